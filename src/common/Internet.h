@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Tries a fresh connection to pUrl over plain http (no cache, short time-out)
+// and tells whether it succeeded. An empty pUrl tries a large public site.
+bool IsInternetAvailable(const QString& pUrl = QString());

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "config/PropertiesFile.h"
+
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+// Maps the fields of a configuration class to the lines "<prefix>.<item>" of
+// one properties file in the program folder. A subclass names its file, its
+// prefix and whether it is read-only, then binds its fields and calls Reload().
+class TMappedPropertiesFile
+{
+public:
+  virtual ~TMappedPropertiesFile();
+
+  TMappedPropertiesFile(const TMappedPropertiesFile&) = delete;
+  TMappedPropertiesFile& operator=(const TMappedPropertiesFile&) = delete;
+
+  // Loads the fields again. A missing file is no error: fields keep their values.
+  void Reload();
+  // Raises "The class properties are read-only impossible to save!" on a
+  // read-only class; otherwise writes every field and saves the file.
+  void Save();
+
+  QString FileName() const;
+
+protected:
+  TMappedPropertiesFile(const QString& pClassName, const QString& pFileName, const QString& pPrefix,
+                        bool pReadOnly);
+
+  void Bind(const QString& pItemName, QString* pField);
+  void Bind(const QString& pItemName, int* pField);
+
+private:
+  struct TBinding
+  {
+    QString Key;
+    std::variant<QString*, int*> Field;
+  };
+
+  QString Key(const QString& pItemName) const;
+
+  QString FClassName;
+  QString FFileName;
+  QString FPrefix;
+  bool FReadOnly;
+  std::vector<TBinding> FBindings;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "config/MappedPropertiesFile.h"
+
+// VaduServer.properties, prefix "Server": the local settings. Read-only; the
+// instance is created on first use and not reloaded during a run.
+class TServerConfig final : public TMappedPropertiesFile
+{
+public:
+  static TServerConfig& Instance();
+  // Drops the instance so the next Instance() reads the file again (tests).
+  static void FreeInstance();
+
+  const QString& Database() const { return FDatabase; }
+  const QString& StatusBar() const { return FStatusBar; }
+  const QString& WebSite() const { return FWebSite; }
+  const QString& LinkContato() const { return FLinkContato; }
+  const QString& AppName() const { return FAppName; }
+  const QString& AppLogo() const { return FAppLogo; }
+  // User and password of the database; an empty user means SYSDBA.
+  const QString& DatabaseUser() const { return FDatabaseUser; }
+  const QString& DatabasePassword() const { return FDatabasePassword; }
+  // The address the internet check tries.
+  const QString& InternetCheckUrl() const { return FInternetCheckUrl; }
+
+private:
+  TServerConfig();
+
+  QString FDatabase;
+  QString FStatusBar;
+  QString FWebSite;
+  QString FLinkContato;
+  QString FAppName;
+  QString FAppLogo;
+  QString FDatabaseUser;
+  QString FDatabasePassword;
+  QString FInternetCheckUrl;
+};
