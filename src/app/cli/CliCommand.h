@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+// Exit codes of vaduserver-cli.
+constexpr int CliSuccess = 0;
+constexpr int CliFailure = 1;
+constexpr int CliUsageError = 2;
+
+// Where a command writes: its results to Out, failures to Err.
+struct TCliOutput
+{
+  QTextStream& Out;
+  QTextStream& Err;
+};
+
+// One command of vaduserver-cli, addressed by its words ("db create",
+// "sync upload"). Run receives the arguments after those words.
+struct TCliCommand
+{
+  QString Words;
+  QString Usage; // the arguments, for the help text ("PATH", "EVENT_ID")
+  QString Help;  // one line saying what it does
+  std::function<int(const QStringList& pArgs, TCliOutput& pOutput)> Run;
+};
+
+using TCliCommands = std::vector<TCliCommand>;

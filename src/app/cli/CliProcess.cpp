@@ -1,0 +1,14 @@
+#include "app/cli/CliProcess.h"
+
+#include "app/cli/StdErrAppender.h"
+#include "common/MessageContext.h"
+#include "logging/Logger.h"
+#include "logging/LoggingAspect.h"
+
+void SetUpCliProcess()
+{
+  MessageContext();
+  ConfigureLogger();
+  TLoggingAspect::Register();
+  MessageContext().RegisterAppender([] { return std::make_shared<TStdErrAppender>(); });
+}
