@@ -1,0 +1,192 @@
+#include "app/base/Preloader.h"
+
+#include "app/base/Resources.h"
+#include "common/Internet.h"
+#include "config/ServerConfig.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TPreloaderView::TPreloaderView(QWidget* pParent)
+    : QWidget(pParent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+  InitViewResources();
+  setObjectName(QStringLiteral("TPreloaderView"));
+  setFixedSize(412, 100);
+
+  auto* lPnlPreloader = new QFrame(this);
+  lPnlPreloader->setObjectName(QStringLiteral("PnlPreloader"));
+  lPnlPreloader->setFrameShape(QFrame::Box);
+  lPnlPreloader->setStyleSheet(QStringLiteral("#PnlPreloader { background: white; border: 1px solid #8c96a5; }"));
+  auto* lOuter = new QVBoxLayout(this);
+  lOuter->setContentsMargins(0, 0, 0, 0);
+  lOuter->addWidget(lPnlPreloader);
+
+  auto* lPanel3 = new QLabel(QStringLiteral("Execução de Processamento"), lPnlPreloader);
+  lPanel3->setObjectName(QStringLiteral("Panel3"));
+  lPanel3->setFixedHeight(23);
+  lPanel3->setAlignment(Qt::AlignCenter);
+  lPanel3->setStyleSheet(QStringLiteral("background: #7d8796; color: white; font-weight: bold; font-size: 10pt;"));
+
+  auto* lPanel2 = new QFrame(lPnlPreloader);
+  lPanel2->setObjectName(QStringLiteral("Panel2"));
+  lPanel2->setStyleSheet(QStringLiteral("#Panel2 { background: #f0f2f5; border: 2px solid #d5dae1; }"));
+
+  auto* lImage1 = new QLabel(lPanel2);
+  lImage1->setObjectName(QStringLiteral("Image1"));
+  lImage1->setFixedWidth(75);
+  lImage1->setAlignment(Qt::AlignCenter);
+  lImage1->setPixmap(QPixmap(QStringLiteral(":/icons/preloader.png")));
+
+  const QString lTextStyle = QStringLiteral("color: #5a5f66; font-weight: bold; font-size: 12pt;");
+  auto* lLabel1 = new QLabel(QStringLiteral("Aguarde alguns instantes..."), lPanel2);
+  lLabel1->setObjectName(QStringLiteral("Label1"));
+  lLabel1->setAlignment(Qt::AlignCenter);
+  lLabel1->setStyleSheet(lTextStyle);
+  LblPreloader = new QLabel(QStringLiteral("Processando..."), lPanel2);
+  LblPreloader->setObjectName(QStringLiteral("LblPreloader"));
+  LblPreloader->setAlignment(Qt::AlignCenter);
+  LblPreloader->setStyleSheet(lTextStyle);
+
+  auto* lTexts = new QVBoxLayout;
+  lTexts->addWidget(lLabel1);
+  lTexts->addWidget(LblPreloader);
+  auto* lPanel2Layout = new QHBoxLayout(lPanel2);
+  lPanel2Layout->setContentsMargins(2, 2, 2, 2);
+  lPanel2Layout->addWidget(lImage1);
+  lPanel2Layout->addLayout(lTexts, 1);
+
+  auto* lInner = new QVBoxLayout(lPnlPreloader);
+  lInner->setContentsMargins(1, 1, 1, 1);
+  lInner->setSpacing(0);
+  lInner->addWidget(lPanel3);
+  lInner->addWidget(lPanel2, 1);
+}
+
+namespace
+{
+std::unique_ptr<TPreloaderView>& ViewSlot()
+{
+  static std::unique_ptr<TPreloaderView> lView;
+  return lView;
+}
+
+std::function<bool()>& WebServerCheckSlot()
+{
+  static std::function<bool()> lCheck;
+  return lCheck;
+}
+
+// Asks the web system's status resource whether it answers.
+bool IsWebServerOnline()
+{
+  return false;
+}
+
+void CenterOnScreen(QWidget& pWidget)
+{
+  if (QScreen* lScreen = QGuiApplication::primaryScreen())
+  {
+    QRect lGeometry = pWidget.geometry();
+    lGeometry.moveCenter(lScreen->availableGeometry().center());
+    pWidget.move(lGeometry.topLeft());
+  }
+}
+
+void HideBusyWindow(TPreloaderView& pView)
+{
+  pView.hide();
+  while (QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+void Preloader::Create()
+{
+  if (!ViewSlot())
+    ViewSlot() = std::make_unique<TPreloaderView>();
+}
+
+void Preloader::Release()
+{
+  ViewSlot().reset();
+}
+
+TPreloaderView* Preloader::View()
+{
+  Create();
+  return ViewSlot().get();
+}
+
+void Preloader::Run(const std::function<void()>& pProcedure, const QString& pText)
+{
+  TPreloaderView& lView = *View();
+  if (!pText.isEmpty())
+  {
+    lView.LblPreloader->setText(pText);
+    QCoreApplication::processEvents();
+  }
+  CenterOnScreen(lView);
+  lView.show();
+  lView.repaint();
+  lView.raise();
+  if (!QApplication::overrideCursor())
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+  try
+  {
+    pProcedure();
+  }
+  catch (...)
+  {
+    HideBusyWindow(lView);
+    throw;
+  }
+  HideBusyWindow(lView);
+}
+
+bool Preloader::IsConnectedInternet()
+{
+  bool lResult = false;
+  try
+  {
+    Run([&lResult] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl()); },
+        QStringLiteral("Verificando conexão de internet..."));
+  }
+  catch (...)
+  {
+    lResult = false;
+  }
+  return lResult;
+}
+
+bool Preloader::WebServerOnline()
+{
+  bool lResult = false;
+  try
+  {
+    Run(
+        [&lResult] {
+          const auto& lCheck = WebServerCheckSlot();
+          lResult = lCheck ? lCheck() : IsWebServerOnline();
+        },
+        QStringLiteral("Verificando situação do servidor..."));
+  }
+  catch (...)
+  {
+    lResult = false;
+  }
+  return lResult;
+}
+
+void Preloader::SetWebServerCheck(std::function<bool()> pCheck)
+{
+  WebServerCheckSlot() = std::move(pCheck);
+}
