@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Whether the web system is up.
+// A resource sends one request per call and lives for one call; see TWebResource.
+class IStatusResource
+{
+public:
+  virtual ~IStatusResource() = default;
+
+  // True only when the web system answers 200. Never raises: a failure to reach
+  // the web system is logged as "TStatusResource.Online: " and the message.
+  virtual bool Online() = 0;
+};
+
+std::unique_ptr<IStatusResource> NewStatusResource();

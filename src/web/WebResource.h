@@ -1,0 +1,114 @@
+#pragma once
+
+#include "web/DTOJson.h"
+#include "web/RESTfulClient.h"
+#include "web/WebExceptions.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What every web resource shares: one HTTP client configured from the web
+// settings (host, port, service key, trusted CA file read once, at
+// construction), the composition of request paths (the application path is read
+// again for every request), the argument checks and the three response rules.
+//
+// A resource is made by its factory, used for one call and dropped; it keeps
+// nothing between calls. Argument failures raise EVaduWebException before any
+// request; statuses raise the web errors; a 200 body that cannot be read raises
+// EVaduWebConverter; transport failures pass as EWebTransportException.
+class TWebResource
+{
+public:
+  TWebResource();
+  virtual ~TWebResource();
+
+  TWebResource(const TWebResource&) = delete;
+  TWebResource& operator=(const TWebResource&) = delete;
+
+protected:
+  TRESTfulClient& RESTClient() { return *FRESTClient; }
+
+  // The application path followed by pPath.
+  static QString ResourcePath(const QString& pPath);
+  // An API key as one path segment: percent-encoded, alphanumeric keys unchanged.
+  static QString KeySegment(const QString& pApiKey);
+  static QString IdSegment(qint64 pId) { return QString::number(pId); }
+
+  static void CheckApiKey(const QString& pApiKey, const QString& pMessage);
+  static void CheckId(qint64 pId, const QString& pMessage);
+  template <typename T> static void CheckList(const QList<T>& pList, const QString& pMessage)
+  {
+    if (pList.isEmpty())
+    {
+      throw EVaduWebException(pMessage);
+    }
+  }
+
+  // List read rule: 200 converts, 401 and 404 raise their errors, anything else
+  // is an internal error.
+  template <typename T> QList<T> ReadList(const QString& pPath)
+  {
+    const TRESTfulResponse lResponse = GetFrom(pPath);
+    ApplyListReadRule(lResponse);
+    return Convert([&] { return ReadDTOList<T>(lResponse.BodyAsUtf8()); });
+  }
+
+  // A single object answer under the list read rule.
+  template <typename T> T ReadObject(const QString& pPath)
+  {
+    const TRESTfulResponse lResponse = GetFrom(pPath);
+    ApplyListReadRule(lResponse);
+    return Convert([&] { return ReadDTO<T>(lResponse.BodyAsUtf8()); });
+  }
+
+  // Single read rule: like the list read rule, but 404 gives no value.
+  template <typename T> std::optional<T> ReadSingle(const QString& pPath)
+  {
+    const TRESTfulResponse lResponse = GetFrom(pPath);
+    if (lResponse.StatusCode == 404)
+    {
+      return std::nullopt;
+    }
+    ApplyListReadRule(lResponse);
+    return Convert([&] { return ReadDTO<T>(lResponse.BodyAsUtf8()); });
+  }
+
+  // Send rule: 200 and 409 succeed, 404 raises pNotFoundMessage.
+  template <typename T>
+  void SendList(const QString& pPath, const QList<T>& pList, const QString& pNotFoundMessage)
+  {
+    RESTClient().SetResource(pPath);
+    ApplySendRule(RESTClient().Post(WriteDTOList(pList)), pNotFoundMessage);
+  }
+
+private:
+  TRESTfulResponse GetFrom(const QString& pPath);
+  static void ApplyListReadRule(const TRESTfulResponse& pResponse);
+  static void ApplySendRule(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage);
+  [[noreturn]] static void RaiseStatus(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage);
+  [[noreturn]] static void RaiseConverter(const QString& pMessage);
+
+  template <typename F> static auto Convert(F&& pConversion) -> decltype(pConversion())
+  {
+    try
+    {
+      return pConversion();
+    }
+    catch (const EJSONMapperException& lError)
+    {
+      RaiseConverter(lError.Message());
+    }
+  }
+
+  std::unique_ptr<TRESTfulClient> FRESTClient;
+};
+
+// The messages the web system's statuses are reported with.
+extern const QString cMsgUnauthorized;
+extern const QString cMsgContentNotFound;
+extern const QString cMsgResourceNotFound;
+extern const QString cMsgInternalError;
+extern const QString cMsgConverter;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "web/Money.h"
+
+#include <QList>
+#include <QString>
+
+// Print copy of a ticket type (received, list vias of TIngressoDTO).
+class TIngressoViaDTO
+{
+public:
+  qint64 id = 0;
+  qint64 numero = 0;
+  QString descricao;
+  TMoney valor;
+
+  friend bool operator==(const TIngressoViaDTO&, const TIngressoViaDTO&) = default;
+
+  // The properties in declaration order, which is also their order on the wire.
+  template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
+  {
+    pVisitor.Integer("id", pSelf.id);
+    pVisitor.Integer("numero", pSelf.numero);
+    pVisitor.Text("descricao", pSelf.descricao);
+    pVisitor.Amount("valor", pSelf.valor);
+  }
+};
+
+using TIngressoViaDTOList = QList<TIngressoViaDTO>;
