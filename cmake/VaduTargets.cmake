@@ -14,17 +14,23 @@ function(vadu_add_layer name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
 
-# vadu_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL])
+# vadu_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL] [GUI | OWN_MAIN])
 # A GoogleTest executable whose cases become ctest tests. Every test runs with a
-# pinned locale and the offscreen Qt platform.
+# pinned locale and the offscreen Qt platform. main() creates a QCoreApplication,
+# a QApplication with GUI, or comes from the test itself with OWN_MAIN.
 function(vadu_add_gtest name)
-  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;GUI;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VADU_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE vadu_gtest_guimain)
+  elseif(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE vadu_gtest_main)
+  endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   set(props ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;${ARG_ENV}"
             TIMEOUT ${ARG_TIMEOUT})

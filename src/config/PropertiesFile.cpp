@@ -156,9 +156,11 @@ void TPropertiesFile::SaveToFile(const QString& pFileName)
   for (const QString& lLine : FLines)
     lText += lLine + QStringLiteral("\r\n");
   // Written beside the old file and renamed over it: a failure at any point
-  // leaves the old file as it was.
+  // leaves the old file as it was. A short write must be caught here, since
+  // QSaveFile would still commit the partial file.
+  const QByteArray lBytes = Encode(lText, FEncoding);
   QSaveFile lFile(pFileName);
-  if (!lFile.open(QIODevice::WriteOnly) || lFile.write(Encode(lText, FEncoding)) < 0 || !lFile.commit())
+  if (!lFile.open(QIODevice::WriteOnly) || lFile.write(lBytes) != lBytes.size() || !lFile.commit())
     throw EPropertiesFileException(
         QStringLiteral("Cannot create file \"%1\". %2").arg(pFileName, lFile.errorString()));
 }

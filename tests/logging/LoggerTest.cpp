@@ -1,0 +1,132 @@
+#include "common/Clock.h"
+#include "logging/Logger.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class LoggerTest : public testing::Test
+{
+protected:
+  void TearDown() override
+  {
+    ReleaseLogger();
+    SetClock({});
+  }
+
+  QByteArray Log() const { return FFolder.ReadFile("Logs/Logs.txt"); }
+
+  TTempProgramFolder FFolder;
+};
+
+TEST_F(LoggerTest, FirstStartWritesTheTwelveDefaultLinesAndCreatesLogs)
+{
+  ConfigureLogger();
+  const QList<QByteArray> lLines = FFolder.ReadFile("Logs.properties").split('\n');
+  ASSERT_EQ(lLines.size(), 13); // twelve lines, each ending in CR LF
+  EXPECT_EQ(lLines[0], "log4d.debug=TRUE\r");
+  EXPECT_EQ(lLines[2], "log4d.rootLogger=ALL,ROOT\r");
+  EXPECT_EQ(lLines[5], "log4d.appender.ROOT.fileName=" + FFolder.FilePath("Logs/Logs.txt").toUtf8() + "\r");
+  EXPECT_EQ(lLines[9], "log4d.appender.ROOT.layout.pattern=%d [%p] %c (%t) - %m%n\r");
+  EXPECT_EQ(lLines[11], "log4d.appender.ROOT.maxFileSize=2MB\r");
+  EXPECT_TRUE(QDir(FFolder.FilePath("Logs")).exists());
+}
+
+TEST_F(LoggerTest, ASecondStartKeepsTheConfigurationAndRecreatesTheFolder)
+{
+  ConfigureLogger();
+  ReleaseLogger();
+  const QByteArray lConfig = FFolder.ReadFile("Logs.properties");
+  QDir(FFolder.FilePath("Logs")).removeRecursively();
+  ConfigureLogger();
+  Logger().Error("depois");
+  EXPECT_EQ(FFolder.ReadFile("Logs.properties"), lConfig);
+  EXPECT_TRUE(Log().contains("Message:depois"));
+}
+
+TEST_F(LoggerTest, WritesLinesInTheLogFormat)
+{
+  SetClock([] { return QDateTime(QDate(2024, 5, 31), QTime(14, 7, 9, 123)); });
+  ConfigureLogger();
+  Logger().Error("TServerPrincipalView.ActSincronizarDadosExecute: Nenhum ponto de venda!");
+  Logger().Info(QStringLiteral(" Entrou > Classe: X > Método: Y > Params: "));
+  static const QRegularExpression lLine(
+      QStringLiteral("^2024-05-31 14:07:09,123 \\[(error|info)\\] Log4D \\(\\d+\\) - Log \\| Message:(.*)\r$"));
+  const QStringList lLines = QString::fromUtf8(Log()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lLines.size(), 2);
+  const auto lFirst = lLine.match(lLines[0]);
+  ASSERT_TRUE(lFirst.hasMatch()) << lLines[0].toStdString();
+  EXPECT_EQ(lFirst.captured(1), "error");
+  EXPECT_EQ(lFirst.captured(2), "TServerPrincipalView.ActSincronizarDadosExecute: Nenhum ponto de venda!");
+  const auto lSecond = lLine.match(lLines[1]);
+  ASSERT_TRUE(lSecond.hasMatch());
+  EXPECT_EQ(lSecond.captured(1), "info");
+  EXPECT_EQ(lSecond.captured(2), QStringLiteral(" Entrou > Classe: X > Método: Y > Params: "));
+}
+
+TEST_F(LoggerTest, AnExistingLogIsContinued)
+{
+  FFolder.WriteFile("Logs/Logs.txt", "linha antiga\r\n");
+  ConfigureLogger();
+  Logger().Error("nova");
+  EXPECT_TRUE(Log().startsWith("linha antiga\r\n"));
+  EXPECT_TRUE(Log().contains("Message:nova"));
+}
+
+// Rolling at 2,097,152 characters with nine backups, taken over by a smaller
+// hand-edited size so the test writes little.
+TEST_F(LoggerTest, RollsOverAndKeepsNineOldFiles)
+{
+  FFolder.WriteFile("Logs.properties", "log4d.rootLogger=ALL,ROOT\r\n"
+                                       "log4d.appender.ROOT.append=TRUE\r\n"
+                                       "log4d.appender.ROOT.fileName=Logs/Logs.txt\r\n"
+                                       "log4d.appender.ROOT.maxBackupIndex=9\r\n"
+                                       "log4d.appender.ROOT.maxFileSize=1KB\r\n");
+  for (int lIndex = 1; lIndex <= 9; ++lIndex)
+    FFolder.WriteFile(QStringLiteral("Logs/Logs.txt.%1").arg(lIndex), "old " + QByteArray::number(lIndex));
+  const QByteArray lCurrent(1000, 'c');
+  FFolder.WriteFile("Logs/Logs.txt", lCurrent);
+  ConfigureLogger();
+  Logger().Error("esta linha passa de 1024 caracteres");
+
+  EXPECT_EQ(FFolder.ReadFile("Logs/Logs.txt.1"), lCurrent);
+  EXPECT_EQ(FFolder.ReadFile("Logs/Logs.txt.2"), "old 1");
+  EXPECT_EQ(FFolder.ReadFile("Logs/Logs.txt.9"), "old 8");
+  EXPECT_FALSE(QFile::exists(FFolder.FilePath("Logs/Logs.txt.10")));
+  EXPECT_TRUE(Log().contains("esta linha passa"));
+  EXPECT_FALSE(Log().contains("ccc"));
+}
+
+TEST_F(LoggerTest, TheDefaultSizeIsTwoMegabytesOfCharacters)
+{
+  ConfigureLogger();
+  ReleaseLogger();
+  FFolder.WriteFile("Logs/Logs.txt", QByteArray(2097152 - 100, 'x'));
+  ConfigureLogger();
+  Logger().Error("curta"); // fits: about 80 characters
+  EXPECT_FALSE(QFile::exists(FFolder.FilePath("Logs/Logs.txt.1")));
+  Logger().Error(QString(50, u'y')); // passes 2,097,152
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath("Logs/Logs.txt.1")));
+  EXPECT_EQ(FFolder.ReadFile("Logs/Logs.txt.1").size(), 2097152 - 100 + Log().size() - 50 + 5);
+}
+
+TEST_F(LoggerTest, HonoursAHandEditedLevelAndAppendFlag)
+{
+  FFolder.WriteFile("Logs.properties", "log4d.rootLogger=ERROR,ROOT\r\n"
+                                       "log4d.appender.ROOT.append=FALSE\r\n"
+                                       "log4d.appender.ROOT.fileName=Outro/Registro.txt\r\n");
+  FFolder.WriteFile("Outro/Registro.txt", "anterior\r\n");
+  ConfigureLogger();
+  Logger().Info("informação");
+  Logger().Error("erro");
+  const QByteArray lLog = FFolder.ReadFile("Outro/Registro.txt");
+  EXPECT_FALSE(lLog.contains("anterior"));
+  EXPECT_FALSE(lLog.contains("Message:informa"));
+  EXPECT_TRUE(lLog.contains("Message:erro"));
+}
+} // namespace

@@ -1,0 +1,23 @@
+// main() of the GoogleTest suites: a Qt application object (QApplication when
+// built with VADU_GUI_MAIN, for widget tests) and the locale pinned to C.
+#ifdef VADU_GUI_MAIN
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TTestApplication = QCoreApplication;
+#endif
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+int main(int argc, char* argv[])
+{
+  setlocale(LC_ALL, "C.UTF-8");
+  QLocale::setDefault(QLocale::c());
+  TTestApplication lApplication(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
