@@ -1,34 +1,4 @@
 #pragma once
 
-#include <QString>
-
-#include <compare>
-#include <optional>
-
-// An amount of money kept exactly to the cent. The web system sends and
-// receives amounts as JSON numbers; the local database keeps NUMERIC(15,2).
-// Carrying whole cents in between keeps 0.1 + 0.2 equal to 0.30.
-class TMoney
-{
-public:
-  constexpr TMoney() = default;
-
-  static constexpr TMoney FromCents(qint64 pCents) { return TMoney(pCents); }
-  // The nearest whole cent (halves away from zero); no value when the amount
-  // does not fit in the cents range or is not finite.
-  static std::optional<TMoney> FromDouble(double pValue);
-
-  constexpr qint64 Cents() const { return FCents; }
-  double ToDouble() const;
-  // Plain decimal text with two decimals and a point ("25.50", "-0.10").
-  QString ToText() const;
-
-  friend constexpr auto operator<=>(TMoney, TMoney) = default;
-  friend constexpr TMoney operator+(TMoney pA, TMoney pB) { return TMoney(pA.FCents + pB.FCents); }
-  friend constexpr TMoney operator-(TMoney pA, TMoney pB) { return TMoney(pA.FCents - pB.FCents); }
-
-private:
-  constexpr explicit TMoney(qint64 pCents) : FCents(pCents) {}
-
-  qint64 FCents = 0;
-};
+// TMoney is shared by every layer; it lives in common/Money.h.
+#include "common/Money.h"
