@@ -60,6 +60,12 @@ private:
   QByteArray& FTarget;
 };
 
+// RapidJSON's ASCII encoder finds this by argument-dependent lookup.
+inline void PutUnsafe(TSlashEscapingStream& pStream, char pChar)
+{
+  pStream.Put(pChar);
+}
+
 using TWriter = rapidjson::Writer<TSlashEscapingStream, rapidjson::UTF8<>, rapidjson::ASCII<>>;
 } // namespace vadu_json
 

@@ -1,0 +1,314 @@
+#include "web/DTOJson.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr int cGeneralPrecision = 15;
+
+QString KindName(const rapidjson::Value& pValue)
+{
+  switch (pValue.GetType())
+  {
+  case rapidjson::kNullType:
+    return QStringLiteral("Null");
+  case rapidjson::kFalseType:
+  case rapidjson::kTrueType:
+    return QStringLiteral("Boolean");
+  case rapidjson::kObjectType:
+    return QStringLiteral("Object");
+  case rapidjson::kArrayType:
+    return QStringLiteral("Array");
+  case rapidjson::kStringType:
+    return QStringLiteral("String");
+  case rapidjson::kNumberType:
+    return QStringLiteral("Number");
+  }
+  return QString();
+}
+
+[[noreturn]] void RaiseAmount(const char* pKey, const QString& pFound)
+{
+  throw EJSONMapperException(QStringLiteral("Cannot deserialize [%1], expected [%2] got [%3]")
+                                 .arg(QLatin1String(pKey), QStringLiteral("Number"), pFound));
+}
+
+// Integral doubles inside the qint64 range; everything else counts as no integer.
+std::optional<qint64> IntegralValue(double pValue)
+{
+  if (!std::isfinite(pValue) || pValue != std::trunc(pValue) || pValue < -9.2233720368547758e18 ||
+      pValue >= 9.2233720368547758e18)
+  {
+    return std::nullopt;
+  }
+  return static_cast<qint64>(pValue);
+}
+
+// A decimal integer: an optional sign and digits only, inside the qint64 range.
+std::optional<qint64> DecimalInteger(const char* pText, rapidjson::SizeType pLength)
+{
+  rapidjson::SizeType lStart = (pLength > 0 && (pText[0] == '-' || pText[0] == '+')) ? 1 : 0;
+  if (lStart == pLength)
+  {
+    return std::nullopt;
+  }
+  for (rapidjson::SizeType i = lStart; i < pLength; ++i)
+  {
+    if (pText[i] < '0' || pText[i] > '9')
+    {
+      return std::nullopt;
+    }
+  }
+  bool lOk = false;
+  const qint64 lValue = QByteArray::fromRawData(pText, static_cast<qsizetype>(pLength)).toLongLong(&lOk);
+  return lOk ? std::optional<qint64>(lValue) : std::nullopt;
+}
+} // namespace
+
+QByteArray FormatGeneralNumber(double pValue)
+{
+  if (pValue == 0.0 || !std::isfinite(pValue))
+  {
+    return QByteArrayLiteral("0");
+  }
+  // Round to 15 significant digits first; the exponent of the rounded value
+  // decides between the two notations.
+  char lDigits[32];
+  std::snprintf(lDigits, sizeof lDigits, "%.*e", cGeneralPrecision - 1, pValue);
+  const char* lExpText = std::strchr(lDigits, 'e');
+  const int lExponent = std::atoi(lExpText + 1);
+
+  QByteArray lMantissa;
+  for (const char* p = lDigits; p != lExpText; ++p)
+  {
+    if (*p >= '0' && *p <= '9')
+    {
+      lMantissa.append(*p);
+    }
+  }
+  while (lMantissa.size() > 1 && lMantissa.endsWith('0'))
+  {
+    lMantissa.chop(1);
+  }
+
+  QByteArray lResult;
+  if (pValue < 0)
+  {
+    lResult.append('-');
+  }
+  if (lExponent < -5 || lExponent >= cGeneralPrecision)
+  {
+    lResult.append(lMantissa.at(0));
+    if (lMantissa.size() > 1)
+    {
+      lResult.append('.').append(lMantissa.mid(1));
+    }
+    lResult.append('E').append(QByteArray::number(lExponent));
+  }
+  else if (lExponent < 0)
+  {
+    lResult.append("0.").append(QByteArray(-lExponent - 1, '0')).append(lMantissa);
+  }
+  else if (lMantissa.size() <= lExponent + 1)
+  {
+    lResult.append(lMantissa).append(QByteArray(lExponent + 1 - lMantissa.size(), '0'));
+  }
+  else
+  {
+    lResult.append(lMantissa.left(lExponent + 1)).append('.').append(lMantissa.mid(lExponent + 1));
+  }
+  return lResult;
+}
+
+QByteArray FormatMoney(TMoney pValue)
+{
+  // Within 15 significant digits the decimal text of the cents is exact;
+  // larger amounts go through the general notation like any number.
+  const qint64 lCents = pValue.Cents();
+  if (lCents <= -1000000000000000LL || lCents >= 1000000000000000LL)
+  {
+    return FormatGeneralNumber(pValue.ToDouble());
+  }
+  QByteArray lText = pValue.ToText().toLatin1();
+  while (lText.endsWith('0'))
+  {
+    lText.chop(1);
+  }
+  if (lText.endsWith('.'))
+  {
+    lText.chop(1);
+  }
+  return lText == "-0" ? QByteArrayLiteral("0") : lText;
+}
+
+void TJSONObjectWriter::Key(const char* pKey)
+{
+  FWriter.Key(pKey);
+}
+
+void TJSONObjectWriter::Integer(const char* pKey, qint64 pValue)
+{
+  Key(pKey);
+  FWriter.Int64(pValue);
+}
+
+void TJSONObjectWriter::Amount(const char* pKey, TMoney pValue)
+{
+  Key(pKey);
+  const QByteArray lText = FormatMoney(pValue);
+  FWriter.RawValue(lText.constData(), static_cast<size_t>(lText.size()), rapidjson::kNumberType);
+}
+
+void TJSONObjectWriter::Flag(const char* pKey, bool pValue)
+{
+  Key(pKey);
+  FWriter.Bool(pValue);
+}
+
+void TJSONObjectWriter::Text(const char* pKey, const QString& pValue)
+{
+  if (pValue.isEmpty())
+  {
+    return;
+  }
+  Key(pKey);
+  const QByteArray lUtf8 = pValue.toUtf8();
+  FWriter.String(lUtf8.constData(), static_cast<rapidjson::SizeType>(lUtf8.size()));
+}
+
+const rapidjson::Value* TJSONObjectReader::Find(const char* pKey) const
+{
+  // Linear search from the front: the first of duplicate keys wins.
+  const rapidjson::Value::ConstMemberIterator lMember = FObject.FindMember(pKey);
+  return lMember == FObject.MemberEnd() ? nullptr : &lMember->value;
+}
+
+void TJSONObjectReader::RaiseTypecast()
+{
+  throw EJSONMapperException(QStringLiteral("Invalid class typecast"));
+}
+
+void TJSONObjectReader::Integer(const char* pKey, qint64& pValue)
+{
+  const rapidjson::Value* lValue = Find(pKey);
+  if (!lValue)
+  {
+    return;
+  }
+  std::optional<qint64> lInteger;
+  if (lValue->IsInt64())
+  {
+    lInteger = lValue->GetInt64();
+  }
+  else if (lValue->IsNumber() && !lValue->IsUint64())
+  {
+    lInteger = IntegralValue(lValue->GetDouble());
+  }
+  else if (lValue->IsString())
+  {
+    lInteger = DecimalInteger(lValue->GetString(), lValue->GetStringLength());
+  }
+  pValue = lInteger.value_or(0);
+}
+
+void TJSONObjectReader::Amount(const char* pKey, TMoney& pValue)
+{
+  const rapidjson::Value* lValue = Find(pKey);
+  if (!lValue)
+  {
+    return;
+  }
+  if (!lValue->IsNumber())
+  {
+    RaiseAmount(pKey, KindName(*lValue));
+  }
+  std::optional<TMoney> lAmount;
+  if (lValue->IsInt64() && std::llabs(lValue->GetInt64()) < std::numeric_limits<qint64>::max() / 100)
+  {
+    lAmount = TMoney::FromCents(lValue->GetInt64() * 100);
+  }
+  else
+  {
+    lAmount = TMoney::FromDouble(lValue->GetDouble());
+  }
+  if (!lAmount)
+  {
+    RaiseAmount(pKey, QStringLiteral("Number out of range"));
+  }
+  pValue = *lAmount;
+}
+
+void TJSONObjectReader::Flag(const char* pKey, bool& pValue)
+{
+  const rapidjson::Value* lValue = Find(pKey);
+  if (!lValue)
+  {
+    return;
+  }
+  if (!lValue->IsBool())
+  {
+    throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
+  }
+  pValue = lValue->GetBool();
+}
+
+void TJSONObjectReader::Text(const char* pKey, QString& pValue)
+{
+  const rapidjson::Value* lValue = Find(pKey);
+  if (!lValue)
+  {
+    return;
+  }
+  switch (lValue->GetType())
+  {
+  case rapidjson::kStringType:
+    pValue = QString::fromUtf8(lValue->GetString(), static_cast<qsizetype>(lValue->GetStringLength()));
+    break;
+  case rapidjson::kNumberType:
+    if (lValue->IsInt64())
+    {
+      pValue = QString::number(lValue->GetInt64());
+    }
+    else if (lValue->IsUint64())
+    {
+      pValue = QString::number(lValue->GetUint64());
+    }
+    else
+    {
+      pValue = QString::fromLatin1(FormatGeneralNumber(lValue->GetDouble()));
+    }
+    break;
+  case rapidjson::kTrueType:
+    pValue = QStringLiteral("true");
+    break;
+  case rapidjson::kFalseType:
+    pValue = QStringLiteral("false");
+    break;
+  case rapidjson::kNullType:
+    pValue = QStringLiteral("null");
+    break;
+  case rapidjson::kObjectType:
+  case rapidjson::kArrayType:
+    pValue.clear();
+    break;
+  }
+}
+
+TJSONBody ParseJSONBody(const QByteArray& pUtf8, rapidjson::Document& pDocument)
+{
+  if (pUtf8.trimmed().isEmpty())
+  {
+    return TJSONBody::Empty;
+  }
+  // The iterative parser keeps deeply nested input from exhausting the stack.
+  pDocument.Parse<rapidjson::kParseIterativeFlag>(pUtf8.constData(), static_cast<size_t>(pUtf8.size()));
+  if (pDocument.HasParseError())
+  {
+    return TJSONBody::Invalid;
+  }
+  return TJSONBody::Parsed;
+}

@@ -1,0 +1,109 @@
+#include "web/WebResource.h"
+
+#include "config/WebConfig.h"
+
+#include <QUrl>
+
+const QString cMsgUnauthorized = QStringLiteral("Você não possui permissão para acessar o sistema web!");
+const QString cMsgContentNotFound = QStringLiteral("Nenhuma informação foi localizada!");
+const QString cMsgResourceNotFound = QStringLiteral("Recurso não foi localizado!");
+const QString cMsgInternalError = QStringLiteral("Erro interno do servidor web! Erro: ");
+const QString cMsgConverter = QStringLiteral("Erro de conversão de dados: ");
+
+namespace
+{
+// Adds ";charset=<name>" unless the type already names a charset.
+QByteArray WithCharset(const QByteArray& pType, const QByteArray& pCharset)
+{
+  return pType.contains("charset") ? pType : pType + ";charset=" + pCharset;
+}
+} // namespace
+
+TWebResource::TWebResource()
+{
+  const TWebConfig& lConfig = TWebConfig::Instance();
+  TRESTfulClient::TSettings lSettings;
+  lSettings.Host = lConfig.Host();
+  lSettings.Port = static_cast<quint16>(lConfig.Port());
+  const QByteArray lJson = WithCharset(QByteArrayLiteral("application/json"), QByteArrayLiteral("utf-8"));
+  lSettings.Headers.append({QByteArrayLiteral("Accept"), lJson});
+  lSettings.Headers.append({QByteArrayLiteral("Content-Type"), lJson});
+  // Without a key the web system answers 401, which the user then sees.
+  if (!lConfig.ServiceKey().isEmpty())
+  {
+    lSettings.Headers.append({QByteArrayLiteral("serviceKey"), lConfig.ServiceKey().toUtf8()});
+  }
+  lSettings.ConnectTimeoutMs = 3000;
+  lSettings.ReadTimeoutSeconds = 12 * 60 * 60;
+  lSettings.CAFile = lConfig.CAFile();
+  FRESTClient = std::make_unique<TRESTfulClient>(lSettings);
+}
+
+TWebResource::~TWebResource() = default;
+
+QString TWebResource::ResourcePath(const QString& pPath)
+{
+  return TWebConfig::Instance().AppPath() + pPath;
+}
+
+QString TWebResource::KeySegment(const QString& pApiKey)
+{
+  return QString::fromLatin1(QUrl::toPercentEncoding(pApiKey));
+}
+
+void TWebResource::CheckApiKey(const QString& pApiKey, const QString& pMessage)
+{
+  if (pApiKey.isEmpty())
+  {
+    throw EVaduWebException(pMessage);
+  }
+}
+
+void TWebResource::CheckId(qint64 pId, const QString& pMessage)
+{
+  if (pId == 0)
+  {
+    throw EVaduWebException(pMessage);
+  }
+}
+
+TRESTfulResponse TWebResource::GetFrom(const QString& pPath)
+{
+  RESTClient().SetResource(pPath);
+  return RESTClient().Get();
+}
+
+void TWebResource::ApplyListReadRule(const TRESTfulResponse& pResponse)
+{
+  if (pResponse.StatusCode != 200)
+  {
+    RaiseStatus(pResponse, cMsgContentNotFound);
+  }
+}
+
+void TWebResource::ApplySendRule(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage)
+{
+  // 409: the web system already has these rows, which is what the send wanted.
+  if (pResponse.StatusCode != 200 && pResponse.StatusCode != 409)
+  {
+    RaiseStatus(pResponse, pNotFoundMessage);
+  }
+}
+
+void TWebResource::RaiseStatus(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage)
+{
+  switch (pResponse.StatusCode)
+  {
+  case 401:
+    throw EVaduWebUnauthorized(cMsgUnauthorized);
+  case 404:
+    throw EVaduWebContentNotFound(pNotFoundMessage);
+  default:
+    throw EVaduWebInternalError(cMsgInternalError + pResponse.BodyAsText());
+  }
+}
+
+void TWebResource::RaiseConverter(const QString& pMessage)
+{
+  throw EVaduWebConverter(cMsgConverter + pMessage);
+}
