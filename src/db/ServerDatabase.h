@@ -1,0 +1,52 @@
+#pragma once
+
+#include "db/ConnectionAdapter.h"
+#include "db/DatabaseException.h"
+#include "logging/LoggingAspect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The base of the program's database data modules: woven into the logging
+// aspect for its whole life.
+class TVaduBaseDatabase : public TWovenObject
+{
+public:
+  QString ClassName() const override { return QStringLiteral("TVaduBaseDatabase"); }
+};
+
+// Holds the only connection to the local database (a QIBASE connection named
+// ConnectionName()). Configures points it at the file of "Server.Database"
+// with the configured user and password and opens it: a path without host
+// opens the file through the embedded engine, "host:path" or
+// "host/port:path" reaches a Firebird server. Configures raises
+// EServerDatabaseException with the driver's message on any failure and is
+// logged through the aspect. GUI thread only.
+class TServerDatabase : public TVaduBaseDatabase
+{
+public:
+  explicit TServerDatabase(const QString& pConnectionName = QStringLiteral("ServerDatabase"));
+  ~TServerDatabase() override;
+
+  QString ClassName() const override { return QStringLiteral("TServerDatabase"); }
+  const QString& ConnectionName() const { return FConnectionName; }
+  QSqlDatabase FDConnection() const;
+
+  virtual void Configures();
+
+private:
+  QString FConnectionName;
+};
+
+// The connection adapter of the process. The first call creates the data
+// module and the adapter, configures and opens the configured database (when a
+// path is configured), hands the connection to the adapter and brings the
+// schema up to date; a failure of these steps reaches this first caller, and
+// every later call returns the same adapter at once (after a failed open, one
+// without connection, whose every use fails).
+TConnectionAdapter& ServerConnection();
+// The data module, or nullptr before the first ServerConnection().
+TServerDatabase* ServerDatabase();
+// Drops the data module and the adapter so that the next ServerConnection()
+// starts again (tests, and the end of the process).
+void FreeServerConnection();
