@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Exception.h"
-#include "web/Money.h"
+#include "common/Money.h"
 
 #include <QByteArray>
 #include <QList>

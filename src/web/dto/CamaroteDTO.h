@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/Money.h"
 #include "web/dto/CamaroteCompradorDTO.h"
 #include "web/dto/CamaroteViaDTO.h"
-#include "web/Money.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/Money.h"
 #include "web/dto/FichaCategoriaDTO.h"
 #include "web/dto/FichaViaDTO.h"
-#include "web/Money.h"
 
 #include <QList>
 #include <QString>

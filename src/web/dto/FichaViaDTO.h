@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/Money.h"
+#include "common/Money.h"
 
 #include <QList>
 #include <QString>

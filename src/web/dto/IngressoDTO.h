@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/Money.h"
 #include "web/dto/IngressoViaDTO.h"
-#include "web/Money.h"
 
 #include <QList>
 #include <QString>
