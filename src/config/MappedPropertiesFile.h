@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -47,4 +48,22 @@ private:
   QString FPrefix;
   bool FReadOnly;
   std::vector<TBinding> FBindings;
+};
+
+// The process-wide instance of a configuration class: created on first use and
+// kept until the process ends, or until Free() (tests read a new file that way).
+template <typename T>
+class TConfigInstance
+{
+public:
+  static T& Get()
+  {
+    if (!FInstance)
+      FInstance.reset(new T());
+    return *FInstance;
+  }
+  static void Free() { FInstance.reset(); }
+
+private:
+  static inline std::unique_ptr<T> FInstance;
 };

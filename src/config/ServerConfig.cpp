@@ -1,16 +1,5 @@
 #include "config/ServerConfig.h"
 
-#include <memory>
-
-namespace
-{
-std::unique_ptr<TServerConfig>& InstanceSlot()
-{
-  static std::unique_ptr<TServerConfig> lInstance;
-  return lInstance;
-}
-} // namespace
-
 TServerConfig::TServerConfig()
     : TMappedPropertiesFile(QStringLiteral("TServerConfig"), QStringLiteral("VaduServer.properties"),
                             QStringLiteral("Server"), true)
@@ -25,17 +14,4 @@ TServerConfig::TServerConfig()
   Bind(QStringLiteral("DatabasePassword"), &FDatabasePassword);
   Bind(QStringLiteral("InternetCheckUrl"), &FInternetCheckUrl);
   Reload();
-}
-
-TServerConfig& TServerConfig::Instance()
-{
-  auto& lInstance = InstanceSlot();
-  if (!lInstance)
-    lInstance.reset(new TServerConfig());
-  return *lInstance;
-}
-
-void TServerConfig::FreeInstance()
-{
-  InstanceSlot().reset();
 }

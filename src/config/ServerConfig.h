@@ -7,9 +7,9 @@
 class TServerConfig final : public TMappedPropertiesFile
 {
 public:
-  static TServerConfig& Instance();
+  static TServerConfig& Instance() { return TConfigInstance<TServerConfig>::Get(); }
   // Drops the instance so the next Instance() reads the file again (tests).
-  static void FreeInstance();
+  static void FreeInstance() { TConfigInstance<TServerConfig>::Free(); }
 
   const QString& Database() const { return FDatabase; }
   const QString& StatusBar() const { return FStatusBar; }
@@ -24,6 +24,7 @@ public:
   const QString& InternetCheckUrl() const { return FInternetCheckUrl; }
 
 private:
+  friend class TConfigInstance<TServerConfig>;
   TServerConfig();
 
   QString FDatabase;

@@ -7,9 +7,9 @@
 class TWebConfig final : public TMappedPropertiesFile
 {
 public:
-  static TWebConfig& Instance();
+  static TWebConfig& Instance() { return TConfigInstance<TWebConfig>::Get(); }
   // Drops the instance so the next Instance() reads the file again (tests).
-  static void FreeInstance();
+  static void FreeInstance() { TConfigInstance<TWebConfig>::Free(); }
 
   // Server name, optionally preceded by a scheme and "://".
   const QString& Host() const { return FHost; }
@@ -21,6 +21,7 @@ public:
   const QString& CAFile() const { return FCAFile; }
 
 private:
+  friend class TConfigInstance<TWebConfig>;
   TWebConfig();
 
   QString FHost;
