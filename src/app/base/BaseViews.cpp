@@ -1,5 +1,6 @@
 #include "app/base/BaseViews.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -62,8 +63,20 @@ void TVaduBaseMDIChildView::BringToFront()
 
 void TVaduBaseMDIChildView::reject()
 {
-  if (QMdiSubWindow* lSubWindow = SubWindow())
+  close();
+}
+
+void TVaduBaseMDIChildView::closeEvent(QCloseEvent* pEvent)
+{
+  QMdiSubWindow* lSubWindow = SubWindow();
+  if (lSubWindow && !FClosingFrame)
+  {
+    pEvent->ignore();
+    FClosingFrame = true;
     lSubWindow->close();
-  else
-    close();
+    FClosingFrame = false;
+    return;
+  }
+  // Not QDialog's handler: it would reject, which closes again.
+  QWidget::closeEvent(pEvent);
 }

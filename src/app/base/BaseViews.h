@@ -58,6 +58,14 @@ public:
 public Q_SLOTS:
   // Esc closes the window instead of only hiding it.
   void reject() override;
+
+protected:
+  // Closing the view inside the MDI area closes its frame, so no empty frame
+  // is left behind.
+  void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+  bool FClosingFrame = false;
 };
 
 class TServerBaseMDIChildView : public TVaduBaseMDIChildView

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -156,4 +157,47 @@ void ShowStartupBox(const QString& pText, TStartupBoxIcon pIcon, const QString& 
 void SetStartupBoxHandler(TStartupBoxHandler pHandler)
 {
   StartupBoxHandler() = std::move(pHandler);
+}
+
+// ---- file choosers ----
+
+namespace
+{
+TFileChooser& OpenChooser()
+{
+  static TFileChooser lChooser;
+  return lChooser;
+}
+
+TFileChooser& SaveChooser()
+{
+  static TFileChooser lChooser;
+  return lChooser;
+}
+} // namespace
+
+QString ChooseFileToOpen(QWidget* pParent, const QString& pTitle, const QString& pFilter)
+{
+  if (OpenChooser())
+    return OpenChooser()(pTitle, pFilter);
+  QFileDialog lDialog(pParent, pTitle, QString(), pFilter);
+  lDialog.setFileMode(QFileDialog::ExistingFile);
+  lDialog.setAcceptMode(QFileDialog::AcceptOpen);
+  lDialog.setOption(QFileDialog::ReadOnly, false);
+  if (lDialog.exec() != QDialog::Accepted || lDialog.selectedFiles().isEmpty())
+    return QString();
+  return lDialog.selectedFiles().first();
+}
+
+QString ChooseFileToSave(QWidget* pParent, const QString& pTitle, const QString& pFilter)
+{
+  if (SaveChooser())
+    return SaveChooser()(pTitle, pFilter);
+  return QFileDialog::getSaveFileName(pParent, pTitle, QString(), pFilter);
+}
+
+void SetFileChoosers(TFileChooser pOpen, TFileChooser pSave)
+{
+  OpenChooser() = std::move(pOpen);
+  SaveChooser() = std::move(pSave);
 }

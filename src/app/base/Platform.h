@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 // The few services of the operating system the program uses, behind one small
 // layer so another platform only swaps the implementation.
 
@@ -68,3 +70,11 @@ void ShowStartupBox(const QString& pText, TStartupBoxIcon pIcon, const QString& 
 using TStartupBoxHandler = std::function<void(const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption)>;
 // An empty function restores the message box.
 void SetStartupBoxHandler(TStartupBoxHandler pHandler);
+
+// The file choosers: the path the user picked, or an empty text when cancelled.
+// pFilter as in "Arquivo de Banco de Dados (*.FDB)". Tests replace them.
+QString ChooseFileToOpen(QWidget* pParent, const QString& pTitle, const QString& pFilter);
+QString ChooseFileToSave(QWidget* pParent, const QString& pTitle, const QString& pFilter);
+using TFileChooser = std::function<QString(const QString& pTitle, const QString& pFilter)>;
+// Empty functions restore the file dialogs.
+void SetFileChoosers(TFileChooser pOpen, TFileChooser pSave);

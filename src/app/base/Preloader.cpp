@@ -3,6 +3,7 @@
 #include "app/base/Resources.h"
 #include "common/Internet.h"
 #include "config/ServerConfig.h"
+#include "web/StatusResource.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -87,7 +88,7 @@ std::function<bool()>& WebServerCheckSlot()
 // Asks the web system's status resource whether it answers.
 bool IsWebServerOnline()
 {
-  return false;
+  return NewStatusResource()->Online();
 }
 
 void CenterOnScreen(QWidget& pWidget)

@@ -1,0 +1,261 @@
+#include "app/ServerDatabaseConfigView.h"
+
+#include "app/base/Platform.h"
+#include "app/base/Resources.h"
+#include "common/MessageContext.h"
+#include "common/ProgramFolder.h"
+#include "config/PropertiesFile.h"
+#include "config/ServerConfig.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString CPropertiesFileName = QStringLiteral("VaduServer.properties");
+const QString CDatabaseKey = QStringLiteral("Server.Database");
+
+QFrame* NewPanel(QWidget* pParent, const QString& pName)
+{
+  auto* lPanel = new QFrame(pParent);
+  lPanel->setObjectName(pName);
+  lPanel->setFrameShape(QFrame::StyledPanel);
+  return lPanel;
+}
+} // namespace
+
+TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
+    : TServerBaseModalView(pParent),
+      FConnectionName(QStringLiteral("TServerDatabaseConfigView.") + QUuid::createUuid().toString(QUuid::Id128))
+{
+  InitViewResources();
+  setObjectName(QStringLiteral("TServerDatabaseConfigView"));
+  setWindowTitle(QStringLiteral("Vadu | Servidor Local | Configuração da Conexão com o Banco de Dados"));
+  // A tool window without a close box: the buttons are the only way out.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(913, 323);
+  QFont lFont = font();
+  lFont.setBold(true);
+  lFont.setPointSize(14);
+  setFont(lFont);
+
+  auto* lTop = NewPanel(this, QStringLiteral("cxTabControl1"));
+  lTop->setFixedHeight(78);
+  auto* lImage1 = new QLabel(lTop);
+  lImage1->setObjectName(QStringLiteral("Image1"));
+  lImage1->setPixmap(QPixmap(QStringLiteral(":/icons/banco-dados.png")));
+  QFont lTitleFont = lFont;
+  lTitleFont.setPointSize(16);
+  auto* lLabel1 = new QLabel(QStringLiteral("Conexão com o Banco de Dados do Servidor Local"), lTop);
+  lLabel1->setObjectName(QStringLiteral("Label1"));
+  lLabel1->setFont(lTitleFont);
+  auto* lLabel2 = new QLabel(QStringLiteral("Configuração"), lTop);
+  lLabel2->setObjectName(QStringLiteral("Label2"));
+  lLabel2->setFont(lTitleFont);
+  auto* lTitles = new QVBoxLayout;
+  lTitles->addWidget(lLabel1);
+  lTitles->addWidget(lLabel2);
+  auto* lTopLayout = new QHBoxLayout(lTop);
+  lTopLayout->addWidget(lImage1);
+  lTopLayout->addLayout(lTitles, 1);
+
+  auto* lMiddle = NewPanel(this, QStringLiteral("cxTabControl3"));
+  auto* lCxLabel1 = new QLabel(QStringLiteral("Caminho Completo do Banco de Dados:"), lMiddle);
+  lCxLabel1->setObjectName(QStringLiteral("cxLabel1"));
+  EdtDatabase = new QLineEdit(lMiddle);
+  EdtDatabase->setObjectName(QStringLiteral("EdtDatabase"));
+  EdtDatabase->setFixedWidth(791);
+  BtnLocalizar = new QPushButton(lMiddle);
+  BtnLocalizar->setObjectName(QStringLiteral("BtnLocalizar"));
+  BtnLocalizar->setIcon(QIcon(QStringLiteral(":/icons/localizar.png")));
+  BtnLocalizar->setToolTip(QStringLiteral("Localize o Arquivo de Banco de Dados"));
+  BtnCancelar = new QPushButton(QStringLiteral("Cancelar Configuração"), lMiddle);
+  BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+  BtnChecar = new QPushButton(QStringLiteral("Checar Conexão"), lMiddle);
+  BtnChecar->setObjectName(QStringLiteral("BtnChecar"));
+  auto* lPathRow = new QHBoxLayout;
+  lPathRow->addWidget(EdtDatabase);
+  lPathRow->addWidget(BtnLocalizar);
+  auto* lButtonRow = new QHBoxLayout;
+  lButtonRow->addStretch(1);
+  lButtonRow->addWidget(BtnCancelar);
+  lButtonRow->addWidget(BtnChecar);
+  auto* lMiddleLayout = new QVBoxLayout(lMiddle);
+  lMiddleLayout->addWidget(lCxLabel1);
+  lMiddleLayout->addLayout(lPathRow);
+  lMiddleLayout->addLayout(lButtonRow);
+
+  auto* lBottom = NewPanel(this, QStringLiteral("cxTabControl2"));
+  lBottom->setFixedHeight(69);
+  BtnConcluir = new QPushButton(QStringLiteral("Concluir Configuração"), lBottom);
+  BtnConcluir->setObjectName(QStringLiteral("BtnConcluir"));
+  auto* lBottomLayout = new QHBoxLayout(lBottom);
+  lBottomLayout->addStretch(1);
+  lBottomLayout->addWidget(BtnConcluir);
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->setContentsMargins(0, 0, 0, 0);
+  lLayout->setSpacing(0);
+  lLayout->addWidget(lTop);
+  lLayout->addWidget(lMiddle, 1);
+  lLayout->addWidget(lBottom);
+
+  for (QPushButton* lButton : {BtnLocalizar, BtnCancelar, BtnChecar, BtnConcluir})
+    lButton->setAutoDefault(false);
+
+  connect(BtnLocalizar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnLocalizarClick);
+  connect(BtnChecar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnChecarClick);
+  connect(BtnConcluir, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnConcluirClick);
+  connect(BtnCancelar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnCancelarClick);
+}
+
+TServerDatabaseConfigView::~TServerDatabaseConfigView()
+{
+  if (QSqlDatabase::contains(FConnectionName))
+  {
+    QSqlDatabase::database(FConnectionName, false).close();
+    QSqlDatabase::removeDatabase(FConnectionName);
+  }
+}
+
+bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
+{
+  try
+  {
+    QSqlDatabase lConnection = QSqlDatabase::contains(FConnectionName)
+                                   ? QSqlDatabase::database(FConnectionName, false)
+                                   : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
+    lConnection.close();
+    const TServerConfig& lConfig = TServerConfig::Instance();
+    lConnection.setDatabaseName(pPath);
+    lConnection.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA") : lConfig.DatabaseUser());
+    lConnection.setPassword(lConfig.DatabasePassword());
+    // An empty path would let the engine pick a default database; it names none.
+    const bool lOpened = !pPath.isEmpty() && lConnection.open();
+    lConnection.close();
+    if (lOpened)
+      FConnected = true;
+    return lOpened;
+  }
+  catch (...)
+  {
+    return false;
+  }
+}
+
+void TServerDatabaseConfigView::showEvent(QShowEvent* pEvent)
+{
+  TServerBaseModalView::showEvent(pEvent);
+  EdtDatabase->setFocus();
+}
+
+void TServerDatabaseConfigView::BtnLocalizarClick()
+{
+  const QString lFileName = ChooseFileToOpen(this, QStringLiteral("Localize o Arquivo de Banco de Dados"),
+                                             QStringLiteral("Arquivo de Banco de Dados (*.FDB *.fdb)"));
+  if (!lFileName.isEmpty())
+    EdtDatabase->setText(QFileInfo(lFileName).absoluteFilePath());
+}
+
+void TServerDatabaseConfigView::BtnChecarClick()
+{
+  if (EdtDatabase->text().isEmpty())
+  {
+    MessageContext().Show(QStringLiteral("Você deve informar o caminho completo do banco de dados!"),
+                          TSeverity::svWarn);
+    return;
+  }
+  if (TestConnection(EdtDatabase->text()))
+    MessageContext().Show(QStringLiteral("Conexão com o banco de dados realizada com sucesso!"), TSeverity::svInfo);
+  else
+    MessageContext().Show(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"),
+                          TSeverity::svError);
+}
+
+void TServerDatabaseConfigView::BtnConcluirClick()
+{
+  if (!FConnected)
+  {
+    MessageContext().Show(QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"),
+                          TSeverity::svWarn);
+    return;
+  }
+  try
+  {
+    const QString lFileName = ProgramPath(CPropertiesFileName);
+    auto lFile = NewPropertiesFile();
+    lFile->LoadFromFile(lFileName);
+    lFile->SetPropertyItem(CDatabaseKey, EdtDatabase->text());
+    lFile->SaveToFile(lFileName);
+  }
+  catch (...)
+  {
+    // The writer's own error, as the platform's error box would show it.
+    MessageContext().Show(CurrentExceptionMessage(), TSeverity::svError);
+    return;
+  }
+  MessageContext().Show(QStringLiteral("Configuração realizada com sucesso!"), TSeverity::svInfo);
+  accept();
+}
+
+void TServerDatabaseConfigView::BtnCancelarClick()
+{
+  if (MessageContext().Question(QStringLiteral("Tem certeza que deseja cancelar a configuração?"), TResponse::reNo) ==
+      TResponse::reYes)
+    done(QDialog::Rejected);
+}
+
+void TServerDatabaseConfigView::reject()
+{
+  BtnCancelarClick();
+}
+
+void TServerDatabaseConfigView::SettingDefaultConfiguration()
+{
+  const QString lFileName = ProgramPath(CPropertiesFileName);
+  auto lFile = NewPropertiesFile();
+  lFile->LoadFromFile(lFileName);
+  if (!lFile->GetPropertyItem(CDatabaseKey).isEmpty())
+    return;
+  lFile->SetPropertyItem(CDatabaseKey, ProgramPath(QStringLiteral("VADUSERVER.FDB")));
+  lFile->SaveToFile(lFileName);
+}
+
+bool TServerDatabaseConfigView::IsConfigured()
+{
+  bool lResult = false;
+  try
+  {
+    TServerDatabaseConfigView lView;
+    const QString lFileName = ProgramPath(CPropertiesFileName);
+    bool lOpened = false;
+    if (QFileInfo::exists(lFileName))
+    {
+      auto lFile = NewPropertiesFile();
+      lFile->LoadFromFile(lFileName);
+      lOpened = lView.TestConnection(lFile->GetPropertyItem(CDatabaseKey));
+    }
+    if (lOpened)
+      lResult = true;
+    else
+    {
+      lView.exec();
+      lResult = lView.Connected();
+    }
+  }
+  catch (...)
+  {
+    lResult = false;
+  }
+  // The test read the database credentials; the working connection must read
+  // the file again, with the path the dialog may just have written.
+  TServerConfig::FreeInstance();
+  return lResult;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/base/BaseViews.h"
+
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+// The dialog in which the user names the local database file when start-up
+// cannot open the configured one. It tests a path on a connection of its own
+// and, on Concluir, writes the edit's text into VaduServer.properties as
+// Server.Database. It also carries the two start-up steps that use it.
+class TServerDatabaseConfigView final : public TServerBaseModalView
+{
+  Q_OBJECT
+
+public:
+  explicit TServerDatabaseConfigView(QWidget* pParent = nullptr);
+  ~TServerDatabaseConfigView() override;
+
+  // Writes the default Server.Database (program folder + VADUSERVER.FDB) when
+  // the key is missing or empty. Raises the reader's "File ... not found!" when
+  // VaduServer.properties is missing.
+  static void SettingDefaultConfiguration();
+  // True when the configured database opens, if need be after the user fixed
+  // it in the dialog. Never raises: a failure is the answer false.
+  static bool IsConfigured();
+
+  // Opens and closes the dialog's own connection on pPath; true when it opened.
+  // Never raises and says nothing.
+  bool TestConnection(const QString& pPath);
+  // True once a connection test succeeded while the dialog existed.
+  bool Connected() const { return FConnected; }
+
+  QLineEdit* EdtDatabase = nullptr;
+  QPushButton* BtnLocalizar = nullptr;
+  QPushButton* BtnCancelar = nullptr;
+  QPushButton* BtnChecar = nullptr;
+  QPushButton* BtnConcluir = nullptr;
+
+public Q_SLOTS:
+  void BtnLocalizarClick();
+  void BtnChecarClick();
+  void BtnConcluirClick();
+  void BtnCancelarClick();
+  // Esc asks like Cancelar: the dialog has no other way out.
+  void reject() override;
+
+protected:
+  void showEvent(QShowEvent* pEvent) override;
+
+private:
+  QString FConnectionName;
+  bool FConnected = false;
+};

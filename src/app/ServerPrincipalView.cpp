@@ -1,0 +1,315 @@
+#include "app/ServerPrincipalView.h"
+
+#include "app/DashboardHook.h"
+#include "app/ServerStep.h"
+#include "app/ServerSynchronizeView.h"
+#include "app/base/FileVersion.h"
+#include "app/base/Platform.h"
+#include "app/base/Preloader.h"
+#include "app/base/Resources.h"
+#include "common/Clock.h"
+#include "common/MessageContext.h"
+#include "config/ServerConfig.h"
+#include "logging/Logger.h"
+#include "sync/SynchronizeActions.h"
+#include "update/UpdateCheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString CApplicationTitle = QStringLiteral("Vadu | Servidor Local");
+} // namespace
+
+void TLogoMdiArea::SetLogo(const QPixmap& pLogo)
+{
+  FLogo = pLogo;
+  viewport()->update();
+}
+
+void TLogoMdiArea::paintEvent(QPaintEvent* pEvent)
+{
+  QMdiArea::paintEvent(pEvent);
+  if (FLogo.isNull())
+    return;
+  QPainter lPainter(viewport());
+  QSize lSize = FLogo.size();
+  if (lSize.width() > viewport()->width() || lSize.height() > viewport()->height())
+    lSize.scale(viewport()->size(), Qt::KeepAspectRatio);
+  QRect lTarget(QPoint(), lSize);
+  lTarget.moveCenter(viewport()->rect().center());
+  lPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+  lPainter.drawPixmap(lTarget, FLogo);
+}
+
+TServerPrincipalView::TServerPrincipalView(QWidget* pParent)
+    : QMainWindow(pParent)
+{
+  InitViewResources();
+  setObjectName(QStringLiteral("TServerPrincipalView"));
+  setWindowTitle(CApplicationTitle);
+  setWindowIcon(QIcon(QStringLiteral(":/icons/aplicacao.png")));
+  setWindowState(Qt::WindowMaximized);
+  resize(1280, 800);
+
+  MdiArea = new TLogoMdiArea(this);
+  MdiArea->setObjectName(QStringLiteral("ImgLogo"));
+  MdiArea->setBackground(QColor(0xf4, 0xf6, 0xf9));
+  auto* lCentral = new QWidget(this);
+  auto* lLayout = new QHBoxLayout(lCentral);
+  lLayout->setContentsMargins(0, 0, 0, 0);
+  lLayout->setSpacing(0);
+  CreateNavigation();
+  lLayout->addWidget(dxNavBar1);
+  lLayout->addWidget(MdiArea, 1);
+  setCentralWidget(lCentral);
+  CreateStatusBar();
+
+  TmrDataHora = new QTimer(this);
+  TmrDataHora->setObjectName(QStringLiteral("TmrDataHora"));
+  TmrDataHora->setInterval(1000);
+  connect(TmrDataHora, &QTimer::timeout, this, &TServerPrincipalView::TmrDataHoraTimer);
+  TmrDataHora->start();
+}
+
+QAction* TServerPrincipalView::NewAction(const QString& pName, const QString& pCaption, int pKey, const QString& pIcon,
+                                         void (TServerPrincipalView::*pHandler)())
+{
+  auto* lAction = new QAction(QIcon(pIcon), pCaption, this);
+  lAction->setObjectName(pName);
+  lAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key(pKey)));
+  lAction->setShortcutContext(Qt::ApplicationShortcut);
+  connect(lAction, &QAction::triggered, this, pHandler);
+  addAction(lAction);
+  return lAction;
+}
+
+QToolButton* TServerPrincipalView::NewNavigationItem(const QString& pName, QAction* pAction)
+{
+  auto* lItem = new QToolButton(dxNavBar1);
+  lItem->setObjectName(pName);
+  lItem->setDefaultAction(pAction);
+  lItem->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  lItem->setIconSize(QSize(24, 24));
+  lItem->setAutoRaise(true);
+  lItem->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  lItem->setCursor(Qt::PointingHandCursor);
+  return lItem;
+}
+
+void TServerPrincipalView::CreateNavigation()
+{
+  dxNavBar1 = new QFrame(this);
+  dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
+  dxNavBar1->setFixedWidth(193);
+  dxNavBar1->setStyleSheet(QStringLiteral(
+      "#dxNavBar1 { background: #e4e8ee; border-right: 1px solid #b9c1cc; }"
+      "#NbgMenuPrincipal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f8fa, stop:1 #d3d9e1);"
+      " border: 1px solid #b9c1cc; color: #2e3a4b; font-weight: bold; padding: 6px; }"
+      "#NbgItems { background: white; border: 1px solid #b9c1cc; border-top: none; }"
+      "#NbgItems QToolButton { font-size: 12pt; color: #1f3a60; padding: 4px; text-align: left; border: none; }"
+      "#NbgItems QToolButton:hover { background: #e8eef7; }"));
+
+  ActSincronizarDados = NewAction(QStringLiteral("ActSincronizarDados"), QStringLiteral("Sincronizar Dados"),
+                                  Qt::Key_S, QStringLiteral(":/icons/sincronizar.png"),
+                                  &TServerPrincipalView::ActSincronizarDadosExecute);
+  ActDashboard = NewAction(QStringLiteral("ActDashboard"), QStringLiteral("Dashboard"), Qt::Key_D,
+                           QStringLiteral(":/icons/dashboard.png"), &TServerPrincipalView::ActDashboardExecute);
+  ActFaleConosco = NewAction(QStringLiteral("ActFaleConosco"), QStringLiteral("Fale Conosco"), Qt::Key_F,
+                             QStringLiteral(":/icons/fale-conosco.png"), &TServerPrincipalView::ActFaleConoscoExecute);
+  ActWebSite = NewAction(QStringLiteral("ActWebSite"), QStringLiteral("WebSite"), Qt::Key_W,
+                         QStringLiteral(":/icons/website.png"), &TServerPrincipalView::ActWebSiteExecute);
+
+  NbgMenuPrincipal = new QLabel(QStringLiteral("Menu Principal"), dxNavBar1);
+  NbgMenuPrincipal->setObjectName(QStringLiteral("NbgMenuPrincipal"));
+  auto* lItems = new QFrame(dxNavBar1);
+  lItems->setObjectName(QStringLiteral("NbgItems"));
+  auto* lItemsLayout = new QVBoxLayout(lItems);
+  lItemsLayout->setContentsMargins(4, 4, 4, 4);
+  NbiSincronizarDados = NewNavigationItem(QStringLiteral("NbiSincronizarDados"), ActSincronizarDados);
+  NbiDashboard = NewNavigationItem(QStringLiteral("NbiDashboard"), ActDashboard);
+  NbiFaleConosco = NewNavigationItem(QStringLiteral("NbiFaleConosco"), ActFaleConosco);
+  NbiWebSite = NewNavigationItem(QStringLiteral("NbiWebSite"), ActWebSite);
+  for (QToolButton* lItem : {NbiSincronizarDados, NbiDashboard, NbiFaleConosco, NbiWebSite})
+  {
+    lItem->setParent(lItems);
+    lItemsLayout->addWidget(lItem);
+  }
+
+  auto* lLayout = new QVBoxLayout(dxNavBar1);
+  lLayout->setContentsMargins(4, 4, 4, 4);
+  lLayout->setSpacing(0);
+  lLayout->addWidget(NbgMenuPrincipal);
+  lLayout->addWidget(lItems);
+  lLayout->addStretch(1);
+}
+
+void TServerPrincipalView::CreateStatusBar()
+{
+  struct TPanel
+  {
+    const char* Name;
+    int Width;
+    int MinWidth;
+    QString Text;
+  };
+  const TPanel lPanels[] = {
+      {"PnlDataHora", 210, 210, QStringLiteral("Data e Hora Atual: DD/MM/YYYY 00:00:00")},
+      {"PnlVersao", 125, 125, QStringLiteral("Versão: 0.0.0.0")},
+      {"PnlStatus", 365, 300, QString()},
+  };
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  statusBar()->setSizeGripEnabled(false);
+  for (int lIndex = 0; lIndex < 3; ++lIndex)
+  {
+    auto* lPanel = new QLabel(lPanels[lIndex].Text, statusBar());
+    lPanel->setObjectName(QString::fromLatin1(lPanels[lIndex].Name));
+    lPanel->setAlignment(Qt::AlignCenter);
+    lPanel->setMinimumWidth(std::max(lPanels[lIndex].MinWidth, lPanel->sizeHint().width()));
+    lPanel->resize(lPanels[lIndex].Width, lPanel->height());
+    lPanel->setFrameShape(QFrame::StyledPanel);
+    statusBar()->addWidget(lPanel, lIndex == 2 ? 1 : 0);
+    StatusBarPanels[lIndex] = lPanel;
+  }
+}
+
+void TServerPrincipalView::showEvent(QShowEvent* pEvent)
+{
+  QMainWindow::showEvent(pEvent);
+  if (!FShown)
+  {
+    FShown = true;
+    QMetaObject::invokeMethod(this, &TServerPrincipalView::FormShow, Qt::QueuedConnection);
+  }
+}
+
+void TServerPrincipalView::FormShow()
+{
+  CheckForUpdate(TVaduAplicacao::appServer);
+  const TServerConfig& lConfig = TServerConfig::Instance();
+  setWindowTitle(lConfig.AppName() + QStringLiteral(" | ") + CApplicationTitle);
+  StatusBarPanels[1]->setText(ExecutableVersionCaption(QCoreApplication::applicationFilePath()));
+  StatusBarPanels[2]->setText(lConfig.StatusBar());
+  if (!lConfig.AppLogo().isEmpty() && QFileInfo::exists(lConfig.AppLogo()))
+    MdiArea->SetLogo(QPixmap(lConfig.AppLogo()));
+  UpdateServer();
+}
+
+void TServerPrincipalView::UpdateServer()
+{
+  try
+  {
+    RunServerStep();
+  }
+  catch (...)
+  {
+    // The database did not open: the main window stays, the user is told.
+    MessageContext().Show(CurrentExceptionMessage(), TSeverity::svError);
+  }
+}
+
+void TServerPrincipalView::TmrDataHoraTimer()
+{
+  const QDateTime lNow = Now();
+  const QLocale lLocale;
+  QString lText = lLocale.toString(lNow.date(), QLocale::ShortFormat);
+  if (lNow.time() != QTime(0, 0))
+    lText += u' ' + lLocale.toString(lNow.time(), QStringLiteral("HH:mm:ss"));
+  StatusBarPanels[0]->setText(QStringLiteral("Data e Hora Atual: ") + lText);
+}
+
+TVaduBaseMDIChildView* TServerPrincipalView::ShowChildView(const QMetaObject& pClass,
+                                                           const std::function<TVaduBaseMDIChildView*()>& pCreate)
+{
+  TVaduBaseMDIChildView* lView = nullptr;
+  for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList(QMdiArea::CreationOrder))
+  {
+    QWidget* lWidget = lSubWindow->widget();
+    if (lWidget && qstrcmp(lWidget->metaObject()->className(), pClass.className()) == 0)
+    {
+      lView = static_cast<TVaduBaseMDIChildView*>(lWidget);
+      break;
+    }
+  }
+  if (!lView)
+  {
+    lView = pCreate();
+    const bool lMaximized = lView->windowState().testFlag(Qt::WindowMaximized);
+    QMdiSubWindow* lSubWindow = MdiArea->addSubWindow(lView);
+    lSubWindow->setAttribute(Qt::WA_DeleteOnClose);
+    lSubWindow->setWindowIcon(lView->windowIcon());
+    lView->show();
+    if (lMaximized)
+      lSubWindow->showMaximized();
+    else
+      lSubWindow->show();
+  }
+  lView->BringToFront();
+  return lView;
+}
+
+void TServerPrincipalView::ActSincronizarDadosExecute()
+{
+  if (MessageContext().Question(QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
+                                TResponse::reNo) != TResponse::reYes)
+    return;
+  TSynchronizeAction lAction = InitialSynchronizeAction();
+  if (ExecuteSynchronizeAction(lAction, PreloaderSynchronizeShell()) != TSynchronizeResult::srDone)
+    return;
+  try
+  {
+    QCoreApplication::processEvents();
+    raise();
+    activateWindow();
+    ShowChildView<TServerSynchronizeView>();
+  }
+  catch (...)
+  {
+    const QString lMessage = CurrentExceptionMessage();
+    Logger().Error(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute: ") + lMessage);
+    MessageContext().Show(QStringLiteral("Não foi possível sincronizar os dados: ") + lMessage, TSeverity::svError);
+  }
+}
+
+void TServerPrincipalView::ActDashboardExecute()
+{
+  ShowDashboard(*this);
+}
+
+void TServerPrincipalView::OpenLink(const QString& pLink, const QString& pEmptyText)
+{
+  if (!Preloader::IsConnectedInternet())
+  {
+    MessageContext().Show(QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"),
+                          TSeverity::svError);
+    return;
+  }
+  if (pLink.isEmpty())
+  {
+    MessageContext().Show(pEmptyText, TSeverity::svWarn);
+    return;
+  }
+  ShellLauncher().OpenDocument(pLink);
+}
+
+void TServerPrincipalView::ActFaleConoscoExecute()
+{
+  OpenLink(TServerConfig::Instance().LinkContato(), QStringLiteral("Nenhuma informação de contato foi configurada!"));
+}
+
+void TServerPrincipalView::ActWebSiteExecute()
+{
+  OpenLink(TServerConfig::Instance().WebSite(), QStringLiteral("Nenhuma informação de WebSite foi configurada!"));
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/base/BaseViews.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPixmap>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QTimer;
+class QToolButton;
+
+// The MDI area of the main window; it shows the configured logo centred
+// behind the child windows.
+class TLogoMdiArea final : public QMdiArea
+{
+  Q_OBJECT
+
+public:
+  using QMdiArea::QMdiArea;
+
+  void SetLogo(const QPixmap& pLogo);
+  const QPixmap& Logo() const { return FLogo; }
+
+protected:
+  void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+  QPixmap FLogo;
+};
+
+// The program's main window for the whole run: the navigation group "Menu
+// Principal" with its four actions on the left, the MDI area with the logo,
+// the status bar with the clock, the version and the configured text.
+class TServerPrincipalView final : public QMainWindow
+{
+  Q_OBJECT
+
+public:
+  explicit TServerPrincipalView(QWidget* pParent = nullptr);
+
+  // Opens the MDI child of class T once: an open one is brought to the front,
+  // otherwise a new one is created inside the MDI area and shown.
+  template <typename T>
+  T* ShowChildView()
+  {
+    return static_cast<T*>(ShowChildView(T::staticMetaObject, [] { return new T(); }));
+  }
+  TVaduBaseMDIChildView* ShowChildView(const QMetaObject& pClass,
+                                       const std::function<TVaduBaseMDIChildView*()>& pCreate);
+
+  QFrame* dxNavBar1 = nullptr;
+  QLabel* NbgMenuPrincipal = nullptr;
+  QToolButton* NbiSincronizarDados = nullptr;
+  QToolButton* NbiDashboard = nullptr;
+  QToolButton* NbiFaleConosco = nullptr;
+  QToolButton* NbiWebSite = nullptr;
+  QAction* ActSincronizarDados = nullptr;
+  QAction* ActDashboard = nullptr;
+  QAction* ActFaleConosco = nullptr;
+  QAction* ActWebSite = nullptr;
+  TLogoMdiArea* MdiArea = nullptr;
+  QLabel* StatusBarPanels[3] = {};
+  QTimer* TmrDataHora = nullptr;
+
+public Q_SLOTS:
+  // Runs once when the window is first shown (queued from the show event, so
+  // the window is painted first): update check, caption, version, status
+  // text, logo, then the server step.
+  void FormShow();
+  void TmrDataHoraTimer();
+  void ActSincronizarDadosExecute();
+  void ActDashboardExecute();
+  void ActFaleConoscoExecute();
+  void ActWebSiteExecute();
+
+protected:
+  void showEvent(QShowEvent* pEvent) override;
+
+private:
+  void CreateNavigation();
+  void CreateStatusBar();
+  QAction* NewAction(const QString& pName, const QString& pCaption, int pKey, const QString& pIcon,
+                     void (TServerPrincipalView::*pHandler)());
+  QToolButton* NewNavigationItem(const QString& pName, QAction* pAction);
+  void OpenLink(const QString& pLink, const QString& pEmptyText);
+  void UpdateServer();
+
+  bool FShown = false;
+};

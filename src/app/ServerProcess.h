@@ -1,0 +1,14 @@
+#pragma once
+
+class QApplication;
+
+// Process-wide set-up of the desktop program, in its fixed order: the message
+// context, the logger, the hidden busy window, the logging aspect, then the
+// message boxes as the message context's appender. The application object
+// must exist (the busy window is a widget).
+void SetUpServerProcess();
+// Frees the busy window and closes the log.
+void TearDownServerProcess();
+
+// The program's calm light look.
+void ApplyServerStyle(QApplication& pApplication);

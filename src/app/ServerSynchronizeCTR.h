@@ -1,0 +1,30 @@
+#pragma once
+
+#include "logging/LoggingAspect.h"
+
+#include <QString>
+
+#include <memory>
+
+class TDataSet;
+
+// The data of the synchronisation window: the open events that the web system
+// still lists, newest first, read once on the shared connection when the
+// controller is created. Creation raises the database's failure after writing
+// it to the log. GUI thread only.
+class TServerSynchronizeCTR final : public TWovenObject
+{
+public:
+  TServerSynchronizeCTR();
+  ~TServerSynchronizeCTR() override;
+
+  QString ClassName() const override { return QStringLiteral("TServerSynchronizeCTR"); }
+
+  TDataSet& Evento() { return *FEvento; }
+
+  // The statement of Evento.
+  static QString EventoSQL();
+
+private:
+  std::unique_ptr<TDataSet> FEvento;
+};

@@ -1,0 +1,226 @@
+#include "app/ServerSynchronizeView.h"
+
+#include "app/DataSetModel.h"
+#include "app/ServerStep.h"
+#include "app/ServerSynchronizeCTR.h"
+#include "app/base/Resources.h"
+#include "common/MessageContext.h"
+#include "sync/SynchronizeActions.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+// A grid that says so when it has no rows.
+class TEventosGrid final : public QTableView
+{
+public:
+  using QTableView::QTableView;
+
+protected:
+  void paintEvent(QPaintEvent* pEvent) override
+  {
+    QTableView::paintEvent(pEvent);
+    if (model() && model()->rowCount() > 0)
+      return;
+    QPainter lPainter(viewport());
+    lPainter.setPen(palette().color(QPalette::PlaceholderText));
+    lPainter.drawText(viewport()->rect().adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                      QStringLiteral("<Não existem dados para exibir>"));
+  }
+};
+
+QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QString& pText, const QString& pHint)
+{
+  auto* lButton = new QToolButton(pParent);
+  lButton->setObjectName(pName);
+  lButton->setText(pText);
+  lButton->setToolTip(pHint);
+  lButton->setAutoRaise(true);
+  return lButton;
+}
+} // namespace
+
+TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent)
+    : TServerBaseMDIChildView(pParent)
+{
+  InitViewResources();
+  setObjectName(QStringLiteral("TServerSynchronizeView"));
+  setWindowTitle(QStringLiteral("Sincronização de Dados"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/sincronizar.png")));
+  setWindowState(Qt::WindowMaximized);
+
+  FSynchronizeCTR = std::make_unique<TServerSynchronizeCTR>();
+  FModel = new TDataSetModel(FSynchronizeCTR->Evento(),
+                             {QStringLiteral("EVE_SITUACAO"), QStringLiteral("EVE_NOME"), QStringLiteral("EVE_LOCAL"),
+                              QStringLiteral("CAT_DESCRICAO"), QStringLiteral("ORG_NOME"),
+                              QStringLiteral("EVE_CIDADE"), QStringLiteral("EVE_UF")},
+                             this);
+  FModel->SetCaptions({{QStringLiteral("EVE_SITUACAO"), QStringLiteral("Situação")},
+                       {QStringLiteral("EVE_NOME"), QStringLiteral("Evento")},
+                       {QStringLiteral("EVE_LOCAL"), QStringLiteral("Local")},
+                       {QStringLiteral("CAT_DESCRICAO"), QStringLiteral("Categoria")},
+                       {QStringLiteral("ORG_NOME"), QStringLiteral("Organizador")},
+                       {QStringLiteral("EVE_CIDADE"), QStringLiteral("Cidade")},
+                       {QStringLiteral("EVE_UF"), QStringLiteral("UF")}});
+  FModel->SetValueIcons(QStringLiteral("EVE_SITUACAO"),
+                        {{QStringLiteral("Aberto"), QIcon(QStringLiteral(":/icons/situacao-aberto.png"))},
+                         {QStringLiteral("Finalizado"), QIcon(QStringLiteral(":/icons/situacao-finalizado.png"))},
+                         {QStringLiteral("Cancelado"), QIcon(QStringLiteral(":/icons/situacao-cancelado.png"))}});
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  auto* lPage = new QWidget(PageControl);
+  lPage->setObjectName(QStringLiteral("TabEventos"));
+  PageControl->addTab(lPage, QStringLiteral("Selecione o Evento..."));
+
+  GrdEventos = new TEventosGrid(lPage);
+  GrdEventos->setObjectName(QStringLiteral("GrdEventos"));
+  GrdEventos->setModel(FModel);
+  GrdEventos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GrdEventos->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GrdEventos->setSelectionMode(QAbstractItemView::SingleSelection);
+  GrdEventos->setAlternatingRowColors(true);
+  GrdEventos->setIconSize(QSize(16, 16));
+  GrdEventos->verticalHeader()->setDefaultSectionSize(24);
+  GrdEventos->verticalHeader()->setFixedWidth(14);
+  GrdEventos->horizontalHeader()->setStretchLastSection(true);
+  GrdEventos->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  GrdEventos->setColumnWidth(0, 110);
+  GrdEventos->setColumnWidth(1, 280);
+  GrdEventos->setColumnWidth(2, 200);
+  GrdEventos->setColumnWidth(3, 140);
+  GrdEventos->setColumnWidth(4, 200);
+  GrdEventos->setColumnWidth(5, 140);
+  if (FModel->rowCount() > 0)
+    GrdEventos->selectRow(0);
+
+  // The grid's navigator: moving only; appending is shown but never enabled.
+  auto* lNavigator = new QWidget(lPage);
+  lNavigator->setObjectName(QStringLiteral("Navigator"));
+  auto* lNavigatorLayout = new QHBoxLayout(lNavigator);
+  lNavigatorLayout->setContentsMargins(0, 0, 0, 0);
+  lNavigatorLayout->setSpacing(1);
+  auto* lFirst = NewNavigatorButton(lNavigator, QStringLiteral("NavFirst"), QStringLiteral("|◀"),
+                                    QStringLiteral("Primeiro registro"));
+  auto* lPrior = NewNavigatorButton(lNavigator, QStringLiteral("NavPrior"), QStringLiteral("◀"),
+                                    QStringLiteral("Registro anterior"));
+  auto* lNext = NewNavigatorButton(lNavigator, QStringLiteral("NavNext"), QStringLiteral("▶"),
+                                   QStringLiteral("Próximo registro"));
+  auto* lLast = NewNavigatorButton(lNavigator, QStringLiteral("NavLast"), QStringLiteral("▶|"),
+                                   QStringLiteral("Último registro"));
+  auto* lAppend = NewNavigatorButton(lNavigator, QStringLiteral("NavAppend"), QStringLiteral("+"),
+                                     QStringLiteral("Adicionar"));
+  lAppend->setEnabled(false);
+  for (QToolButton* lButton : {lFirst, lPrior, lNext, lLast, lAppend})
+    lNavigatorLayout->addWidget(lButton);
+  lNavigatorLayout->addStretch(1);
+  auto lMoveTo = [this](int pRow) {
+    const int lCount = FModel->rowCount();
+    if (lCount == 0)
+      return;
+    GrdEventos->selectRow(std::clamp(pRow, 0, lCount - 1));
+  };
+  auto lCurrentRow = [this] { return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : 0; };
+  connect(lFirst, &QToolButton::clicked, this, [lMoveTo] { lMoveTo(0); });
+  connect(lPrior, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() - 1); });
+  connect(lNext, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() + 1); });
+  connect(lLast, &QToolButton::clicked, this, [this, lMoveTo] { lMoveTo(FModel->rowCount() - 1); });
+
+  auto* lPageLayout = new QVBoxLayout(lPage);
+  lPageLayout->addWidget(GrdEventos, 1);
+  lPageLayout->addWidget(lNavigator);
+
+  BtnCancelar = new QPushButton(QIcon(QStringLiteral(":/icons/situacao-cancelado.png")), QStringLiteral("Cancelar"),
+                                this);
+  BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+  BtnDownload = new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Download"), this);
+  BtnDownload->setObjectName(QStringLiteral("BtnDownload"));
+  BtnUpload = new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Upload"), this);
+  BtnUpload->setObjectName(QStringLiteral("BtnUpload"));
+  for (QPushButton* lButton : {BtnCancelar, BtnDownload, BtnUpload})
+  {
+    lButton->setAutoDefault(false);
+    lButton->setMinimumSize(130, 34);
+  }
+  auto* lFooter = new QHBoxLayout;
+  lFooter->addWidget(BtnCancelar);
+  lFooter->addStretch(1);
+  lFooter->addWidget(BtnDownload);
+  lFooter->addWidget(BtnUpload);
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->addWidget(PageControl, 1);
+  lLayout->addLayout(lFooter);
+
+  connect(BtnDownload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnDownloadClick);
+  connect(BtnUpload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnUploadClick);
+  connect(BtnCancelar, &QPushButton::clicked, this, &TServerSynchronizeView::BtnCancelarClick);
+}
+
+TServerSynchronizeView::~TServerSynchronizeView()
+{
+  // The model listens to the controller's dataset: it goes first.
+  delete FModel;
+  FModel = nullptr;
+}
+
+void TServerSynchronizeView::showEvent(QShowEvent* pEvent)
+{
+  TServerBaseMDIChildView::showEvent(pEvent);
+  PageControl->setCurrentIndex(0);
+  PageControl->setTabEnabled(0, true);
+  GrdEventos->setFocus();
+}
+
+qint64 TServerSynchronizeView::SelectedEventoAberto()
+{
+  const QModelIndex lCurrent = GrdEventos->currentIndex();
+  const int lRow = lCurrent.isValid() ? lCurrent.row() : (FModel->rowCount() > 0 ? 0 : -1);
+  if (lRow < 0 || !IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
+  {
+    MessageContext().Show(EventoNaoAbertoText(), TSeverity::svWarn);
+    GrdEventos->setFocus();
+    return -1;
+  }
+  return FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong();
+}
+
+void TServerSynchronizeView::RunAction(bool pDownload)
+{
+  const qint64 lEventoId = SelectedEventoAberto();
+  if (lEventoId < 0)
+    return;
+  const TSynchronizeAction lAction = pDownload ? DownloadAction(lEventoId) : UploadAction(lEventoId);
+  if (MessageContext().Question(lAction.QuestionText, TResponse::reNo) != TResponse::reYes)
+    return;
+  if (ExecuteSynchronizeAction(lAction, PreloaderSynchronizeShell()) != TSynchronizeResult::srDone)
+    return;
+  QCoreApplication::processEvents();
+  BringToFront();
+  MessageContext().Show(lAction.SuccessText, TSeverity::svInfo);
+  close();
+}
+
+void TServerSynchronizeView::BtnDownloadClick()
+{
+  RunAction(true);
+}
+
+void TServerSynchronizeView::BtnUploadClick()
+{
+  RunAction(false);
+}
+
+void TServerSynchronizeView::BtnCancelarClick()
+{
+  close();
+}

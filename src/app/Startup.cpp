@@ -1,0 +1,70 @@
+#include "app/Startup.h"
+
+#include "app/ServerDatabaseConfigView.h"
+#include "app/ServerPrincipalView.h"
+#include "common/Exception.h"
+
+#include <QApplication>
+
+namespace
+{
+const QString CApplicationTitle = QStringLiteral("Vadu | Servidor Local");
+
+// The last-chance report: the exception's class and its message.
+QString UnhandledText()
+{
+  try
+  {
+    throw;
+  }
+  catch (const Exception& lError)
+  {
+    return lError.ClassName() + QStringLiteral(": ") + lError.Message();
+  }
+  catch (...)
+  {
+    return CurrentExceptionMessage();
+  }
+}
+} // namespace
+
+TStartupOutcome PrepareStartup(std::unique_ptr<TSingleInstance>& pLock)
+{
+  pLock = TSingleInstance::TryAcquire(QStringLiteral("VaduServer"));
+  if (!pLock)
+  {
+    ShowStartupBox(
+        QStringLiteral("ATENÇÃO! O sistema já se encontra em execução! Impossível abrir outra instância."),
+        TStartupBoxIcon::Information);
+    return TStartupOutcome::soAlreadyRunning;
+  }
+  TServerDatabaseConfigView::SettingDefaultConfiguration();
+  if (!TServerDatabaseConfigView::IsConfigured())
+  {
+    ShowStartupBox(QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor local! "
+                                  "Impossível abrir o sistema."),
+                   TStartupBoxIcon::Error);
+    return TStartupOutcome::soNoDatabase;
+  }
+  return TStartupOutcome::soRun;
+}
+
+int RunVaduServer(QApplication& pApplication)
+{
+  try
+  {
+    std::unique_ptr<TSingleInstance> lLock;
+    if (PrepareStartup(lLock) != TStartupOutcome::soRun)
+      return 0;
+    pApplication.setApplicationName(CApplicationTitle);
+    TServerPrincipalView lPrincipalView;
+    lPrincipalView.showMaximized();
+    pApplication.exec();
+    return 0;
+  }
+  catch (...)
+  {
+    ShowStartupBox(UnhandledText(), TStartupBoxIcon::Error, CApplicationTitle);
+    return 1;
+  }
+}

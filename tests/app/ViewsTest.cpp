@@ -1,0 +1,276 @@
+// The base windows' pieces: message boxes, the busy window and its checks,
+// the platform layer (single instance, file version, launcher seam).
+
+#include "app/base/BaseViews.h"
+#include "app/base/FileVersion.h"
+#include "app/base/MessageAppender.h"
+#include "app/base/Platform.h"
+#include "app/base/Preloader.h"
+#include "common/Exception.h"
+#include "support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+class TMessage final : public IMessage
+{
+public:
+  TMessage(QString pText, TSeverity pSeverity) : FText(std::move(pText)), FSeverity(pSeverity) {}
+  QString Text() const override { return FText; }
+  TSeverity Severity() const override { return FSeverity; }
+
+private:
+  QString FText;
+  TSeverity FSeverity;
+};
+
+class TQuestion final : public IQuestion
+{
+public:
+  TQuestion(QString pText, TResponse pDefault) : FText(std::move(pText)), FDefault(pDefault) {}
+  QString Text() const override { return FText; }
+  TResponse DefaultFocus() const override { return FDefault; }
+  TResponse Response() const override { return FResponse; }
+  void SetResponse(TResponse pResponse) override { FResponse = pResponse; }
+
+private:
+  QString FText;
+  TResponse FDefault;
+  TResponse FResponse = TResponse::reYes;
+};
+
+// A port on loopback that refuses connections: bound, then released.
+int ClosedPort()
+{
+  const int lSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in lAddress{};
+  lAddress.sin_family = AF_INET;
+  lAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t lLength = sizeof(lAddress);
+  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), lLength);
+  ::getsockname(lSocket, reinterpret_cast<sockaddr*>(&lAddress), &lLength);
+  ::close(lSocket);
+  return ntohs(lAddress.sin_port);
+}
+
+// Accepts the box shown next with Enter, as a user pressing the default button would.
+void PressEnterOnNextBox()
+{
+  QTimer::singleShot(0, [] {
+    auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (lBox)
+      QTest::keyClick(lBox, Qt::Key_Return);
+  });
+}
+} // namespace
+
+class TViewsTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void MessageBoxLook_data();
+  void MessageBoxLook();
+  void QuestionEnterAnswersTheDefault_data();
+  void QuestionEnterAnswersTheDefault();
+
+  void RunHidesTheBusyWindowAfterAFailure();
+  void RunShowsTheWindowWhileTheProcedureRuns();
+  void RunWithEmptyTextKeepsThePreviousText();
+  void ChecksAnswerFalseWhenNothingAnswers();
+
+  void SecondLockIsRefused();
+  void KilledHolderDoesNotBlock();
+
+  void FileVersionOfAProgramAndOfOtherFiles();
+  void VersionCaptionOfAFileWithoutVersion();
+
+  void MdiChildDestroysItselfWhenClosed();
+};
+
+void TViewsTest::MessageBoxLook_data()
+{
+  QTest::addColumn<int>("Severity");
+  QTest::addColumn<int>("Icon");
+  QTest::newRow("info") << int(TSeverity::svInfo) << int(QMessageBox::Information);
+  QTest::newRow("warn") << int(TSeverity::svWarn) << int(QMessageBox::Warning);
+  QTest::newRow("error") << int(TSeverity::svError) << int(QMessageBox::Critical);
+  QTest::newRow("fatal looks like error") << int(TSeverity::svFatal) << int(QMessageBox::Critical);
+}
+
+void TViewsTest::MessageBoxLook()
+{
+  QFETCH(int, Severity);
+  QFETCH(int, Icon);
+  TServerMessageAppender lAppender;
+  TMessage lMessage(QStringLiteral("linha 1\nlinha 2"), TSeverity(Severity));
+  auto lBox = lAppender.NewMessageBox(lMessage);
+  QCOMPARE(int(lBox->icon()), Icon);
+  QCOMPARE(lBox->windowTitle(), QStringLiteral("Vadu | Servidor Local"));
+  QCOMPARE(lBox->text(), QStringLiteral("linha 1\nlinha 2"));
+  QCOMPARE(lBox->buttons().size(), 1);
+  QCOMPARE(lBox->defaultButton(), lBox->buttons().first());
+}
+
+void TViewsTest::QuestionEnterAnswersTheDefault_data()
+{
+  QTest::addColumn<int>("DefaultFocus");
+  QTest::newRow("default yes") << int(TResponse::reYes);
+  QTest::newRow("default no") << int(TResponse::reNo);
+}
+
+void TViewsTest::QuestionEnterAnswersTheDefault()
+{
+  QFETCH(int, DefaultFocus);
+  TServerMessageAppender lAppender;
+  TQuestion lQuestion(QStringLiteral("Continuar?"), TResponse(DefaultFocus));
+  QCOMPARE(int(lAppender.NewQuestionBox(lQuestion)->icon()), int(QMessageBox::Question));
+  PressEnterOnNextBox();
+  lAppender.Append(lQuestion);
+  QCOMPARE(int(lQuestion.Response()), DefaultFocus);
+}
+
+void TViewsTest::RunHidesTheBusyWindowAfterAFailure()
+{
+  bool lRaised = false;
+  try
+  {
+    Preloader::Run([] { throw Exception(QStringLiteral("Falhou!")); }, QStringLiteral("Fazendo download..."));
+  }
+  catch (const Exception& lError)
+  {
+    lRaised = lError.Message() == QStringLiteral("Falhou!");
+  }
+  QVERIFY(lRaised);
+  QVERIFY(!Preloader::View()->isVisible());
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void TViewsTest::RunShowsTheWindowWhileTheProcedureRuns()
+{
+  bool lVisible = false;
+  Qt::CursorShape lCursor = Qt::ArrowCursor;
+  QString lText;
+  Preloader::Run(
+      [&] {
+        lVisible = Preloader::View()->isVisible();
+        lCursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        lText = Preloader::View()->LblPreloader->text();
+      },
+      QStringLiteral("Fazendo upload..."));
+  QVERIFY(lVisible);
+  QCOMPARE(lCursor, Qt::WaitCursor);
+  QCOMPARE(lText, QStringLiteral("Fazendo upload..."));
+  QVERIFY(!Preloader::View()->isVisible());
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void TViewsTest::RunWithEmptyTextKeepsThePreviousText()
+{
+  Preloader::Run([] {}, QStringLiteral("Sincronizando dados iniciais..."));
+  QString lText;
+  Preloader::Run([&] { lText = Preloader::View()->LblPreloader->text(); }, QString());
+  QCOMPARE(lText, QStringLiteral("Sincronizando dados iniciais..."));
+}
+
+void TViewsTest::ChecksAnswerFalseWhenNothingAnswers()
+{
+  TTempProgramFolder lFolder;
+  const QByteArray lPort = QByteArray::number(ClosedPort());
+  lFolder.WriteFile(QStringLiteral("VaduServer.properties"),
+                    "Server.InternetCheckUrl=http://127.0.0.1:" + lPort + "/\r\n");
+  lFolder.WriteFile(QStringLiteral("VaduWeb.properties"),
+                    "Web.Host=http://127.0.0.1\r\nWeb.Port=" + lPort + "\r\nWeb.AppPath=/vadu\r\n");
+  Preloader::SetWebServerCheck({});
+  QVERIFY(!Preloader::IsConnectedInternet());
+  QVERIFY(!Preloader::WebServerOnline());
+  Preloader::SetWebServerCheck([]() -> bool { throw Exception(QStringLiteral("sem resposta")); });
+  QVERIFY(!Preloader::WebServerOnline());
+  Preloader::SetWebServerCheck({});
+  QVERIFY(!Preloader::View()->isVisible());
+}
+
+void TViewsTest::SecondLockIsRefused()
+{
+  QTemporaryDir lRuntime;
+  qputenv("XDG_RUNTIME_DIR", lRuntime.path().toLocal8Bit());
+  auto lFirst = TSingleInstance::TryAcquire(QStringLiteral("VaduServer"));
+  QVERIFY(lFirst);
+  QVERIFY(TSingleInstance::LockFilePath(QStringLiteral("VaduServer")).startsWith(lRuntime.path()));
+  QVERIFY(!TSingleInstance::TryAcquire(QStringLiteral("VaduServer")));
+  lFirst.reset();
+  QVERIFY(TSingleInstance::TryAcquire(QStringLiteral("VaduServer")));
+}
+
+void TViewsTest::KilledHolderDoesNotBlock()
+{
+  QTemporaryDir lRuntime;
+  qputenv("XDG_RUNTIME_DIR", lRuntime.path().toLocal8Bit());
+  const QString lLockFile = TSingleInstance::LockFilePath(QStringLiteral("VaduServer"));
+  // Another process takes the same advisory lock, as a running copy would;
+  // without forking, so killing it kills the holder of the lock.
+  QProcess lHolder;
+  lHolder.start(QStringLiteral("flock"), {QStringLiteral("--no-fork"), QStringLiteral("-x"), lLockFile,
+                                          QStringLiteral("sleep"), QStringLiteral("60")});
+  QVERIFY(lHolder.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lLockFile) && !TSingleInstance::TryAcquire(QStringLiteral("VaduServer")),
+                           5000);
+  lHolder.kill();
+  lHolder.waitForFinished();
+  QTRY_VERIFY_WITH_TIMEOUT(TSingleInstance::TryAcquire(QStringLiteral("VaduServer")) != nullptr, 5000);
+}
+
+void TViewsTest::FileVersionOfAProgramAndOfOtherFiles()
+{
+  TFileVersion lVersion;
+  QVERIFY(GetFileVersion(QCoreApplication::applicationFilePath(), lVersion));
+  QCOMPARE(lVersion.Major, quint16(VADU_VERSION_MAJOR));
+  QCOMPARE(lVersion.Minor, quint16(VADU_VERSION_MINOR));
+  QCOMPARE(lVersion.Release, quint16(VADU_VERSION_PATCH));
+  QCOMPARE(lVersion.Build, quint16(VADU_VERSION_TWEAK));
+  QCOMPARE(ExecutableVersion(QCoreApplication::applicationFilePath()), QStringLiteral(VADU_VERSION_TEXT));
+
+  QTemporaryDir lDir;
+  const QString lPlain = lDir.filePath(QStringLiteral("plain.bin"));
+  QFile lFile(lPlain);
+  QVERIFY(lFile.open(QIODevice::WriteOnly));
+  lFile.write(QByteArray(4096, 'x'));
+  lFile.close();
+  for (const QString& lName : {lPlain, lDir.filePath(QStringLiteral("missing.exe")), QStringLiteral("/bin/sh")})
+  {
+    lVersion = {1, 1, 1, 1};
+    QVERIFY2(!GetFileVersion(lName, lVersion), qPrintable(lName));
+    QCOMPARE(lVersion.Major + lVersion.Minor + lVersion.Release + lVersion.Build, 0);
+  }
+}
+
+void TViewsTest::VersionCaptionOfAFileWithoutVersion()
+{
+  QCOMPARE(ExecutableVersionCaption(QStringLiteral("/bin/sh")), QStringLiteral("Versão: 0.0.0.0"));
+  QCOMPARE(ExecutableVersionCaption(QCoreApplication::applicationFilePath()),
+           QStringLiteral("Versão: ") + QStringLiteral(VADU_VERSION_TEXT));
+}
+
+void TViewsTest::MdiChildDestroysItselfWhenClosed()
+{
+  QPointer<TServerBaseMDIChildView> lView = new TServerBaseMDIChildView();
+  lView->show();
+  QTest::keyClick(lView, Qt::Key_Escape);
+  QTRY_VERIFY(lView.isNull());
+}
+
+QTEST_MAIN(TViewsTest)
+#include "ViewsTest.moc"
