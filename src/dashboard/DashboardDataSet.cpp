@@ -1,0 +1,97 @@
+#include "dashboard/DashboardDataSet.h"
+
+namespace
+{
+// Keeps the display updates of a data set suspended for one scope.
+class TControlsGuard
+{
+public:
+  explicit TControlsGuard(TDashboardDataSet& pDataSet) : FDataSet(pDataSet) { FDataSet.DisableControls(); }
+  ~TControlsGuard() { FDataSet.EnableControls(); }
+  TControlsGuard(const TControlsGuard&) = delete;
+  TControlsGuard& operator=(const TControlsGuard&) = delete;
+
+private:
+  TDashboardDataSet& FDataSet;
+};
+} // namespace
+
+TDashboardDataSet::TDashboardDataSet(const QString& pName, const QString& pSql, TDashboardFields pFields,
+                                     QObject* pParent)
+    : QObject(pParent), FName(pName), FSql(pSql), FFields(std::move(pFields))
+{
+  setObjectName(pName);
+}
+
+int TDashboardDataSet::FieldIndex(const QString& pName) const
+{
+  for (size_t i = 0; i < FFields.size(); ++i)
+    if (FFields[i].Name.compare(pName, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void TDashboardDataSet::SetParam(const QString& pName, const QVariant& pValue)
+{
+  for (auto& lParam : FParams)
+    if (lParam.first == pName)
+    {
+      lParam.second = pValue;
+      return;
+    }
+  FParams.emplace_back(pName, pValue);
+}
+
+QVariant TDashboardDataSet::Param(const QString& pName) const
+{
+  for (const auto& lParam : FParams)
+    if (lParam.first == pName)
+      return lParam.second;
+  return QVariant();
+}
+
+void TDashboardDataSet::Open()
+{
+  if (FActive)
+    return;
+  TControlsGuard lGuard(*this);
+  Fill(FetchDashboardRows(FSql, FParams, FFields));
+}
+
+void TDashboardDataSet::OpenWith(std::vector<QVariant> pCells)
+{
+  TControlsGuard lGuard(*this);
+  FActive = false;
+  Fill(std::move(pCells));
+}
+
+void TDashboardDataSet::Fill(std::vector<QVariant> pCells)
+{
+  FCells = std::move(pCells);
+  FRowCount = FFields.empty() ? 0 : static_cast<int>(FCells.size() / FFields.size());
+  FActive = true;
+  if (FOnCalcFields)
+    for (int lRow = 0; lRow < FRowCount; ++lRow)
+      FOnCalcFields(*this, lRow);
+}
+
+void TDashboardDataSet::Close()
+{
+  TControlsGuard lGuard(*this);
+  FCells.clear();
+  FCells.shrink_to_fit();
+  FRowCount = 0;
+  FActive = false;
+}
+
+void TDashboardDataSet::DisableControls()
+{
+  if (FDisableCount++ == 0)
+    Q_EMIT AboutToChange();
+}
+
+void TDashboardDataSet::EnableControls()
+{
+  if (FDisableCount > 0 && --FDisableCount == 0)
+    Q_EMIT Changed();
+}

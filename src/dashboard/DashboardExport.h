@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/Exception.h"
+#include "dashboard/DashboardSheet.h"
+
+#include <QString>
+
+// The five exports of a view. Each writes the whole file or, on failure,
+// leaves any file of that name as it was and raises EDashboardExportException
+// with the reason.
+enum class TExportFormat
+{
+  efExcel,
+  efPdf,
+  efHtml,
+  efXml,
+  efText
+};
+
+VADU_DECLARE_EXCEPTION(EDashboardExportException, Exception)
+
+void ExportSheet(const TDashboardSheet& pSheet, TExportFormat pFormat, const QString& pFileName);
+
+// Excel 97-2003 workbook (.xls): numbers as numbers, dates as dates, text as
+// shared strings; group, caption and footer lines as text. A sheet holds at
+// most 65,536 rows: longer views go on over further sheets.
+void ExportToXls(const TDashboardSheet& pSheet, const QString& pFileName);
+// PDF through the print link (A4, the view's title), with compressed streams.
+void ExportToPdf(const TDashboardSheet& pSheet, const QString& pFileName);
+// An HTML table; group and footer lines are rows of their own classes.
+void ExportToHtml(const TDashboardSheet& pSheet, const QString& pFileName);
+// XML: <dashboard><caption/><group/><row/><footer/></dashboard>, one element
+// per line, cells as elements named by their field with the display text;
+// data cells also carry the plain value.
+void ExportToXml(const TDashboardSheet& pSheet, const QString& pFileName);
+// Tab-separated text, one line per sheet line, UTF-8.
+void ExportToText(const TDashboardSheet& pSheet, const QString& pFileName);
+
+// Parses "xls", "pdf", "html", "xml", "txt"; false when unknown.
+bool ExportFormatFromName(const QString& pName, TExportFormat& pFormat);

@@ -1,0 +1,28 @@
+#include "dashboard/ExportFile.h"
+
+#include "dashboard/DashboardExport.h"
+
+#include <QFileInfo>
+
+TExportFile::TExportFile(const QString& pFileName) : FFile(pFileName)
+{
+  if (!FFile.open(QIODevice::WriteOnly))
+    Fail();
+}
+
+void TExportFile::Commit(bool pWritten)
+{
+  if (!pWritten)
+  {
+    FFile.cancelWriting();
+    Fail();
+  }
+  if (!FFile.commit())
+    Fail();
+}
+
+void TExportFile::Fail()
+{
+  throw EDashboardExportException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                      .arg(QFileInfo(FFile.fileName()).fileName(), FFile.errorString()));
+}

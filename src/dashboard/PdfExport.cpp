@@ -1,0 +1,20 @@
+#include "dashboard/DashboardExport.h"
+#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/ExportFile.h"
+
+#include <QPdfWriter>
+
+void ExportToPdf(const TDashboardSheet& pSheet, const QString& pFileName)
+{
+  TExportFile lFile(pFileName);
+  bool lPrinted = false;
+  {
+    // Qt's PDF engine compresses its content streams.
+    QPdfWriter lWriter(&lFile.Device());
+    lWriter.setResolution(300);
+    lWriter.setTitle(pSheet.Title());
+    lWriter.setCreator(QStringLiteral("Vadu | Servidor Local"));
+    lPrinted = TDashboardPrintLink(pSheet.Title()).Print(pSheet, lWriter) > 0;
+  }
+  lFile.Commit(lPrinted);
+}

@@ -1,0 +1,73 @@
+#include "dashboard/ServerDashboardCTR.h"
+
+#include "common/Conversions.h"
+#include "dashboard/DashboardQueries.h"
+
+namespace
+{
+const QString CInicial = QStringLiteral("INICIAL");
+const QString CFinal = QStringLiteral("FINAL");
+
+// Reopens one sale query for a period.
+void Reopen(TDashboardDataSet& pDataSet, const QDateTime& pInicial, const QDateTime& pFinal)
+{
+  pDataSet.Close();
+  pDataSet.SetParam(CInicial, pInicial);
+  pDataSet.SetParam(CFinal, pFinal);
+  pDataSet.Open();
+}
+} // namespace
+
+TServerDashboardCTR::TServerDashboardCTR(QObject* pParent)
+    : QObject(pParent), FIngressos(NewIngressosDataSet(this)), FFichas(NewFichasDataSet(this)),
+      FEquipamentos(NewEquipamentosDataSet(this)), FCaixas(NewCaixasDataSet(this)),
+      FAberturaIndex(FFichas->FieldIndex(QStringLiteral("EQC_DTHR_ABERTURA"))),
+      FFechamentoIndex(FFichas->FieldIndex(QStringLiteral("EQC_DTHR_FECHAMENTO"))),
+      FAberturaFechamentoIndex(FFichas->FieldIndex(QStringLiteral("EQC_ABERTURA_FECHAMENTO")))
+{
+  FFichas->SetOnCalcFields([this](TDashboardDataSet& pFichas, int pRow) { FichasCalcFields(pFichas, pRow); });
+  // An empty period to start with: only a sale of that very second would show.
+  const QDateTime lInicio = TextToDateTime(QStringLiteral("01/01/1900 00:00:00"));
+  Filtrar(lInicio, lInicio);
+  FEquipamentos->Open();
+  FCaixas->Open();
+}
+
+TServerDashboardCTR::~TServerDashboardCTR()
+{
+  FIngressos->Close();
+  FFichas->Close();
+  FEquipamentos->Close();
+  FCaixas->Close();
+}
+
+void TServerDashboardCTR::Filtrar(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal)
+{
+  struct TSuspended
+  {
+    TDashboardDataSet& Ingressos;
+    TDashboardDataSet& Fichas;
+    TSuspended(TDashboardDataSet& pIngressos, TDashboardDataSet& pFichas) : Ingressos(pIngressos), Fichas(pFichas)
+    {
+      Ingressos.DisableControls();
+      Fichas.DisableControls();
+    }
+    ~TSuspended()
+    {
+      Ingressos.EnableControls();
+      Fichas.EnableControls();
+    }
+  } lSuspended(*FIngressos, *FFichas);
+  Reopen(*FIngressos, pDtHrInicial, pDtHrFinal);
+  Reopen(*FFichas, pDtHrInicial, pDtHrFinal);
+}
+
+void TServerDashboardCTR::FichasCalcFields(TDashboardDataSet& pFichas, int pRow) const
+{
+  auto lText = [&](int pColumn) {
+    const QVariant& lValue = pFichas.Value(pRow, pColumn);
+    return lValue.isNull() ? QString() : DateTimeToText(lValue.toDateTime());
+  };
+  pFichas.SetValue(pRow, FAberturaFechamentoIndex,
+                   QString(lText(FAberturaIndex) + QStringLiteral(" até ") + lText(FFechamentoIndex)));
+}

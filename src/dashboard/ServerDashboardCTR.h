@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dashboard/DashboardDataSet.h"
+#include "logging/LoggingAspect.h"
+
+#include <QDateTime>
+#include <QObject>
+
+// The data behind the dashboard: the ticket sales and chip sales of a period
+// (Ingressos, Fichas) and all equipment with their cash sessions (Equipamentos,
+// Caixas), read on the program's one database connection. Creating it runs the
+// initial empty period and opens the equipment queries, which stay open and
+// unfiltered for its life. Raises what the database raises.
+class TServerDashboardCTR : public QObject, public TWovenObject
+{
+  Q_OBJECT
+
+public:
+  explicit TServerDashboardCTR(QObject* pParent = nullptr);
+  ~TServerDashboardCTR() override;
+
+  QString ClassName() const override { return QStringLiteral("TServerDashboardCTR"); }
+
+  // Reopens Ingressos and Fichas for the period, both ends included. The
+  // display updates of both stay suspended until both are open, and resume
+  // also when one of them fails.
+  void Filtrar(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
+
+  TDashboardDataSet& Ingressos() { return *FIngressos; }
+  TDashboardDataSet& Fichas() { return *FFichas; }
+  TDashboardDataSet& Equipamentos() { return *FEquipamentos; }
+  TDashboardDataSet& Caixas() { return *FCaixas; }
+
+  // Fills the calculated "Equip. Abertura/Fechamento" of one chip sale: the
+  // opening, " até ", the closing; an open session ends with " até ".
+  void FichasCalcFields(TDashboardDataSet& pFichas, int pRow) const;
+
+private:
+  TDashboardDataSet* FIngressos;
+  TDashboardDataSet* FFichas;
+  TDashboardDataSet* FEquipamentos;
+  TDashboardDataSet* FCaixas;
+  int FAberturaIndex;
+  int FFechamentoIndex;
+  int FAberturaFechamentoIndex;
+};
