@@ -14,8 +14,7 @@ class TDashboardPendingView final : public TServerBaseMDIChildView
   Q_OBJECT
 
 public:
-  explicit TDashboardPendingView(QWidget* pParent = nullptr)
-      : TServerBaseMDIChildView(pParent)
+  explicit TDashboardPendingView(QWidget* pParent = nullptr) : TServerBaseMDIChildView(pParent)
   {
     setWindowTitle(QStringLiteral("Dashboard"));
     auto* lLabel = new QLabel(QStringLiteral("Dashboard"), this);

@@ -32,8 +32,8 @@ QFrame* NewPanel(QWidget* pParent, const QString& pName)
 } // namespace
 
 TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
-    : TServerBaseModalView(pParent),
-      FConnectionName(QStringLiteral("TServerDatabaseConfigView.") + QUuid::createUuid().toString(QUuid::Id128))
+    : TServerBaseModalView(pParent), FConnectionName(QStringLiteral("TServerDatabaseConfigView.") +
+                                                     QUuid::createUuid().toString(QUuid::Id128))
 {
   InitViewResources();
   setObjectName(QStringLiteral("TServerDatabaseConfigView"));
@@ -135,7 +135,8 @@ bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
     lConnection.close();
     const TServerConfig& lConfig = TServerConfig::Instance();
     lConnection.setDatabaseName(pPath);
-    lConnection.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA") : lConfig.DatabaseUser());
+    lConnection.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA")
+                                                             : lConfig.DatabaseUser());
     lConnection.setPassword(lConfig.DatabasePassword());
     // An empty path would let the engine pick a default database; it names none.
     const bool lOpened = !pPath.isEmpty() && lConnection.open();
@@ -173,7 +174,8 @@ void TServerDatabaseConfigView::BtnChecarClick()
     return;
   }
   if (TestConnection(EdtDatabase->text()))
-    MessageContext().Show(QStringLiteral("Conexão com o banco de dados realizada com sucesso!"), TSeverity::svInfo);
+    MessageContext().Show(QStringLiteral("Conexão com o banco de dados realizada com sucesso!"),
+                          TSeverity::svInfo);
   else
     MessageContext().Show(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"),
                           TSeverity::svError);
@@ -207,8 +209,8 @@ void TServerDatabaseConfigView::BtnConcluirClick()
 
 void TServerDatabaseConfigView::BtnCancelarClick()
 {
-  if (MessageContext().Question(QStringLiteral("Tem certeza que deseja cancelar a configuração?"), TResponse::reNo) ==
-      TResponse::reYes)
+  if (MessageContext().Question(QStringLiteral("Tem certeza que deseja cancelar a configuração?"),
+                                TResponse::reNo) == TResponse::reYes)
     done(QDialog::Rejected);
 }
 

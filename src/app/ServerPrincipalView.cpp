@@ -1,12 +1,12 @@
 #include "app/ServerPrincipalView.h"
 
-#include "app/DashboardHook.h"
-#include "app/ServerStep.h"
-#include "app/ServerSynchronizeView.h"
 #include "app/base/FileVersion.h"
 #include "app/base/Platform.h"
 #include "app/base/Preloader.h"
 #include "app/base/Resources.h"
+#include "app/DashboardHook.h"
+#include "app/ServerStep.h"
+#include "app/ServerSynchronizeView.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "config/ServerConfig.h"
@@ -54,8 +54,7 @@ void TLogoMdiArea::paintEvent(QPaintEvent* pEvent)
   lPainter.drawPixmap(lTarget, FLogo);
 }
 
-TServerPrincipalView::TServerPrincipalView(QWidget* pParent)
-    : QMainWindow(pParent)
+TServerPrincipalView::TServerPrincipalView(QWidget* pParent) : QMainWindow(pParent)
 {
   InitViewResources();
   setObjectName(QStringLiteral("TServerPrincipalView"));
@@ -84,8 +83,8 @@ TServerPrincipalView::TServerPrincipalView(QWidget* pParent)
   TmrDataHora->start();
 }
 
-QAction* TServerPrincipalView::NewAction(const QString& pName, const QString& pCaption, int pKey, const QString& pIcon,
-                                         void (TServerPrincipalView::*pHandler)())
+QAction* TServerPrincipalView::NewAction(const QString& pName, const QString& pCaption, int pKey,
+                                         const QString& pIcon, void (TServerPrincipalView::*pHandler)())
 {
   auto* lAction = new QAction(QIcon(pIcon), pCaption, this);
   lAction->setObjectName(pName);
@@ -114,21 +113,25 @@ void TServerPrincipalView::CreateNavigation()
   dxNavBar1 = new QFrame(this);
   dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
   dxNavBar1->setFixedWidth(193);
-  dxNavBar1->setStyleSheet(QStringLiteral(
-      "#dxNavBar1 { background: #e4e8ee; border-right: 1px solid #b9c1cc; }"
-      "#NbgMenuPrincipal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f8fa, stop:1 #d3d9e1);"
-      " border: 1px solid #b9c1cc; color: #2e3a4b; font-weight: bold; padding: 6px; }"
-      "#NbgItems { background: white; border: 1px solid #b9c1cc; border-top: none; }"
-      "#NbgItems QToolButton { font-size: 12pt; color: #1f3a60; padding: 4px; text-align: left; border: none; }"
-      "#NbgItems QToolButton:hover { background: #e8eef7; }"));
+  dxNavBar1->setStyleSheet(
+      QStringLiteral("#dxNavBar1 { background: #e4e8ee; border-right: 1px solid #b9c1cc; }"
+                     "#NbgMenuPrincipal { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 "
+                     "#f7f8fa, stop:1 #d3d9e1);"
+                     " border: 1px solid #b9c1cc; color: #2e3a4b; font-weight: bold; padding: 6px; }"
+                     "#NbgItems { background: white; border: 1px solid #b9c1cc; border-top: none; }"
+                     "#NbgItems QToolButton { font-size: 12pt; color: #1f3a60; padding: 4px; text-align: "
+                     "left; border: none; }"
+                     "#NbgItems QToolButton:hover { background: #e8eef7; }"));
 
-  ActSincronizarDados = NewAction(QStringLiteral("ActSincronizarDados"), QStringLiteral("Sincronizar Dados"),
-                                  Qt::Key_S, QStringLiteral(":/icons/sincronizar.png"),
-                                  &TServerPrincipalView::ActSincronizarDadosExecute);
-  ActDashboard = NewAction(QStringLiteral("ActDashboard"), QStringLiteral("Dashboard"), Qt::Key_D,
-                           QStringLiteral(":/icons/dashboard.png"), &TServerPrincipalView::ActDashboardExecute);
-  ActFaleConosco = NewAction(QStringLiteral("ActFaleConosco"), QStringLiteral("Fale Conosco"), Qt::Key_F,
-                             QStringLiteral(":/icons/fale-conosco.png"), &TServerPrincipalView::ActFaleConoscoExecute);
+  ActSincronizarDados =
+      NewAction(QStringLiteral("ActSincronizarDados"), QStringLiteral("Sincronizar Dados"), Qt::Key_S,
+                QStringLiteral(":/icons/sincronizar.png"), &TServerPrincipalView::ActSincronizarDadosExecute);
+  ActDashboard =
+      NewAction(QStringLiteral("ActDashboard"), QStringLiteral("Dashboard"), Qt::Key_D,
+                QStringLiteral(":/icons/dashboard.png"), &TServerPrincipalView::ActDashboardExecute);
+  ActFaleConosco =
+      NewAction(QStringLiteral("ActFaleConosco"), QStringLiteral("Fale Conosco"), Qt::Key_F,
+                QStringLiteral(":/icons/fale-conosco.png"), &TServerPrincipalView::ActFaleConoscoExecute);
   ActWebSite = NewAction(QStringLiteral("ActWebSite"), QStringLiteral("WebSite"), Qt::Key_W,
                          QStringLiteral(":/icons/website.png"), &TServerPrincipalView::ActWebSiteExecute);
 
@@ -230,8 +233,9 @@ void TServerPrincipalView::TmrDataHoraTimer()
   StatusBarPanels[0]->setText(QStringLiteral("Data e Hora Atual: ") + lText);
 }
 
-TVaduBaseMDIChildView* TServerPrincipalView::ShowChildView(const QMetaObject& pClass,
-                                                           const std::function<TVaduBaseMDIChildView*()>& pCreate)
+TVaduBaseMDIChildView*
+TServerPrincipalView::ShowChildView(const QMetaObject& pClass,
+                                    const std::function<TVaduBaseMDIChildView*()>& pCreate)
 {
   TVaduBaseMDIChildView* lView = nullptr;
   for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList(QMdiArea::CreationOrder))
@@ -279,7 +283,8 @@ void TServerPrincipalView::ActSincronizarDadosExecute()
   {
     const QString lMessage = CurrentExceptionMessage();
     Logger().Error(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute: ") + lMessage);
-    MessageContext().Show(QStringLiteral("Não foi possível sincronizar os dados: ") + lMessage, TSeverity::svError);
+    MessageContext().Show(QStringLiteral("Não foi possível sincronizar os dados: ") + lMessage,
+                          TSeverity::svError);
   }
 }
 
@@ -306,10 +311,12 @@ void TServerPrincipalView::OpenLink(const QString& pLink, const QString& pEmptyT
 
 void TServerPrincipalView::ActFaleConoscoExecute()
 {
-  OpenLink(TServerConfig::Instance().LinkContato(), QStringLiteral("Nenhuma informação de contato foi configurada!"));
+  OpenLink(TServerConfig::Instance().LinkContato(),
+           QStringLiteral("Nenhuma informação de contato foi configurada!"));
 }
 
 void TServerPrincipalView::ActWebSiteExecute()
 {
-  OpenLink(TServerConfig::Instance().WebSite(), QStringLiteral("Nenhuma informação de WebSite foi configurada!"));
+  OpenLink(TServerConfig::Instance().WebSite(),
+           QStringLiteral("Nenhuma informação de WebSite foi configurada!"));
 }

@@ -45,8 +45,7 @@ public:
 
   // Opens the MDI child of class T once: an open one is brought to the front,
   // otherwise a new one is created inside the MDI area and shown.
-  template <typename T>
-  T* ShowChildView()
+  template <typename T> T* ShowChildView()
   {
     return static_cast<T*>(ShowChildView(T::staticMetaObject, [] { return new T(); }));
   }

@@ -3,8 +3,10 @@
 #include "app/base/MessageAppender.h"
 #include "app/base/Preloader.h"
 #include "common/MessageContext.h"
+#include "db/ServerDatabase.h"
 #include "logging/Logger.h"
 #include "logging/LoggingAspect.h"
+#include "sync/ServerServidorBC.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -21,6 +23,8 @@ void SetUpServerProcess()
 
 void TearDownServerProcess()
 {
+  FreeServerServidorBC();
+  FreeServerConnection();
   Preloader::Release();
   ReleaseLogger();
 }

@@ -7,7 +7,8 @@ class QApplication;
 // message boxes as the message context's appender. The application object
 // must exist (the busy window is a widget).
 void SetUpServerProcess();
-// Frees the busy window and closes the log.
+// Frees the server component, the database connection and the busy window,
+// and closes the log.
 void TearDownServerProcess();
 
 // The program's calm light look.

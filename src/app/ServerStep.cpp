@@ -18,7 +18,8 @@ void RunServerStep()
   if (!Preloader::IsConnectedInternet() || !Preloader::WebServerOnline())
     return;
   Preloader::Run(
-      [&lServidorBC] {
+      [&lServidorBC]
+      {
         try
         {
           lServidorBC.Download();

@@ -1,32 +1,14 @@
 #include "app/ServerSynchronizeCTR.h"
 
 #include "db/DataSet.h"
-#include "db/ServerDatabase.h"
 #include "logging/Logger.h"
-
-QString TServerSynchronizeCTR::EventoSQL()
-{
-  return QStringLiteral(
-      "SELECT EVENTO.EVE_ID, EVENTO.EVE_CAT_ID, CATEGORIA.CAT_DESCRICAO, EVENTO.EVE_ORG_ID, "
-      "ORGANIZADOR.ORG_NOME, ORGANIZADOR.ORG_CPFCNPJ, ORGANIZADOR.ORG_EMAIL, ORGANIZADOR.ORG_FONE, "
-      "ORGANIZADOR.ORG_RESPONSAVEL, EVENTO.EVE_NOME, EVENTO.EVE_DESCRICAO, EVENTO.EVE_DT_INICIO, "
-      "EVENTO.EVE_HR_INICIO, EVENTO.EVE_DT_FIM, EVENTO.EVE_HR_FIM, EVENTO.EVE_LOCAL, EVENTO.EVE_CEP, "
-      "EVENTO.EVE_ENDERECO, EVENTO.EVE_COMPLEMENTO, EVENTO.EVE_BAIRRO, EVENTO.EVE_CIDADE, "
-      "EVENTO.EVE_ENDNRO, EVENTO.EVE_UF, EVENTO.EVE_SITUACAO "
-      "FROM EVENTO "
-      "LEFT OUTER JOIN CATEGORIA ON (EVENTO.EVE_CAT_ID = CATEGORIA.CAT_ID) "
-      "LEFT OUTER JOIN ORGANIZADOR ON (EVENTO.EVE_ORG_ID = ORGANIZADOR.ORG_ID) "
-      "WHERE (EVENTO.EVE_SITUACAO = 'Aberto') AND (EVENTO.EVE_EXCLUIDO = 0) "
-      "ORDER BY EVENTO.EVE_ID DESC");
-}
+#include "sync/OpenEventos.h"
 
 TServerSynchronizeCTR::TServerSynchronizeCTR()
 {
   try
   {
-    FEvento = std::make_unique<TDataSet>(ServerConnection(), QStringLiteral("Evento"), EventoSQL());
-    FEvento->Close();
-    FEvento->Open();
+    FEvento = OpenEventos();
   }
   catch (...)
   {

@@ -22,9 +22,6 @@ public:
 
   TDataSet& Evento() { return *FEvento; }
 
-  // The statement of Evento.
-  static QString EventoSQL();
-
 private:
   std::unique_ptr<TDataSet> FEvento;
 };

@@ -1,9 +1,9 @@
 #include "app/ServerSynchronizeView.h"
 
+#include "app/base/Resources.h"
 #include "app/DataSetModel.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
-#include "app/base/Resources.h"
 #include "common/MessageContext.h"
 #include "sync/SynchronizeActions.h"
 
@@ -12,8 +12,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,7 +38,8 @@ protected:
   }
 };
 
-QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QString& pText, const QString& pHint)
+QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QString& pText,
+                                const QString& pHint)
 {
   auto* lButton = new QToolButton(pParent);
   lButton->setObjectName(pName);
@@ -49,8 +50,7 @@ QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QS
 }
 } // namespace
 
-TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent)
-    : TServerBaseMDIChildView(pParent)
+TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMDIChildView(pParent)
 {
   InitViewResources();
   setObjectName(QStringLiteral("TServerSynchronizeView"));
@@ -59,11 +59,12 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent)
   setWindowState(Qt::WindowMaximized);
 
   FSynchronizeCTR = std::make_unique<TServerSynchronizeCTR>();
-  FModel = new TDataSetModel(FSynchronizeCTR->Evento(),
-                             {QStringLiteral("EVE_SITUACAO"), QStringLiteral("EVE_NOME"), QStringLiteral("EVE_LOCAL"),
-                              QStringLiteral("CAT_DESCRICAO"), QStringLiteral("ORG_NOME"),
-                              QStringLiteral("EVE_CIDADE"), QStringLiteral("EVE_UF")},
-                             this);
+  FModel =
+      new TDataSetModel(FSynchronizeCTR->Evento(),
+                        {QStringLiteral("EVE_SITUACAO"), QStringLiteral("EVE_NOME"),
+                         QStringLiteral("EVE_LOCAL"), QStringLiteral("CAT_DESCRICAO"),
+                         QStringLiteral("ORG_NOME"), QStringLiteral("EVE_CIDADE"), QStringLiteral("EVE_UF")},
+                        this);
   FModel->SetCaptions({{QStringLiteral("EVE_SITUACAO"), QStringLiteral("Situação")},
                        {QStringLiteral("EVE_NOME"), QStringLiteral("Evento")},
                        {QStringLiteral("EVE_LOCAL"), QStringLiteral("Local")},
@@ -71,10 +72,11 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent)
                        {QStringLiteral("ORG_NOME"), QStringLiteral("Organizador")},
                        {QStringLiteral("EVE_CIDADE"), QStringLiteral("Cidade")},
                        {QStringLiteral("EVE_UF"), QStringLiteral("UF")}});
-  FModel->SetValueIcons(QStringLiteral("EVE_SITUACAO"),
-                        {{QStringLiteral("Aberto"), QIcon(QStringLiteral(":/icons/situacao-aberto.png"))},
-                         {QStringLiteral("Finalizado"), QIcon(QStringLiteral(":/icons/situacao-finalizado.png"))},
-                         {QStringLiteral("Cancelado"), QIcon(QStringLiteral(":/icons/situacao-cancelado.png"))}});
+  FModel->SetValueIcons(
+      QStringLiteral("EVE_SITUACAO"),
+      {{QStringLiteral("Aberto"), QIcon(QStringLiteral(":/icons/situacao-aberto.png"))},
+       {QStringLiteral("Finalizado"), QIcon(QStringLiteral(":/icons/situacao-finalizado.png"))},
+       {QStringLiteral("Cancelado"), QIcon(QStringLiteral(":/icons/situacao-cancelado.png"))}});
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -123,13 +125,15 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent)
   for (QToolButton* lButton : {lFirst, lPrior, lNext, lLast, lAppend})
     lNavigatorLayout->addWidget(lButton);
   lNavigatorLayout->addStretch(1);
-  auto lMoveTo = [this](int pRow) {
+  auto lMoveTo = [this](int pRow)
+  {
     const int lCount = FModel->rowCount();
     if (lCount == 0)
       return;
     GrdEventos->selectRow(std::clamp(pRow, 0, lCount - 1));
   };
-  auto lCurrentRow = [this] { return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : 0; };
+  auto lCurrentRow = [this]
+  { return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : 0; };
   connect(lFirst, &QToolButton::clicked, this, [lMoveTo] { lMoveTo(0); });
   connect(lPrior, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() - 1); });
   connect(lNext, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() + 1); });
@@ -139,12 +143,14 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent)
   lPageLayout->addWidget(GrdEventos, 1);
   lPageLayout->addWidget(lNavigator);
 
-  BtnCancelar = new QPushButton(QIcon(QStringLiteral(":/icons/situacao-cancelado.png")), QStringLiteral("Cancelar"),
-                                this);
+  BtnCancelar = new QPushButton(QIcon(QStringLiteral(":/icons/situacao-cancelado.png")),
+                                QStringLiteral("Cancelar"), this);
   BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
-  BtnDownload = new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Download"), this);
+  BtnDownload =
+      new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Download"), this);
   BtnDownload->setObjectName(QStringLiteral("BtnDownload"));
-  BtnUpload = new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Upload"), this);
+  BtnUpload =
+      new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Upload"), this);
   BtnUpload->setObjectName(QStringLiteral("BtnUpload"));
   for (QPushButton* lButton : {BtnCancelar, BtnDownload, BtnUpload})
   {

@@ -41,9 +41,10 @@ TStartupOutcome PrepareStartup(std::unique_ptr<TSingleInstance>& pLock)
   TServerDatabaseConfigView::SettingDefaultConfiguration();
   if (!TServerDatabaseConfigView::IsConfigured())
   {
-    ShowStartupBox(QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor local! "
-                                  "Impossível abrir o sistema."),
-                   TStartupBoxIcon::Error);
+    ShowStartupBox(
+        QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor local! "
+                       "Impossível abrir o sistema."),
+        TStartupBoxIcon::Error);
     return TStartupOutcome::soNoDatabase;
   }
   return TStartupOutcome::soRun;

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -69,11 +69,13 @@ int ClosedPort()
 // Accepts the box shown next with Enter, as a user pressing the default button would.
 void PressEnterOnNextBox()
 {
-  QTimer::singleShot(0, [] {
-    auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (lBox)
-      QTest::keyClick(lBox, Qt::Key_Return);
-  });
+  QTimer::singleShot(0,
+                     []
+                     {
+                       auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                       if (lBox)
+                         QTest::keyClick(lBox, Qt::Key_Return);
+                     });
 }
 } // namespace
 
@@ -165,7 +167,8 @@ void TViewsTest::RunShowsTheWindowWhileTheProcedureRuns()
   Qt::CursorShape lCursor = Qt::ArrowCursor;
   QString lText;
   Preloader::Run(
-      [&] {
+      [&]
+      {
         lVisible = Preloader::View()->isVisible();
         lCursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         lText = Preloader::View()->LblPreloader->text();
@@ -226,8 +229,8 @@ void TViewsTest::KilledHolderDoesNotBlock()
   lHolder.start(QStringLiteral("flock"), {QStringLiteral("--no-fork"), QStringLiteral("-x"), lLockFile,
                                           QStringLiteral("sleep"), QStringLiteral("60")});
   QVERIFY(lHolder.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lLockFile) && !TSingleInstance::TryAcquire(QStringLiteral("VaduServer")),
-                           5000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      QFile::exists(lLockFile) && !TSingleInstance::TryAcquire(QStringLiteral("VaduServer")), 5000);
   lHolder.kill();
   lHolder.waitForFinished();
   QTRY_VERIFY_WITH_TIMEOUT(TSingleInstance::TryAcquire(QStringLiteral("VaduServer")) != nullptr, 5000);
@@ -249,7 +252,8 @@ void TViewsTest::FileVersionOfAProgramAndOfOtherFiles()
   QVERIFY(lFile.open(QIODevice::WriteOnly));
   lFile.write(QByteArray(4096, 'x'));
   lFile.close();
-  for (const QString& lName : {lPlain, lDir.filePath(QStringLiteral("missing.exe")), QStringLiteral("/bin/sh")})
+  for (const QString& lName :
+       {lPlain, lDir.filePath(QStringLiteral("missing.exe")), QStringLiteral("/bin/sh")})
   {
     lVersion = {1, 1, 1, 1};
     QVERIFY2(!GetFileVersion(lName, lVersion), qPrintable(lName));

@@ -7,16 +7,14 @@
 #include <QScreen>
 #include <QShowEvent>
 
-TVaduBaseView::TVaduBaseView(QWidget* pParent)
-    : QDialog(pParent)
+TVaduBaseView::TVaduBaseView(QWidget* pParent) : QDialog(pParent)
 {
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   resize(635, 300);
 }
 
-TVaduBaseModalView::TVaduBaseModalView(QWidget* pParent)
-    : TVaduBaseView(pParent)
+TVaduBaseModalView::TVaduBaseModalView(QWidget* pParent) : TVaduBaseView(pParent)
 {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -36,8 +34,7 @@ void TVaduBaseModalView::showEvent(QShowEvent* pEvent)
   }
 }
 
-TVaduBaseMDIChildView::TVaduBaseMDIChildView(QWidget* pParent)
-    : TVaduBaseView(pParent)
+TVaduBaseMDIChildView::TVaduBaseMDIChildView(QWidget* pParent) : TVaduBaseView(pParent)
 {
   setAttribute(Qt::WA_DeleteOnClose);
 }

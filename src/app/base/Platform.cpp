@@ -19,10 +19,7 @@
 
 // ---- single instance ----
 
-TSingleInstance::TSingleInstance(int pHandle)
-    : FHandle(pHandle)
-{
-}
+TSingleInstance::TSingleInstance(int pHandle) : FHandle(pHandle) {}
 
 TSingleInstance::~TSingleInstance()
 {
@@ -119,8 +116,9 @@ bool GetFileVersion(const QString& pFileName, TFileVersion& pVersion)
     return false;
   const char* lEnd = lData + lFile.size();
   const char* lMagic = CVersionRecord.Magic;
-  const char* lFound = std::search(lData, lEnd - sizeof(CVersionRecord.Numbers),
-                                   std::boyer_moore_horspool_searcher(lMagic, lMagic + sizeof(CVersionRecord.Magic)));
+  const char* lFound =
+      std::search(lData, lEnd - sizeof(CVersionRecord.Numbers),
+                  std::boyer_moore_horspool_searcher(lMagic, lMagic + sizeof(CVersionRecord.Magic)));
   if (lFound == lEnd - sizeof(CVersionRecord.Numbers))
     return false;
   quint16 lNumbers[4];
@@ -148,8 +146,8 @@ void ShowStartupBox(const QString& pText, TStartupBoxIcon pIcon, const QString& 
     StartupBoxHandler()(pText, pIcon, lCaption);
     return;
   }
-  QMessageBox lBox(pIcon == TStartupBoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information, lCaption,
-                   pText, QMessageBox::Ok);
+  QMessageBox lBox(pIcon == TStartupBoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                   lCaption, pText, QMessageBox::Ok);
   lBox.setTextFormat(Qt::PlainText);
   lBox.exec();
 }

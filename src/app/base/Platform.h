@@ -67,7 +67,8 @@ enum class TStartupBoxIcon
   Error
 };
 void ShowStartupBox(const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption = QString());
-using TStartupBoxHandler = std::function<void(const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption)>;
+using TStartupBoxHandler =
+    std::function<void(const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption)>;
 // An empty function restores the message box.
 void SetStartupBoxHandler(TStartupBoxHandler pHandler);
 

@@ -25,7 +25,8 @@ TPreloaderView::TPreloaderView(QWidget* pParent)
   auto* lPnlPreloader = new QFrame(this);
   lPnlPreloader->setObjectName(QStringLiteral("PnlPreloader"));
   lPnlPreloader->setFrameShape(QFrame::Box);
-  lPnlPreloader->setStyleSheet(QStringLiteral("#PnlPreloader { background: white; border: 1px solid #8c96a5; }"));
+  lPnlPreloader->setStyleSheet(
+      QStringLiteral("#PnlPreloader { background: white; border: 1px solid #8c96a5; }"));
   auto* lOuter = new QVBoxLayout(this);
   lOuter->setContentsMargins(0, 0, 0, 0);
   lOuter->addWidget(lPnlPreloader);
@@ -34,7 +35,8 @@ TPreloaderView::TPreloaderView(QWidget* pParent)
   lPanel3->setObjectName(QStringLiteral("Panel3"));
   lPanel3->setFixedHeight(23);
   lPanel3->setAlignment(Qt::AlignCenter);
-  lPanel3->setStyleSheet(QStringLiteral("background: #7d8796; color: white; font-weight: bold; font-size: 10pt;"));
+  lPanel3->setStyleSheet(
+      QStringLiteral("background: #7d8796; color: white; font-weight: bold; font-size: 10pt;"));
 
   auto* lPanel2 = new QFrame(lPnlPreloader);
   lPanel2->setObjectName(QStringLiteral("Panel2"));
@@ -174,7 +176,8 @@ bool Preloader::WebServerOnline()
   try
   {
     Run(
-        [&lResult] {
+        [&lResult]
+        {
           const auto& lCheck = WebServerCheckSlot();
           lResult = lCheck ? lCheck() : IsWebServerOnline();
         },

@@ -1,0 +1,558 @@
+// The desktop program against real Firebird files and the stand-in web
+// system: start-up, the main window, the database dialog, the link actions and
+// the synchronisation window. Messages go to a recording appender that answers
+// the questions from each test's script.
+
+#include "app/base/FileVersion.h"
+#include "app/base/Platform.h"
+#include "app/base/Preloader.h"
+#include "app/ServerDatabaseConfigView.h"
+#include "app/ServerPrincipalView.h"
+#include "app/ServerSynchronizeView.h"
+#include "app/Startup.h"
+#include "config/PropertiesFile.h"
+#include "db/schema/DatabaseCreator.h"
+#include "db/ServerDatabase.h"
+#include "logging/Logger.h"
+#include "support/RecordingAppender.h"
+#include "support/TempProgramFolder.h"
+#include "support/web/WebSimulator.h"
+#include "sync/ServerServidorBC.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+namespace
+{
+const QByteArray CServerKey = "0123456789abcdef0123456789abcdef";
+
+struct TStartupBox
+{
+  QString Text;
+  TStartupBoxIcon Icon;
+  QString Caption;
+};
+
+class TRecordingLauncher final : public IShellLauncher
+{
+public:
+  bool OpenDocument(const QString& pTarget) override
+  {
+    Opened.append(pTarget);
+    return true;
+  }
+  bool StartProgram(const QString& pProgram, const QStringList&) override
+  {
+    Opened.append(pProgram);
+    return true;
+  }
+  QStringList Opened;
+};
+
+// A small MDI child to count windows with.
+class TProbeView final : public TServerBaseMDIChildView
+{
+  Q_OBJECT
+
+public:
+  using TServerBaseMDIChildView::TServerBaseMDIChildView;
+};
+
+// Runs pAction on the next modal dialog of type T as soon as it is shown.
+template <typename T> void OnNextDialog(std::function<void(T&)> pAction)
+{
+  auto* lTimer = new QTimer;
+  lTimer->setInterval(20);
+  QObject::connect(lTimer, &QTimer::timeout,
+                   [lTimer, pAction]
+                   {
+                     if (auto* lDialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+                     {
+                       lTimer->stop();
+                       lTimer->deleteLater();
+                       pAction(*lDialog);
+                     }
+                   });
+  lTimer->start();
+}
+
+QByteArray PropertiesLines(const QList<QByteArray>& pLines)
+{
+  QByteArray lText;
+  for (const QByteArray& lLine : pLines)
+    lText += lLine + "\r\n";
+  return lText;
+}
+} // namespace
+
+class TShellTest : public QObject
+{
+  Q_OBJECT
+
+private Q_SLOTS:
+  void init();
+  void cleanup();
+
+  void SecondInstanceIsRefusedBeforeAnythingElse();
+  void DefaultDatabasePath_data();
+  void DefaultDatabasePath();
+  void MissingPropertiesFileEndsWithExitCode1();
+  void StoredDatabaseOpensWithoutTheDialog();
+  void SuccessfulTestThenCancelContinues();
+  void DialogLeftWithoutTestStops();
+  void ConcluirNeedsASuccessfulTestAndSavesTheEdit();
+
+  void Caption_data();
+  void Caption();
+  void ShowChildViewOpensOneWindowPerClass();
+  void LinkActions_data();
+  void LinkActions();
+
+  void SynchronizeWithoutOpenEventCallsNothing();
+  void AnswerNoMakesNoCall();
+  void DownloadSuccessClosesTheWindow();
+  void UploadFailureKeepsTheWindowOpenAndLogs();
+  void InitialSynchronizationOpensTheWindow();
+
+private:
+  QString DatabasePath() const { return FFolder->FilePath(QStringLiteral("VADUSERVER.FDB")); }
+  void WriteServerProperties(const QList<QByteArray>& pExtra = {});
+  void CreateDatabase(const QString& pPath);
+  void Exec(const QString& pSql);
+  // A main window with a database holding one open event, the web system up.
+  void PrepareSynchronization(bool pWithOpenEvent);
+  QString LogText() const;
+
+  std::unique_ptr<TTempProgramFolder> FFolder;
+  std::unique_ptr<QTemporaryDir> FRuntime;
+  std::unique_ptr<TWebSimulator> FWeb;
+  std::shared_ptr<TRecordingAppender> FAppender;
+  QList<TStartupBox> FBoxes;
+  std::unique_ptr<TServerPrincipalView> FPrincipal;
+};
+
+void TShellTest::init()
+{
+  FFolder = std::make_unique<TTempProgramFolder>();
+  FRuntime = std::make_unique<QTemporaryDir>();
+  qputenv("XDG_RUNTIME_DIR", FRuntime->path().toLocal8Bit());
+  FAppender = TRecordingAppender::Install();
+  FBoxes.clear();
+  SetStartupBoxHandler(
+      [this](const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption) {
+        FBoxes.append({pText, pIcon, pCaption});
+      });
+  ConfigureLogger();
+}
+
+void TShellTest::cleanup()
+{
+  FPrincipal.reset();
+  FreeServerServidorBC();
+  FreeServerConnection();
+  FWeb.reset();
+  ReleaseLogger();
+  SetStartupBoxHandler({});
+  SetShellLauncher({});
+  FFolder.reset();
+}
+
+void TShellTest::WriteServerProperties(const QList<QByteArray>& pExtra)
+{
+  QList<QByteArray> lLines{"Server.Database=" + DatabasePath().toUtf8(), "Server.DatabaseUser=SYSDBA",
+                           "Server.DatabasePassword=plovudrin"};
+  lLines += pExtra;
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), PropertiesLines(lLines));
+}
+
+void TShellTest::CreateDatabase(const QString& pPath)
+{
+  CreateBaseDatabase(pPath, QStringLiteral("SYSDBA"), QStringLiteral("plovudrin"));
+}
+
+void TShellTest::Exec(const QString& pSql)
+{
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY2(lQuery.exec(pSql), qPrintable(lQuery.lastError().text()));
+}
+
+QString TShellTest::LogText() const
+{
+  return QString::fromUtf8(FFolder->ReadFile(QStringLiteral("Logs/Logs.txt")));
+}
+
+// ---- start-up ----
+
+void TShellTest::SecondInstanceIsRefusedBeforeAnythingElse()
+{
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.StatusBar=x\r\n");
+  auto lFirst = TSingleInstance::TryAcquire(QStringLiteral("VaduServer"));
+  QVERIFY(lFirst);
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soAlreadyRunning);
+  QVERIFY(!lLock);
+  QCOMPARE(FBoxes.size(), 1);
+  QCOMPARE(
+      FBoxes[0].Text,
+      QStringLiteral("ATENÇÃO! O sistema já se encontra em execução! Impossível abrir outra instância."));
+  QCOMPARE(FBoxes[0].Caption, QStringLiteral("ATENÇÃO"));
+  QCOMPARE(FBoxes[0].Icon, TStartupBoxIcon::Information);
+  QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), QByteArray("Server.StatusBar=x\r\n"));
+}
+
+void TShellTest::DefaultDatabasePath_data()
+{
+  QTest::addColumn<QByteArray>("Content");
+  QTest::addColumn<bool>("ExpectDefault");
+  QTest::newRow("key missing") << QByteArray("// comentário\r\nServer.AppName=Festival\r\n") << true;
+  QTest::newRow("empty value") << QByteArray("Server.Database=\r\nServer.AppName=Festival\r\n") << true;
+  QTest::newRow("other path kept, even a missing file")
+      << QByteArray("Server.Database=/nao/existe/BANCO.FDB\r\nServer.AppName=Festival\r\n") << false;
+}
+
+void TShellTest::DefaultDatabasePath()
+{
+  QFETCH(QByteArray, Content);
+  QFETCH(bool, ExpectDefault);
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), Content);
+  TServerDatabaseConfigView::SettingDefaultConfiguration();
+  TPropertiesFile lFile;
+  lFile.LoadFromFile(FFolder->FilePath(QStringLiteral("VaduServer.properties")));
+  const QString lExpected = ExpectDefault ? FFolder->Path() + QStringLiteral("VADUSERVER.FDB")
+                                          : QStringLiteral("/nao/existe/BANCO.FDB");
+  QCOMPARE(lFile.GetPropertyItem(QStringLiteral("Server.Database")), lExpected);
+  QCOMPARE(lFile.GetPropertyItem(QStringLiteral("Server.AppName")), QStringLiteral("Festival"));
+}
+
+void TShellTest::MissingPropertiesFileEndsWithExitCode1()
+{
+  QCOMPARE(RunVaduServer(*qApp), 1);
+  QCOMPARE(FBoxes.size(), 1);
+  QCOMPARE(FBoxes[0].Icon, TStartupBoxIcon::Error);
+  QCOMPARE(FBoxes[0].Text, QStringLiteral("EPropertiesFileNotFound: File ") +
+                               FFolder->FilePath(QStringLiteral("VaduServer.properties")) +
+                               QStringLiteral(" not found!"));
+}
+
+void TShellTest::StoredDatabaseOpensWithoutTheDialog()
+{
+  CreateDatabase(DatabasePath());
+  WriteServerProperties();
+  bool lDialogShown = false;
+  OnNextDialog<TServerDatabaseConfigView>(
+      [&lDialogShown](TServerDatabaseConfigView& pDialog)
+      {
+        lDialogShown = true;
+        pDialog.done(QDialog::Rejected);
+      });
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soRun);
+  QVERIFY(lLock);
+  QVERIFY(!lDialogShown);
+  QVERIFY(FBoxes.isEmpty());
+}
+
+void TShellTest::SuccessfulTestThenCancelContinues()
+{
+  CreateDatabase(DatabasePath());
+  const QByteArray lStored = "Server.Database=/nao/existe/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n";
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), lStored);
+  FAppender->AnswerNext(TResponse::reYes);
+  OnNextDialog<TServerDatabaseConfigView>(
+      [this](TServerDatabaseConfigView& pDialog)
+      {
+        pDialog.EdtDatabase->setText(DatabasePath());
+        QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+        QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
+      });
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soRun);
+  QCOMPARE(FAppender->Texts(),
+           QStringList({QStringLiteral("Conexão com o banco de dados realizada com sucesso!"),
+                        QStringLiteral("Tem certeza que deseja cancelar a configuração?")}));
+  QCOMPARE(FAppender->Entries().at(1).DefaultFocus, TResponse::reNo);
+  QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), lStored);
+}
+
+void TShellTest::DialogLeftWithoutTestStops()
+{
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
+  FAppender->AnswerNext(TResponse::reNo);
+  FAppender->AnswerNext(TResponse::reYes);
+  OnNextDialog<TServerDatabaseConfigView>(
+      [](TServerDatabaseConfigView& pDialog)
+      {
+        pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
+        QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+        QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton); // "No": stays open
+        QVERIFY(pDialog.isVisible());
+        QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
+      });
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
+  QCOMPARE(FAppender->Texts().first(),
+           QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  QCOMPARE(FBoxes.size(), 1);
+  QCOMPARE(FBoxes[0].Text,
+           QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor "
+                          "local! Impossível abrir o sistema."));
+  QCOMPARE(FBoxes[0].Icon, TStartupBoxIcon::Error);
+}
+
+void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
+{
+  CreateDatabase(DatabasePath());
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"),
+                     "// banco\r\nServer.Database=/velho/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n");
+  TServerDatabaseConfigView lDialog;
+  lDialog.EdtDatabase->setText(DatabasePath());
+  QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
+  QCOMPARE(FAppender->Texts().last(),
+           QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"));
+  QVERIFY(FFolder->ReadFile(QStringLiteral("VaduServer.properties")).contains("/velho/BANCO.FDB"));
+
+  QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
+  QVERIFY(lDialog.Connected());
+  lDialog.EdtDatabase->setText(QStringLiteral("/outro/BANCO.FDB"));
+  QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
+  QCOMPARE(FAppender->Texts().last(),
+           QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
+  QCOMPARE(FAppender->Texts().last(), QStringLiteral("Configuração realizada com sucesso!"));
+  QCOMPARE(lDialog.result(), int(QDialog::Accepted));
+  QCOMPARE(
+      FFolder->ReadFile(QStringLiteral("VaduServer.properties")),
+      QByteArray("// banco\r\nServer.Database=/outro/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n"));
+}
+
+// ---- main window ----
+
+void TShellTest::Caption_data()
+{
+  QTest::addColumn<QByteArray>("AppName");
+  QTest::addColumn<QString>("Caption");
+  QTest::newRow("with name") << QByteArray("Festival") << QStringLiteral("Festival | Vadu | Servidor Local");
+  QTest::newRow("empty name") << QByteArray() << QStringLiteral(" | Vadu | Servidor Local");
+}
+
+void TShellTest::Caption()
+{
+  QFETCH(QByteArray, AppName);
+  QFETCH(QString, Caption);
+  CreateDatabase(DatabasePath());
+  // No internet: the server step only opens the database.
+  WriteServerProperties({"Server.AppName=" + AppName, "Server.StatusBar=Bilheteria central",
+                         "Server.InternetCheckUrl=http://127.0.0.1:1/",
+                         "Server.AppLogo=/nao/existe/logo.png"});
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  QCOMPARE(FPrincipal->windowTitle(), QStringLiteral("Vadu | Servidor Local"));
+  FPrincipal->FormShow();
+  QCOMPARE(FPrincipal->windowTitle(), Caption);
+  QCOMPARE(FPrincipal->StatusBarPanels[1]->text(),
+           ExecutableVersionCaption(QCoreApplication::applicationFilePath()));
+  QCOMPARE(FPrincipal->StatusBarPanels[1]->text(), QStringLiteral("Versão: " VADU_VERSION_TEXT));
+  QCOMPARE(FPrincipal->StatusBarPanels[2]->text(), QStringLiteral("Bilheteria central"));
+  QVERIFY(FPrincipal->MdiArea->Logo().isNull());
+  QVERIFY(ServerDatabase() != nullptr);
+  QVERIFY(FAppender->Texts().isEmpty());
+}
+
+void TShellTest::ShowChildViewOpensOneWindowPerClass()
+{
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  FPrincipal->show();
+  QPointer<TProbeView> lFirst = FPrincipal->ShowChildView<TProbeView>();
+  QVERIFY(lFirst);
+  QCOMPARE(FPrincipal->ShowChildView<TProbeView>(), lFirst.data());
+  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
+  QCOMPARE(FPrincipal->MdiArea->activeSubWindow()->widget(), lFirst.data());
+
+  lFirst->close();
+  QTRY_VERIFY(lFirst.isNull());
+  QTRY_COMPARE(FPrincipal->MdiArea->subWindowList().size(), 0);
+  QPointer<TProbeView> lSecond = FPrincipal->ShowChildView<TProbeView>();
+  QVERIFY(lSecond);
+  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
+}
+
+void TShellTest::LinkActions_data()
+{
+  QTest::addColumn<bool>("FaleConosco");
+  QTest::addColumn<bool>("Internet");
+  QTest::addColumn<QByteArray>("Link");
+  QTest::addColumn<QString>("Message");
+  const QString lNoInternet =
+      QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!");
+  QTest::newRow("contato: opens the link")
+      << true << true << QByteArray("mailto:contato@vadu.example") << QString();
+  QTest::newRow("contato: empty link")
+      << true << true << QByteArray() << QStringLiteral("Nenhuma informação de contato foi configurada!");
+  QTest::newRow("contato: no internet comes first")
+      << true << false << QByteArray("mailto:contato@vadu.example") << lNoInternet;
+  QTest::newRow("website: opens the link")
+      << false << true << QByteArray("https://vadu.example/") << QString();
+  QTest::newRow("website: empty link")
+      << false << true << QByteArray() << QStringLiteral("Nenhuma informação de WebSite foi configurada!");
+  QTest::newRow("website: no internet, empty link") << false << false << QByteArray() << lNoInternet;
+}
+
+void TShellTest::LinkActions()
+{
+  QFETCH(bool, FaleConosco);
+  QFETCH(bool, Internet);
+  QFETCH(QByteArray, Link);
+  QFETCH(QString, Message);
+  FWeb = std::make_unique<TWebSimulator>();
+  const QByteArray lCheckUrl = Internet
+                                   ? "http://127.0.0.1:" + QByteArray::number(FWeb->Port()) + "/rest/status"
+                                   : "http://127.0.0.1:1/";
+  WriteServerProperties({"Server.InternetCheckUrl=" + lCheckUrl,
+                         (FaleConosco ? "Server.LinkContato=" : "Server.WebSite=") + Link});
+  auto lLauncher = std::make_shared<TRecordingLauncher>();
+  SetShellLauncher(lLauncher);
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  (FaleConosco ? FPrincipal->ActFaleConosco : FPrincipal->ActWebSite)->trigger();
+  if (Message.isEmpty())
+  {
+    QVERIFY(FAppender->Texts().isEmpty());
+    QCOMPARE(lLauncher->Opened, QStringList{QString::fromUtf8(Link)});
+  }
+  else
+  {
+    QCOMPARE(FAppender->Texts(), QStringList{Message});
+    QVERIFY(lLauncher->Opened.isEmpty());
+  }
+}
+
+// ---- synchronisation ----
+
+void TShellTest::PrepareSynchronization(bool pWithOpenEvent)
+{
+  FWeb = std::make_unique<TWebSimulator>();
+  CreateDatabase(DatabasePath());
+  WriteServerProperties(
+      {"Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) + "/rest/status"});
+  FWeb->Configure(*FFolder);
+  Exec(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) "
+                      "VALUES (7, 'Servidor', 'S1', '%1')")
+           .arg(QString::fromLatin1(CServerKey)));
+  Exec(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
+                      "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
+  Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
+                      "VALUES (40, 'Show Encerrado', 'Finalizado', 0)"));
+  if (pWithOpenEvent)
+  {
+    Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_LOCAL, EVE_SITUACAO, EVE_EXCLUIDO) "
+                        "VALUES (41, 'Festival', 'Arena', 'Aberto', 0)"));
+    Exec(QStringLiteral(
+        "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) "
+        "VALUES (411, 41, 'Pista', 80, 40, 60, 'Ativo', 1, 100, 0)"));
+    Exec(QStringLiteral(
+        "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+        "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN) VALUES "
+        "(NEXT VALUE FOR SEQ_VEN_ID, 1, 411, 41, 'EAN1', 80, 'Inteira', '2026-12-01 20:00:00', "
+        "'Bilheteria', 0, 0)"));
+  }
+  FWeb->SetJson(QStringLiteral("/rest/servidor/") + QString::fromLatin1(CServerKey),
+                "{\"id\":7,\"descricao\":\"Servidor\",\"serial\":\"S1\",\"apikey\":\"" + CServerKey +
+                    "\",\"equipamentos\":[]}");
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  FPrincipal->show();
+}
+
+void TShellTest::SynchronizeWithoutOpenEventCallsNothing()
+{
+  PrepareSynchronization(false);
+  auto* lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QCOMPARE(lView->Model()->rowCount(), 0);
+  QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  const QString lWarning = QStringLiteral("ATENÇÃO! Você deve selecionar um evento ***Aberto***!");
+  QCOMPARE(FAppender->Texts(), QStringList({lWarning, lWarning}));
+  QCOMPARE(FAppender->Entries().first().Severity, TSeverity::svWarn);
+  QVERIFY(FWeb->Requests().isEmpty());
+}
+
+void TShellTest::AnswerNoMakesNoCall()
+{
+  PrepareSynchronization(true);
+  auto* lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QCOMPARE(lView->Model()->rowCount(), 1);
+  FAppender->AnswerNext(TResponse::reNo);
+  FAppender->AnswerNext(TResponse::reNo);
+  QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  QCOMPARE(FAppender->Texts(),
+           QStringList({QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o download?"),
+                        QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload?")}));
+  QCOMPARE(FAppender->Entries().first().DefaultFocus, TResponse::reNo);
+  QVERIFY(FWeb->Requests().isEmpty());
+}
+
+void TShellTest::DownloadSuccessClosesTheWindow()
+{
+  PrepareSynchronization(true);
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  // No sale of the event on the web system: 404, which is no failure.
+  QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
+  QCOMPARE(FAppender->Texts().last(), QStringLiteral("Download efetuado com sucesso!"));
+  QTRY_VERIFY(lView.isNull());
+  QStringList lPaths;
+  for (const auto& lRequest : FWeb->Requests())
+    lPaths.append(lRequest.Path);
+  QVERIFY(lPaths.contains(QStringLiteral("/rest/servidor/") + QString::fromLatin1(CServerKey)));
+  QVERIFY(lPaths.contains(QStringLiteral("/rest/venda/evento/41")));
+}
+
+void TShellTest::UploadFailureKeepsTheWindowOpenAndLogs()
+{
+  PrepareSynchronization(true);
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "falha interna");
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
+  QVERIFY2(lLast.Text.startsWith(QStringLiteral("Não foi possível fazer o upload: ")),
+           qPrintable(lLast.Text));
+  QCOMPARE(lLast.Severity, TSeverity::svError);
+  QTest::qWait(50);
+  QVERIFY(!lView.isNull());
+  QVERIFY(!Preloader::View()->isVisible());
+  QVERIFY(LogText().contains(QStringLiteral("TServerSynchronizeView.BtnUploadClick: ")));
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT VEN_ONLINE FROM VENDA")) && lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), 0);
+}
+
+void TShellTest::InitialSynchronizationOpensTheWindow()
+{
+  PrepareSynchronization(false);
+  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
+  FWeb->SetJson(
+      QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
+      "[{\"id\":50,\"nome\":\"Feira\",\"situacao\":\"Aberto\",\"local\":\"Parque\",\"ingressos\":[],"
+      "\"fichas\":[],\"camarotes\":[]}]");
+  FAppender->AnswerNext(TResponse::reYes);
+  FPrincipal->ActSincronizarDados->trigger();
+  QCOMPARE(FAppender->Texts(),
+           QStringList{QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?")});
+  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
+  auto* lView = qobject_cast<TServerSynchronizeView*>(FPrincipal->MdiArea->subWindowList().first()->widget());
+  QVERIFY(lView);
+  QCOMPARE(lView->Model()->rowCount(), 1);
+  QCOMPARE(lView->Model()->FieldValue(0, QStringLiteral("EVE_NOME")).toString(), QStringLiteral("Feira"));
+}
+
+QTEST_MAIN(TShellTest)
+#include "ShellTest.moc"
