@@ -10,7 +10,7 @@ packages=(
   firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   rapidjson-dev libcpp-httplib-dev libgtest-dev libgmock-dev
-  python3 python3-xlrd poppler-utils xvfb xauth imagemagick procps
+  python3 python3-xlrd poppler-utils xvfb xauth imagemagick procps xdotool
 )
 
 missing=()
