@@ -1,0 +1,103 @@
+#pragma once
+
+#include "common/Exception.h"
+#include "db/ConnectionAdapter.h"
+#include "db/DataSet.h"
+#include "logging/LoggingAspect.h"
+
+#include <QString>
+
+// Business components hold the synchronisation logic: they call the web system,
+// turn its objects into rows of the local database and rows back into objects.
+// Each component is bound to exactly one data access object, its persistence,
+// which it owns unless told otherwise. A component lives for one operation
+// (the server component excepted) and is used on the GUI thread only.
+
+VADU_DECLARE_EXCEPTION(EVaduBaseBCException, Exception)
+VADU_DECLARE_EXCEPTION(EServerBaseBCException, EVaduBaseBCException)
+VADU_DECLARE_EXCEPTION(EPersistenceDoesNotExist, Exception)
+
+// Every component is woven into the logging aspect for its whole life, so its
+// marked operations write their entry, exit and exception lines.
+template <typename T>
+class TVaduBaseBC : public TWovenObject
+{
+public:
+  TVaduBaseBC(const TVaduBaseBC&) = delete;
+  TVaduBaseBC& operator=(const TVaduBaseBC&) = delete;
+
+  ~TVaduBaseBC() override
+  {
+    if (FOwnsPersistence)
+      delete FPersistence;
+  }
+
+  // Raises EPersistenceDoesNotExist when no persistence is bound.
+  T& Persistence() const
+  {
+    if (!FPersistence)
+      throw EPersistenceDoesNotExist(QStringLiteral("Persistence does not exist!"));
+    return *FPersistence;
+  }
+  bool HasPersistence() const { return FPersistence != nullptr; }
+
+  // A fresh data access object of its own, so every component has its own
+  // datasets; all of them share the one database connection.
+  TVaduBaseBC() : FPersistence(new T()), FOwnsPersistence(true) {}
+  // Binds the given object (which may be none), owned only when told so.
+  TVaduBaseBC(T* pPersistence, bool pOwnsPersistence)
+      : FPersistence(pPersistence), FOwnsPersistence(pOwnsPersistence)
+  {
+  }
+
+private:
+  T* FPersistence;
+  bool FOwnsPersistence;
+};
+
+// The base of every component of the local server.
+template <typename T>
+class TServerBaseBC : public TVaduBaseBC<T>
+{
+public:
+  using TVaduBaseBC<T>::TVaduBaseBC;
+};
+
+// Upsert by id: after a filter on the key, edits the row found or appends one
+// (whose defaults the data access object fills in).
+inline void EditOrAppend(TDataSet& pDataSet)
+{
+  if (pDataSet.IsEmpty())
+    pDataSet.Append();
+  else
+    pDataSet.Edit();
+}
+
+// The frame of every download: the writes of pBody run in one transaction of
+// the shared connection, committed at the end. On any failure the transaction
+// is rolled back, so nothing of the download remains, and the failure is raised
+// again as the component's own exception with the same message.
+template <typename TException, typename F>
+void RunDownloadTransaction(TConnectionAdapter& pConnection, F&& pBody)
+{
+  pConnection.StartTransaction();
+  try
+  {
+    pBody();
+    pConnection.Commit();
+  }
+  catch (...)
+  {
+    const QString lMessage = CurrentExceptionMessage();
+    try
+    {
+      if (pConnection.InTransaction())
+        pConnection.Rollback();
+    }
+    catch (...)
+    {
+      // The failure that ended the download is the one to report.
+    }
+    throw TException(lMessage);
+  }
+}

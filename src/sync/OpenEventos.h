@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TDataSet;
+
+// The list the synchronisation works on: the open events that the web system
+// still lists, with their category and organiser, newest id first.
+QString OpenEventosSQL();
+
+// The list read now on the shared connection, as a read-only dataset named
+// "Evento". Database failures propagate.
+std::unique_ptr<TDataSet> OpenEventos();

@@ -1,0 +1,48 @@
+#include "sync/ServerCaixaBC.h"
+
+#include "common/Conversions.h"
+#include "sync/FieldValues.h"
+#include "sync/UploadFrame.h"
+#include "web/CaixaResource.h"
+
+void TServerCaixaBC::Save(const TCaixaDTO& pObj)
+{
+  TDataSet& lCaixa = Persistence().Caixa();
+  if (!lCaixa.Active())
+    Persistence().OpenEmpty(&lCaixa);
+  lCaixa.Append();
+  lCaixa.FieldByName(QStringLiteral("CAX_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
+  lCaixa.FieldByName(QStringLiteral("CAX_EVE_ID")).SetAsLargeInt(pObj.eventoId);
+  lCaixa.FieldByName(QStringLiteral("CAX_DTHR")).SetAsDateTime(TextToDateTime(pObj.dtHr));
+  lCaixa.FieldByName(QStringLiteral("CAX_TIPO")).SetAsLargeInt(pObj.tipo);
+  lCaixa.FieldByName(QStringLiteral("CAX_VALOR")).SetAsMoney(pObj.valor);
+  lCaixa.FieldByName(QStringLiteral("CAX_HISTORICO")).SetAsString(pObj.historico);
+  lCaixa.Post();
+}
+
+void TServerCaixaBC::Save(const QList<TCaixaDTO>& pObjList)
+{
+  for (const TCaixaDTO& lCaixa : pObjList)
+    Save(lCaixa);
+}
+
+void TServerCaixaBC::Upload(qint64 pEventoId)
+{
+  LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
+    TServerCaixaDAO& lDAO = Persistence();
+    lDAO.FilterCaixasOfflineByEventoId(pEventoId);
+    UploadOfflineRows<TCaixaDTO>(
+        lDAO.Caixa(), QStringLiteral("CAX_ONLINE"),
+        [](TDataSet& pRow) {
+          TCaixaDTO lDTO;
+          lDTO.eventoId = pRow.FieldByName(QStringLiteral("CAX_EVE_ID")).AsLargeInt();
+          lDTO.pontoVendaId = pRow.FieldByName(QStringLiteral("CAX_POV_ID")).AsLargeInt();
+          lDTO.valor = pRow.FieldByName(QStringLiteral("CAX_VALOR")).AsMoney();
+          lDTO.tipo = pRow.FieldByName(QStringLiteral("CAX_TIPO")).AsLargeInt();
+          lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("CAX_DTHR")));
+          lDTO.historico = pRow.FieldByName(QStringLiteral("CAX_HISTORICO")).AsString();
+          return lDTO;
+        },
+        [](const TCaixaDTOList& pList) { NewCaixaResource()->Send(pList); });
+  });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "db/ServerEquipamentoDAO.h"
+#include "sync/BaseBC.h"
+#include "web/dto/ServidorEquipamentoDTO.h"
+
+// Not a server component exception: it derives from the general base.
+VADU_DECLARE_EXCEPTION(EServerEquipamentoBCException, Exception)
+
+// Writes the equipment attached to this server, uploads the equipment cash
+// sessions recorded offline, and opens and closes the cash of the equipment
+// row selected in its Equipamento dataset.
+class TServerEquipamentoBC final : public TServerBaseBC<TServerEquipamentoDAO>
+{
+public:
+  using TServerBaseBC::TServerBaseBC;
+  TServerEquipamentoBC() = default;
+
+  QString ClassName() const override { return QStringLiteral("TServerEquipamentoBC"); }
+
+  // Upserts the entry's equipment by its id; nothing for an entry without
+  // equipment or with an id that is not greater than 0.
+  void Save(const TServidorEquipamentoDTO& pObj);
+
+  // Sends the event's offline cash sessions in one request and marks them
+  // online. A session still open is sent with the zero closing time.
+  // Failures propagate unchanged, leaving every row offline.
+  virtual void Upload(qint64 pEventoId);
+
+  // The three cash operations raise EServerEquipamentoBCException "O
+  // Equipamento não foi localizado!" when no equipment row is selected.
+  // The id of the selected equipment's open cash session, 0 when none.
+  qint64 GetCashId();
+  // Marks the cash "Aberto" and appends a session of the event opened now.
+  void OpenCash(qint64 pEventoId);
+  // Marks the cash "Fechado" and closes every open session of the equipment now.
+  void CloseCash();
+
+private:
+  qint64 SelectedEquipamentoId();
+};

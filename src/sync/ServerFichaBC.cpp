@@ -1,0 +1,72 @@
+#include "sync/ServerFichaBC.h"
+
+#include "sync/FieldValues.h"
+#include "sync/UploadFrame.h"
+#include "web/FichaResource.h"
+
+void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId)
+{
+  TServerFichaDAO& lDAO = Persistence();
+  TDataSet& lFicha = lDAO.Ficha();
+  lDAO.FilterById(&lFicha, pObj.id);
+  EditOrAppend(lFicha);
+  lFicha.FieldByName(QStringLiteral("FIC_ID")).SetAsLargeInt(pObj.id);
+  lFicha.FieldByName(QStringLiteral("FIC_EVE_ID")).SetAsLargeInt(pEventoId);
+  lFicha.FieldByName(QStringLiteral("FIC_NUMERO")).SetAsLargeInt(pObj.numero);
+  lFicha.FieldByName(QStringLiteral("FIC_DESCRICAO")).SetAsString(pObj.descricao);
+  lFicha.FieldByName(QStringLiteral("FIC_VALOR")).SetAsMoney(pObj.vlr);
+  SetImageField(lFicha.FieldByName(QStringLiteral("FIC_IMG")), pObj.img);
+  // Restored like events and tickets: an excluded chip is hidden from the
+  // equipment, which could then not sell a chip the web system offers.
+  lFicha.FieldByName(QStringLiteral("FIC_EXCLUIDO")).SetAsInteger(0);
+  lFicha.Post();
+
+  TDataSet& lVia = lDAO.Via();
+  lDAO.FilterViasByFichaId(pObj.id);
+  lVia.First();
+  while (!lVia.IsEmpty())
+    lVia.Delete();
+  for (const TFichaViaDTO& lViaDTO : pObj.vias)
+  {
+    lVia.Append();
+    lVia.FieldByName(QStringLiteral("FIV_ID")).SetAsLargeInt(lViaDTO.id);
+    lVia.FieldByName(QStringLiteral("FIV_FIC_ID")).SetAsLargeInt(pObj.id);
+    lVia.FieldByName(QStringLiteral("FIV_NUMERO")).SetAsLargeInt(lViaDTO.numero);
+    lVia.FieldByName(QStringLiteral("FIV_DESCRICAO")).SetAsString(lViaDTO.descricao);
+    lVia.FieldByName(QStringLiteral("FIV_VALOR")).SetAsMoney(lViaDTO.valor);
+    lVia.Post();
+  }
+}
+
+void TServerFichaBC::Save(const QList<TFichaDTO>& pObjList, qint64 pEventoId)
+{
+  QList<qint64> lIds;
+  lIds.reserve(pObjList.size());
+  for (const TFichaDTO& lFicha : pObjList)
+  {
+    Save(lFicha, pEventoId);
+    lIds.append(lFicha.id);
+  }
+  Persistence().UpdateFichaParaExluidoNotInIds(lIds, pEventoId);
+}
+
+void TServerFichaBC::Upload(qint64 pEventoId)
+{
+  LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
+    TServerFichaDAO& lDAO = Persistence();
+    lDAO.FilterVendaOfflineByEventoId(pEventoId);
+    UploadOfflineRows<TFichaVendaDTO>(
+        lDAO.Venda(), QStringLiteral("FVE_ONLINE"),
+        [](TDataSet& pRow) {
+          TFichaVendaDTO lDTO;
+          lDTO.eventoId = pRow.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
+          lDTO.fichaId = pRow.FieldByName(QStringLiteral("FVE_FIC_ID")).AsLargeInt();
+          lDTO.valor = pRow.FieldByName(QStringLiteral("FVE_VALOR")).AsMoney();
+          lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FVE_DTHR")));
+          lDTO.ean = pRow.FieldByName(QStringLiteral("FVE_EAN")).AsString();
+          lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
+          return lDTO;
+        },
+        [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); });
+  });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "db/ServerFichaDAO.h"
+#include "sync/BaseBC.h"
+#include "web/dto/FichaDTO.h"
+
+#include <QList>
+
+// Writes the chips of a downloaded event with their print copies, and uploads
+// the chip sales that the equipment recorded offline.
+class TServerFichaBC final : public TServerBaseBC<TServerFichaDAO>
+{
+public:
+  using TServerBaseBC::TServerBaseBC;
+  TServerFichaBC() = default;
+
+  QString ClassName() const override { return QStringLiteral("TServerFichaBC"); }
+
+  // Upserts one chip of the event and replaces its print copies. A chip the web
+  // system lists again is no longer excluded.
+  void Save(const TFichaDTO& pObj, qint64 pEventoId);
+  // Saves the chips of one event, then marks the event's chips that are not in
+  // the list excluded; chips of other events are untouched.
+  void Save(const QList<TFichaDTO>& pObjList, qint64 pEventoId);
+
+  // Sends the event's offline chip sales in one request and marks them online.
+  // Failures propagate unchanged, leaving every row offline.
+  virtual void Upload(qint64 pEventoId);
+};

@@ -1,0 +1,78 @@
+#include "sync/ServerReimpressaoBC.h"
+
+#include "common/Conversions.h"
+#include "sync/FieldValues.h"
+#include "sync/UploadFrame.h"
+#include "web/FichaReimpressaoResource.h"
+#include "web/IngressoReimpressaoResource.h"
+
+void TServerReimpressaoBC::Save(const TIngressoReimpressaoDTO& pObj)
+{
+  TDataSet& lReimpressao = Persistence().IngressoReimpressao();
+  if (!lReimpressao.Active())
+    Persistence().OpenEmpty(&lReimpressao);
+  lReimpressao.Append();
+  lReimpressao.FieldByName(QStringLiteral("IRE_ING_ID")).SetAsLargeInt(pObj.ingressoId);
+  lReimpressao.FieldByName(QStringLiteral("IRE_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
+  lReimpressao.FieldByName(QStringLiteral("IRE_DATA_HORA")).SetAsDateTime(TextToDateTime(pObj.dataHora));
+  lReimpressao.Post();
+}
+
+void TServerReimpressaoBC::Save(const QList<TIngressoReimpressaoDTO>& pObjList)
+{
+  for (const TIngressoReimpressaoDTO& lReimpressao : pObjList)
+    Save(lReimpressao);
+}
+
+void TServerReimpressaoBC::Save(const TFichaReimpressaoDTO& pObj)
+{
+  TDataSet& lReimpressao = Persistence().FichaReimpressao();
+  if (!lReimpressao.Active())
+    Persistence().OpenEmpty(&lReimpressao);
+  lReimpressao.Append();
+  lReimpressao.FieldByName(QStringLiteral("FRE_FIC_ID")).SetAsLargeInt(pObj.fichaId);
+  lReimpressao.FieldByName(QStringLiteral("FRE_EQP_ID")).SetAsLargeInt(pObj.equipamentoId);
+  lReimpressao.FieldByName(QStringLiteral("FRE_DATA_HORA")).SetAsDateTime(TextToDateTime(pObj.dataHora));
+  lReimpressao.Post();
+}
+
+void TServerReimpressaoBC::Save(const QList<TFichaReimpressaoDTO>& pObjList)
+{
+  for (const TFichaReimpressaoDTO& lReimpressao : pObjList)
+    Save(lReimpressao);
+}
+
+void TServerReimpressaoBC::Upload(qint64 pEventoId)
+{
+  LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
+    try
+    {
+      TServerReimpressaoDAO& lDAO = Persistence();
+      lDAO.FilterReimpressoesOfflineByEventoId(pEventoId);
+      UploadOfflineRows<TIngressoReimpressaoDTO>(
+          lDAO.IngressoReimpressao(), QStringLiteral("IRE_ONLINE"),
+          [](TDataSet& pRow) {
+            TIngressoReimpressaoDTO lDTO;
+            lDTO.ingressoId = pRow.FieldByName(QStringLiteral("IRE_ING_ID")).AsLargeInt();
+            lDTO.pontoVendaId = pRow.FieldByName(QStringLiteral("IRE_POV_ID")).AsLargeInt();
+            lDTO.dataHora = DateTimeFieldText(pRow.FieldByName(QStringLiteral("IRE_DATA_HORA")));
+            return lDTO;
+          },
+          [](const TIngressoReimpressaoDTOList& pList) { NewIngressoReimpressaoResource()->Send(pList); });
+      UploadOfflineRows<TFichaReimpressaoDTO>(
+          lDAO.FichaReimpressao(), QStringLiteral("FRE_ONLINE"),
+          [](TDataSet& pRow) {
+            TFichaReimpressaoDTO lDTO;
+            lDTO.fichaId = pRow.FieldByName(QStringLiteral("FRE_FIC_ID")).AsLargeInt();
+            lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FRE_EQP_ID")).AsLargeInt();
+            lDTO.dataHora = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FRE_DATA_HORA")));
+            return lDTO;
+          },
+          [](const TFichaReimpressaoDTOList& pList) { NewFichaReimpressaoResource()->Send(pList); });
+    }
+    catch (...)
+    {
+      throw EServerReimpressaoBCException(CurrentExceptionMessage());
+    }
+  });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The three synchronisation actions of the program ("Sincronizar Dados" of the
+// main window, "Download" and "Upload" of the synchronisation window) without
+// their windows, so the windows and the command line run the same steps. The
+// caller asks its question first (the command line asks none) and finishes a
+// successful action its own way (closing a window, printing the success text).
+
+// What the actions need from the shell: the two connectivity checks and the busy
+// window. An empty Run calls the procedure directly.
+struct TSynchronizeShell
+{
+  std::function<bool()> IsConnectedInternet;
+  std::function<bool()> WebServerOnline;
+  std::function<void(const std::function<void()>& pProc, const QString& pText)> Run;
+};
+
+struct TSynchronizeAction
+{
+  QString QuestionText; // asked by a window before anything else, default answer "No"
+  QString BusyText;
+  QString SuccessText;  // empty for the initial synchronisation, which opens a window instead
+  QString LogPrefix;    // class, full stop, method, ": "
+  QString FailureText;  // shown before the failure's message
+  std::function<void()> Steps;
+};
+
+enum class TSynchronizeResult
+{
+  srOffline, // a first check failed; its warning was shown
+  srFailed,  // the guarded steps failed; logged and shown
+  srDone
+};
+
+// "Sincronizar Dados": the points of sale, then the events.
+TSynchronizeAction InitialSynchronizeAction();
+// "Download": this server's record and equipment, then the event's ticket sales;
+// no sales on the web system is no failure.
+TSynchronizeAction DownloadAction(qint64 pEventoId);
+// "Upload": ticket sales, cash movements, chip sales, equipment cash sessions and
+// reprints of the event, in that order; the first failure ends it.
+TSynchronizeAction UploadAction(qint64 pEventoId);
+
+// Checks the internet, then the web system, showing the environment warning and
+// stopping when one fails; then the guarded steps: both checks once more, and the
+// action's steps under the busy window. A failure of the guarded steps is written
+// to the log with the action's prefix and shown with its failure text.
+TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell);
+
+// The synchronisation window works only on an open event.
+bool IsEventoAberto(const QString& pSituacao);
+QString EventoNaoAbertoText();
