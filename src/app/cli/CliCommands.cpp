@@ -1,5 +1,7 @@
 #include "app/cli/CliCommands.h"
 
+#include "app/cli/SyncCommands.h"
+
 TCliCommands AllCliCommands()
 {
   TCliCommands lCommands;
@@ -7,6 +9,7 @@ TCliCommands AllCliCommands()
     for (auto& lCommand : pMore)
       lCommands.push_back(std::move(lCommand));
   };
+  lAdd(SyncCommands());
   Q_UNUSED(lAdd);
   return lCommands;
 }

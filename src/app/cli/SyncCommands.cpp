@@ -1,0 +1,217 @@
+#include "app/cli/SyncCommands.h"
+
+#include "common/Internet.h"
+#include "common/MessageContext.h"
+#include "config/ServerConfig.h"
+#include "db/DataSet.h"
+#include "db/ServerDatabase.h"
+#include "logging/Logger.h"
+#include "sync/OpenEventos.h"
+#include "sync/ServerServidorBC.h"
+#include "sync/SynchronizeActions.h"
+#include "web/StatusResource.h"
+
+namespace
+{
+// The command line's connectivity checks: the same two as the windows', with
+// no busy window.
+TSynchronizeShell CliShell()
+{
+  TSynchronizeShell lShell;
+  lShell.IsConnectedInternet = [] {
+    try
+    {
+      return IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl());
+    }
+    catch (...)
+    {
+      return false;
+    }
+  };
+  lShell.WebServerOnline = [] {
+    try
+    {
+      return NewStatusResource()->Online();
+    }
+    catch (...)
+    {
+      return false;
+    }
+  };
+  return lShell;
+}
+
+// Each command leaves the process as it found it: the server component and the
+// connection are freed, in that order, when the command ends.
+class TCommandScope
+{
+public:
+  TCommandScope() = default;
+  TCommandScope(const TCommandScope&) = delete;
+  TCommandScope& operator=(const TCommandScope&) = delete;
+  ~TCommandScope()
+  {
+    FreeServerServidorBC();
+    FreeServerConnection();
+  }
+};
+
+int UsageError(const QString& pWords, TCliOutput& pOutput)
+{
+  pOutput.Err << "Uso: vaduserver-cli " << pWords << "\n";
+  return CliUsageError;
+}
+
+int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput)
+{
+  if (ExecuteSynchronizeAction(pAction, CliShell()) != TSynchronizeResult::srDone)
+    return CliFailure;
+  if (!pAction.SuccessText.isEmpty())
+    pOutput.Out << pAction.SuccessText << "\n";
+  return CliSuccess;
+}
+
+TSynchronizeAction ServerAction(const QString& pMethod, std::function<void()> pSteps)
+{
+  TSynchronizeAction lAction;
+  lAction.BusyText = QStringLiteral("Atualizando servidor...");
+  lAction.SuccessText = QStringLiteral("Servidor atualizado com sucesso!");
+  lAction.LogPrefix = QStringLiteral("TServerSyncCommands.%1: ").arg(pMethod);
+  lAction.FailureText = QStringLiteral("Não foi possível atualizar o servidor: ");
+  lAction.Steps = std::move(pSteps);
+  return lAction;
+}
+
+// The open-event list of the synchronisation window; its failure is logged as
+// the window's data module logs it, and passed on.
+std::unique_ptr<TDataSet> ReadOpenEventos()
+{
+  try
+  {
+    return OpenEventos();
+  }
+  catch (...)
+  {
+    Logger().Error(QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ") + CurrentExceptionMessage());
+    throw;
+  }
+}
+
+int ListEventos(TCliOutput& pOutput)
+{
+  try
+  {
+    std::unique_ptr<TDataSet> lEventos = ReadOpenEventos();
+    const QStringList lColumns = {QStringLiteral("EVE_ID"),        QStringLiteral("EVE_NOME"),
+                                  QStringLiteral("EVE_SITUACAO"),  QStringLiteral("CAT_DESCRICAO"),
+                                  QStringLiteral("ORG_NOME"),      QStringLiteral("EVE_CIDADE"),
+                                  QStringLiteral("EVE_UF")};
+    for (lEventos->First(); !lEventos->Eof(); lEventos->Next())
+    {
+      QStringList lValues;
+      for (const QString& lColumn : lColumns)
+        lValues.append(lEventos->FieldByName(lColumn).AsString());
+      pOutput.Out << lValues.join(u'\t') << "\n";
+    }
+    return CliSuccess;
+  }
+  catch (...)
+  {
+    pOutput.Err << CurrentExceptionMessage() << "\n";
+    return CliFailure;
+  }
+}
+
+// The windows act only on an event of the open-event list.
+bool IsEventoListado(qint64 pEventoId, TCliOutput& pOutput, bool& pFailed)
+{
+  pFailed = false;
+  try
+  {
+    std::unique_ptr<TDataSet> lEventos = ReadOpenEventos();
+    return lEventos->Locate(QStringLiteral("EVE_ID"), pEventoId) &&
+           IsEventoAberto(lEventos->FieldByName(QStringLiteral("EVE_SITUACAO")).AsString());
+  }
+  catch (...)
+  {
+    pOutput.Err << CurrentExceptionMessage() << "\n";
+    pFailed = true;
+    return false;
+  }
+}
+
+int RunEventoAction(const QStringList& pArgs, const QString& pWords, TCliOutput& pOutput,
+                    TSynchronizeAction (*pAction)(qint64))
+{
+  bool lValid = false;
+  const qint64 lEventoId = pArgs.size() == 1 ? pArgs.first().toLongLong(&lValid) : 0;
+  if (!lValid)
+    return UsageError(pWords + QStringLiteral(" EVENT_ID"), pOutput);
+  bool lFailed = false;
+  if (!IsEventoListado(lEventoId, pOutput, lFailed))
+  {
+    if (!lFailed)
+      MessageContext().Show(EventoNaoAbertoText(), TSeverity::svWarn);
+    return CliFailure;
+  }
+  return RunAction(pAction(lEventoId), pOutput);
+}
+} // namespace
+
+TCliCommands SyncCommands()
+{
+  TCliCommands lCommands;
+  lCommands.push_back(
+      {QStringLiteral("server register"), QStringLiteral("APIKEY"),
+       QStringLiteral("baixa o registro deste servidor com a chave dada (primeira instalação)"),
+       [](const QStringList& pArgs, TCliOutput& pOutput) {
+         if (pArgs.size() != 1 || pArgs.first().isEmpty())
+           return UsageError(QStringLiteral("server register APIKEY"), pOutput);
+         TCommandScope lScope;
+         const QString lApiKey = pArgs.first();
+         return RunAction(ServerAction(QStringLiteral("ServerRegister"),
+                                       [lApiKey] { ServerServidorBC().Download(lApiKey); }),
+                          pOutput);
+       }});
+  lCommands.push_back({QStringLiteral("server refresh"), QString(),
+                       QStringLiteral("atualiza o registro deste servidor e seus equipamentos"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         if (!pArgs.isEmpty())
+                           return UsageError(QStringLiteral("server refresh"), pOutput);
+                         TCommandScope lScope;
+                         return RunAction(ServerAction(QStringLiteral("ServerRefresh"),
+                                                       [] { ServerServidorBC().Download(); }),
+                                          pOutput);
+                       }});
+  lCommands.push_back({QStringLiteral("sync catalogue"), QString(),
+                       QStringLiteral("sincroniza os pontos de venda e os eventos"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         if (!pArgs.isEmpty())
+                           return UsageError(QStringLiteral("sync catalogue"), pOutput);
+                         TCommandScope lScope;
+                         return RunAction(InitialSynchronizeAction(), pOutput);
+                       }});
+  lCommands.push_back({QStringLiteral("events"), QString(),
+                       QStringLiteral("lista os eventos abertos, um por linha, separados por tabulação"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         if (!pArgs.isEmpty())
+                           return UsageError(QStringLiteral("events"), pOutput);
+                         TCommandScope lScope;
+                         return ListEventos(pOutput);
+                       }});
+  lCommands.push_back({QStringLiteral("sync download"), QStringLiteral("EVENT_ID"),
+                       QStringLiteral("baixa o servidor e as vendas de ingressos do evento"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         TCommandScope lScope;
+                         return RunEventoAction(pArgs, QStringLiteral("sync download"),
+                                                pOutput, &DownloadAction);
+                       }});
+  lCommands.push_back({QStringLiteral("sync upload"), QStringLiteral("EVENT_ID"),
+                       QStringLiteral("envia as movimentações offline do evento"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         TCommandScope lScope;
+                         return RunEventoAction(pArgs, QStringLiteral("sync upload"),
+                                                pOutput, &UploadAction);
+                       }});
+  return lCommands;
+}
