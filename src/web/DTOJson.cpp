@@ -37,6 +37,32 @@ QString KindName(const rapidjson::Value& pValue)
                                  .arg(QLatin1String(pKey), QStringLiteral("Number"), pFound));
 }
 
+// The amount a JSON number stands for, rounded to the cent as its decimal text
+// would be (2.675 gives 2.68, although the nearest double lies just below).
+std::optional<TMoney> AmountOf(double pValue)
+{
+  if (!std::isfinite(pValue) || std::fabs(pValue) >= 1e15)
+  {
+    return TMoney::FromDouble(pValue);
+  }
+  // Fifteen significant digits give back the decimal text the number was
+  // written with; below 1E-4 the text is scientific and the amount rounds to 0.
+  char lText[48];
+  std::snprintf(lText, sizeof lText, "%.15g", pValue);
+  if (std::strchr(lText, 'e'))
+  {
+    return TMoney();
+  }
+  QString lDecimal = QString::fromLatin1(lText);
+  const qsizetype lPoint = lDecimal.indexOf(QLatin1Char('.'));
+  // Only the third decimal decides the rounding.
+  if (lPoint >= 0)
+  {
+    lDecimal.truncate(lPoint + 4);
+  }
+  return TMoney::FromText(lDecimal);
+}
+
 // Integral doubles inside the qint64 range; everything else counts as no integer.
 std::optional<qint64> IntegralValue(double pValue)
 {
@@ -233,7 +259,7 @@ void TJSONObjectReader::Amount(const char* pKey, TMoney& pValue)
   }
   else
   {
-    lAmount = TMoney::FromDouble(lValue->GetDouble());
+    lAmount = AmountOf(lValue->GetDouble());
   }
   if (!lAmount)
   {
@@ -305,7 +331,8 @@ TJSONBody ParseJSONBody(const QByteArray& pUtf8, rapidjson::Document& pDocument)
     return TJSONBody::Empty;
   }
   // The iterative parser keeps deeply nested input from exhausting the stack.
-  pDocument.Parse<rapidjson::kParseIterativeFlag>(pUtf8.constData(), static_cast<size_t>(pUtf8.size()));
+  pDocument.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
+      pUtf8.constData(), static_cast<size_t>(pUtf8.size()));
   if (pDocument.HasParseError())
   {
     return TJSONBody::Invalid;

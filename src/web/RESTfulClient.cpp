@@ -17,19 +17,6 @@ size_t AppendBody(char* pData, size_t pSize, size_t pCount, void* pTarget)
   return pSize * pCount;
 }
 
-// Adds the certificates of the configured PEM file to the trust store that
-// libcurl has already filled with the system's certificates.
-CURLcode AddTrustedFile(CURL*, void* pSslContext, void* pCAFile)
-{
-  X509_STORE* lStore = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(pSslContext));
-  const QByteArray* lFile = static_cast<const QByteArray*>(pCAFile);
-  if (!lStore || X509_STORE_load_file(lStore, lFile->constData()) != 1)
-  {
-    return CURLE_SSL_CACERT_BADFILE;
-  }
-  return CURLE_OK;
-}
-
 void Check(CURLcode pCode)
 {
   if (pCode != CURLE_OK)
@@ -71,6 +58,7 @@ struct TRESTfulClient::TCurl
   CURL* Handle = nullptr;
   curl_slist* Headers = nullptr;
   QByteArray CAFile;
+  bool CAFileFailed = false;
   char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
   ~TCurl()
@@ -82,6 +70,19 @@ struct TRESTfulClient::TCurl
     }
   }
 };
+
+namespace
+{
+// Adds the certificates of the configured PEM file to the trust store that
+// libcurl has already filled with the system's certificates.
+CURLcode AddTrustedFile(CURL*, void* pSslContext, void* pCurl)
+{
+  auto* lCurl = static_cast<TRESTfulClient::TCurl*>(pCurl);
+  X509_STORE* lStore = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(pSslContext));
+  lCurl->CAFileFailed = !lStore || X509_STORE_load_file(lStore, lCurl->CAFile.constData()) != 1;
+  return lCurl->CAFileFailed ? CURLE_SSL_CACERT_BADFILE : CURLE_OK;
+}
+} // namespace
 
 TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
     : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port), FCurl(new TCurl)
@@ -133,7 +134,7 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   {
     FCurl->CAFile = QFile::encodeName(pSettings.CAFile);
     Check(curl_easy_setopt(lCurl, CURLOPT_SSL_CTX_FUNCTION, &AddTrustedFile));
-    Check(curl_easy_setopt(lCurl, CURLOPT_SSL_CTX_DATA, &FCurl->CAFile));
+    Check(curl_easy_setopt(lCurl, CURLOPT_SSL_CTX_DATA, FCurl.get()));
   }
 }
 
@@ -172,8 +173,14 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
   }
 
   FCurl->ErrorBuffer[0] = '\0';
+  FCurl->CAFileFailed = false;
   const CURLcode lCode = curl_easy_perform(lCurl);
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, nullptr));
+  if (FCurl->CAFileFailed)
+  {
+    throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(CURLE_SSL_CACERT_BADFILE)) +
+                                 QStringLiteral(": ") + QFile::decodeName(FCurl->CAFile));
+  }
   if (lCode != CURLE_OK)
   {
     const QString lDetail = QString::fromUtf8(FCurl->ErrorBuffer);

@@ -64,9 +64,10 @@ public:
   TRESTfulResponse Get();
   TRESTfulResponse Post(const QByteArray& pBody);
 
-private:
+  // The libcurl handle with what it points to; private to the implementation.
   struct TCurl;
 
+private:
   TRESTfulResponse Perform(const QByteArray* pBody);
 
   QString FScheme;
