@@ -1,8 +1,10 @@
 #include "update/UpdateCheck.h"
 
-#include <QtGlobal>
+#include "update/UpdateVersionView.h"
 
 void CheckForUpdate(TVaduAplicacao pAplicacao)
 {
-  Q_UNUSED(pAplicacao);
+  // The whole check, and the window when there is something to offer, run
+  // inside the constructor.
+  TVaduUpdateVersionView lView(nullptr, pAplicacao);
 }

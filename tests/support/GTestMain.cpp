@@ -17,6 +17,11 @@ int main(int argc, char* argv[])
 {
   setlocale(LC_ALL, "C.UTF-8");
   QLocale::setDefault(QLocale::c());
+#ifdef VADU_GUI_MAIN
+  // Test discovery runs the executable without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   TTestApplication lApplication(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/base/BaseViews.h"
+#include "update/FileDownload.h"
+#include "web/VaduAplicacao.h"
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QShowEvent;
+
+// The installer's name in the Temp folder of the program folder.
+extern const QString cInstallerFileName;
+
+// "<program folder>/Temp/", where the installer is downloaded.
+QString UpdateFolder();
+
+// The progress text of the download: kilobytes received and expected with digit
+// grouping, the average speed with two decimals and the time left, in the
+// number format of the default locale, e.g. on a Portuguese system
+// "1.234 / 20.480 KB  -  512,40 KB/s  -  00:00:33".
+QString DownloadProgressText(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
+                             qint64 pSecondsLeft);
+
+// The update window. Its constructor runs the whole update check: when the
+// internet and the web system are reachable and the web system publishes a
+// newer version of pAplicacao with an https link, the user is told and the
+// window runs modally, offering to download the installer into Temp and to
+// start it, which ends the program. Otherwise nothing is shown. The
+// constructor never raises: a failure is written to the log.
+class TVaduUpdateVersionView final : public TVaduBaseView
+{
+  Q_OBJECT
+
+public:
+  TVaduUpdateVersionView(QWidget* pOwner, TVaduAplicacao pAplicacao);
+
+public Q_SLOTS:
+  // Closing the window also ends a running download.
+  void done(int pResult) override;
+
+protected:
+  void showEvent(QShowEvent* pEvent) override;
+
+private:
+  void CreateComponents();
+  void CheckVersion();
+  void FormShow();
+  void BtnDownloadClick();
+  void BtnInstallClick();
+  void ACBrDownloadHookStatus(TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded);
+  void ACBrDownloadHookMonitor(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
+                               qint64 pSecondsLeft);
+  void ACBrDownloadAfterDownload();
+  void ResetProgress();
+  bool IsProgressComplete() const;
+
+  TVaduAplicacao FAplicacao;
+  bool FIsCompleteDownload = false;
+
+  QFrame* cxTabControl1 = nullptr;
+  QLabel* ImgLogo = nullptr;
+  QLabel* cxLabel3 = nullptr;
+  QLabel* cxLabel1 = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  QLabel* LblDownloadInfo = nullptr;
+  QPushButton* BtnDownload = nullptr;
+  QPushButton* BtnInstall = nullptr;
+  TFileDownload ACBrDownload;
+};
