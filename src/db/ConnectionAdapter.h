@@ -43,13 +43,14 @@ public:
   // prepared statement kept for repeated use until the transaction state
   // changes (prepared statements cannot outlive their transaction).
   std::unique_ptr<QSqlQuery> NewQuery() const;
-  QSqlQuery& PreparedQuery(const QString& pSql);
+  std::shared_ptr<QSqlQuery> PreparedQuery(const QString& pSql);
   void DropPreparedQuery(const QString& pSql);
 
 private:
   void ClearPrepared();
 
   QString FConnectionName;
+  QSqlDatabase FDatabase;
   bool FInTransaction = false;
   QHash<QString, std::shared_ptr<QSqlQuery>> FPrepared;
 };

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <QVariantMap>
@@ -247,7 +248,6 @@ private:
   void Notify(TDataSetEvent pEvent);
   void MasterChanged(TDataSetEvent pEvent);
   void ApplyMasterParams();
-  void LoadFromResult(class QSqlQuery& pQuery, const QList<int>& pColumns);
   QString SelectList() const;
 
   TConnectionAdapter& FConnection;

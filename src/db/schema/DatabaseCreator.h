@@ -14,5 +14,8 @@ QStringList BaseSchemaStatements();
 
 // Creates a new database file at pPath (a local path, or "host:path" on a
 // server) and builds the base schema in it. Raises ECreateDatabaseException
-// when the file exists or cannot be created, with the reason.
-void CreateBaseDatabase(const QString& pPath, const QString& pUser, const QString& pPassword);
+// when the file exists or cannot be created, with the reason. Forced writes
+// (every commit on disk before it returns) stay on unless pForcedWrites is
+// false, which only throw-away test files use.
+void CreateBaseDatabase(const QString& pPath, const QString& pUser, const QString& pPassword,
+                        bool pForcedWrites = true);

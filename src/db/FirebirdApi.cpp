@@ -1,0 +1,161 @@
+#include "db/FirebirdApi.h"
+
+#include "db/DatabaseException.h"
+
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QStringList>
+
+#include <ibase.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+QString StatusMessage(const ISC_STATUS* pStatus)
+{
+  QString lMessage;
+  char lBuffer[512];
+  const ISC_STATUS* lStatus = pStatus;
+  while (fb_interpret(lBuffer, sizeof lBuffer, &lStatus))
+  {
+    if (!lMessage.isEmpty())
+      lMessage += QStringLiteral(" - ");
+    lMessage += QString::fromUtf8(lBuffer);
+  }
+  return lMessage;
+}
+
+bool Failed(const ISC_STATUS* pStatus)
+{
+  return pStatus[0] == 1 && pStatus[1] != 0;
+}
+
+struct TSqldaDeleter
+{
+  void operator()(XSQLDA* pSqlda) const { std::free(pSqlda); }
+};
+using TSqldaPtr = std::unique_ptr<XSQLDA, TSqldaDeleter>;
+
+TSqldaPtr NewSqlda(int pCount)
+{
+  auto* lSqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(pCount)));
+  if (!lSqlda)
+    throw std::bad_alloc();
+  lSqlda->version = SQLDA_VERSION1;
+  lSqlda->sqln = short(pCount);
+  return TSqldaPtr(lSqlda);
+}
+
+void AppendParameter(QByteArray& pDpb, char pTag, const QByteArray& pValue)
+{
+  pDpb.append(pTag);
+  pDpb.append(char(qMin<qsizetype>(pValue.size(), 255)));
+  pDpb.append(pValue.left(255));
+}
+
+void AppendInteger(QByteArray& pDpb, char pTag, quint32 pValue)
+{
+  pDpb.append(pTag);
+  pDpb.append(char(4));
+  for (int lByte = 0; lByte < 4; ++lByte)
+    pDpb.append(char((pValue >> (8 * lByte)) & 0xFF));
+}
+} // namespace
+
+QList<TColumnInfo> DescribeColumns(const QSqlQuery& pQuery)
+{
+  const QVariant lHandle = pQuery.result() ? pQuery.result()->handle() : QVariant();
+  if (!lHandle.isValid())
+    throw EDatabaseError(QStringLiteral("The statement has no handle"));
+  isc_stmt_handle lStatement = lHandle.value<isc_stmt_handle>();
+  ISC_STATUS_ARRAY lStatus;
+  TSqldaPtr lSqlda = NewSqlda(16);
+  isc_dsql_describe(lStatus, &lStatement, SQL_DIALECT_V6, lSqlda.get());
+  if (!Failed(lStatus) && lSqlda->sqld > lSqlda->sqln)
+  {
+    lSqlda = NewSqlda(lSqlda->sqld);
+    isc_dsql_describe(lStatus, &lStatement, SQL_DIALECT_V6, lSqlda.get());
+  }
+  if (Failed(lStatus))
+    throw EDatabaseError(StatusMessage(lStatus));
+  QList<TColumnInfo> lColumns;
+  for (int lIndex = 0; lIndex < lSqlda->sqld; ++lIndex)
+  {
+    const XSQLVAR& lVar = lSqlda->sqlvar[lIndex];
+    TColumnInfo lColumn;
+    lColumn.Alias = QString::fromUtf8(lVar.aliasname, lVar.aliasname_length);
+    lColumn.SqlType = lVar.sqltype & ~1;
+    lColumn.SubType = lVar.sqlsubtype;
+    lColumn.Scale = lVar.sqlscale;
+    lColumn.Length = lVar.sqllen;
+    lColumns.append(lColumn);
+  }
+  return lColumns;
+}
+
+bool IsRawText(const TColumnInfo& pColumn)
+{
+  return (pColumn.SqlType == SQL_VARYING || pColumn.SqlType == SQL_TEXT) && (pColumn.SubType & 0xFF) == 0;
+}
+
+void CreateDatabaseFile(const QString& pPath, const QString& pUser, const QString& pPassword,
+                        const QStringList& pStatements, bool pForcedWrites)
+{
+  QByteArray lDpb;
+  lDpb.append(char(isc_dpb_version1));
+  AppendParameter(lDpb, isc_dpb_user_name, pUser.toUtf8());
+  AppendParameter(lDpb, isc_dpb_password, pPassword.toUtf8());
+  AppendInteger(lDpb, isc_dpb_page_size, 8192);
+  AppendInteger(lDpb, isc_dpb_sql_dialect, 3);
+  AppendParameter(lDpb, isc_dpb_set_db_charset, QByteArrayLiteral("NONE"));
+  AppendInteger(lDpb, isc_dpb_force_write, pForcedWrites ? 1 : 0);
+
+  // The path goes to the engine as an argument, never inside SQL text.
+  const QByteArray lPath = pPath.toLocal8Bit();
+  ISC_STATUS_ARRAY lStatus;
+  isc_db_handle lDatabase = 0;
+  isc_create_database(lStatus, short(lPath.size()), lPath.constData(), &lDatabase, short(lDpb.size()),
+                      lDpb.constData(), 0);
+  if (Failed(lStatus))
+    throw EDatabaseError(StatusMessage(lStatus));
+
+  QString lFailure;
+  for (const QString& lStatement : pStatements)
+  {
+    isc_tr_handle lTransaction = 0;
+    isc_start_transaction(lStatus, &lTransaction, 1, &lDatabase, 0, nullptr);
+    if (!Failed(lStatus))
+    {
+      const QByteArray lText = lStatement.toUtf8();
+      isc_dsql_execute_immediate(lStatus, &lDatabase, &lTransaction, 0, lText.constData(), SQL_DIALECT_V6,
+                                 nullptr);
+      if (Failed(lStatus))
+      {
+        lFailure = StatusMessage(lStatus);
+        isc_rollback_transaction(lStatus, &lTransaction);
+      }
+      else
+      {
+        isc_commit_transaction(lStatus, &lTransaction);
+        if (Failed(lStatus))
+          lFailure = StatusMessage(lStatus);
+      }
+    }
+    else
+      lFailure = StatusMessage(lStatus);
+    if (!lFailure.isEmpty())
+      break;
+  }
+  if (!lFailure.isEmpty())
+  {
+    isc_drop_database(lStatus, &lDatabase);
+    if (Failed(lStatus))
+      isc_detach_database(lStatus, &lDatabase);
+    throw EDatabaseError(lFailure);
+  }
+  isc_detach_database(lStatus, &lDatabase);
+  if (Failed(lStatus))
+    throw EDatabaseError(StatusMessage(lStatus));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QSqlQuery;
+
+// The few things the data access classes ask the Firebird client library
+// directly, where the Qt driver offers no way; not part of the layer's API.
+
+// One column of a prepared statement's result as the engine describes it.
+struct TColumnInfo
+{
+  QString Alias;
+  int SqlType = 0;  // SQL_VARYING, SQL_LONG, ... without the null flag
+  int SubType = 0;  // for text: the character set (0 = NONE); for blobs: 1 = text
+  int Scale = 0;
+  int Length = 0;   // in bytes
+};
+
+// The result columns of a prepared QIBASE query. Raises EDatabaseError.
+QList<TColumnInfo> DescribeColumns(const QSqlQuery& pQuery);
+
+// Whether a text column reaches the client as raw bytes of unknown encoding
+// (character set NONE), so that it must be read through a Windows-1252 cast.
+bool IsRawText(const TColumnInfo& pColumn);
+
+// Creates an empty database file (page size 8192, dialect 3, default
+// character set NONE) and runs each statement in a transaction of its own.
+// Forced writes stay on unless pForcedWrites is false (throw-away files).
+// On a failure after the file was made, the file is dropped again. Raises
+// EDatabaseError with the engine's message.
+void CreateDatabaseFile(const QString& pPath, const QString& pUser, const QString& pPassword,
+                        const QStringList& pStatements, bool pForcedWrites);

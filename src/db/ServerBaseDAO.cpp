@@ -1,0 +1,7 @@
+#include "db/ServerBaseDAO.h"
+
+#include "db/ServerDatabase.h"
+
+TServerBaseDAO::TServerBaseDAO() : TVaduBaseDAO(ServerConnection())
+{
+}

@@ -1,0 +1,96 @@
+#include "db/ServerDatabase.h"
+
+#include "config/ServerConfig.h"
+#include "db/SchemaUpgrade.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+
+#include <memory>
+
+namespace
+{
+std::unique_ptr<TServerDatabase> GServerDatabase;
+std::unique_ptr<TConnectionAdapter> GServerConnection;
+bool GPostRoutineAdded = false;
+} // namespace
+
+TServerDatabase::TServerDatabase(const QString& pConnectionName) : FConnectionName(pConnectionName)
+{
+  QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
+}
+
+TServerDatabase::~TServerDatabase()
+{
+  {
+    QSqlDatabase lDatabase = QSqlDatabase::database(FConnectionName, false);
+    lDatabase.close();
+  }
+  QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+QSqlDatabase TServerDatabase::FDConnection() const
+{
+  return QSqlDatabase::database(FConnectionName, false);
+}
+
+void TServerDatabase::Configures()
+{
+  LoggedCall(this, "Configures", {}, [this] {
+    try
+    {
+      QSqlDatabase lDatabase = FDConnection();
+      lDatabase.close();
+      const TServerConfig& lConfig = TServerConfig::Instance();
+      // The path goes to the client library as it is: a local file opens
+      // through the embedded engine, "host:path" reaches a server.
+      lDatabase.setDatabaseName(lConfig.Database());
+      lDatabase.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA") : lConfig.DatabaseUser());
+      lDatabase.setPassword(lConfig.DatabasePassword());
+      if (!lDatabase.open())
+      {
+        const QSqlError lError = lDatabase.lastError();
+        throw EServerDatabaseException(lError.databaseText().isEmpty() ? lError.text() : lError.databaseText());
+      }
+    }
+    catch (const EServerDatabaseException&)
+    {
+      throw;
+    }
+    catch (const std::exception&)
+    {
+      throw EServerDatabaseException(CurrentExceptionMessage());
+    }
+  });
+}
+
+TConnectionAdapter& ServerConnection()
+{
+  if (GServerDatabase || GServerConnection)
+    return *GServerConnection;
+  if (!GPostRoutineAdded && QCoreApplication::instance())
+  {
+    // The connection must go before the application object and its plugins.
+    qAddPostRoutine(FreeServerConnection);
+    GPostRoutineAdded = true;
+  }
+  GServerDatabase = std::make_unique<TServerDatabase>();
+  GServerConnection = std::make_unique<TConnectionAdapter>();
+  if (!TServerConfig::Instance().Database().isEmpty())
+    GServerDatabase->Configures();
+  GServerConnection->SetConnection(GServerDatabase->ConnectionName());
+  UpgradeSchema(*GServerConnection);
+  return *GServerConnection;
+}
+
+TServerDatabase* ServerDatabase()
+{
+  return GServerDatabase.get();
+}
+
+void FreeServerConnection()
+{
+  // The adapter holds a handle on the module's connection: it goes first.
+  GServerConnection.reset();
+  GServerDatabase.reset();
+}

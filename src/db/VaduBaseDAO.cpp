@@ -1,0 +1,94 @@
+#include "db/VaduBaseDAO.h"
+
+#include <QStringList>
+
+TVaduBaseDAO::TVaduBaseDAO(TConnectionAdapter& pConnection) : FConnection(pConnection)
+{
+}
+
+TVaduBaseDAO::~TVaduBaseDAO()
+{
+  FBuilders.clear();
+  // Details name their masters: the later queries go first.
+  while (!FDataSets.empty())
+    FDataSets.pop_back();
+}
+
+TDataSet& TVaduBaseDAO::AddDataSet(const QString& pDomainName, const TDataSetDesign& pDesign)
+{
+  FDataSets.push_back(std::make_unique<TDataSet>(FConnection, pDomainName, pDesign));
+  return *FDataSets.back();
+}
+
+TDataSet* TVaduBaseDAO::FindDataSet(const QString& pDomainName) const
+{
+  for (const auto& lDataSet : FDataSets)
+    if (lDataSet->Name() == pDomainName)
+      return lDataSet.get();
+  return nullptr;
+}
+
+TDataSet& TVaduBaseDAO::DataSet(const QString& pDomainName) const
+{
+  TDataSet* lDataSet = FindDataSet(pDomainName);
+  if (!lDataSet)
+    throw EVaduBaseDAOException(QStringLiteral("Nenhum DataSet foi informado para filtragem!"));
+  return *lDataSet;
+}
+
+TQueryBuilder& TVaduBaseDAO::QueryBuilder(TDataSet& pDataSet)
+{
+  auto& lBuilder = FBuilders[&pDataSet];
+  if (!lBuilder)
+    lBuilder = std::make_unique<TQueryBuilder>(pDataSet);
+  return *lBuilder;
+}
+
+void TVaduBaseDAO::FecthAll(TDataSet* pDomain)
+{
+  if (!pDomain)
+    return;
+  QueryBuilder(*pDomain).Restore().Activate();
+}
+
+void TVaduBaseDAO::FecthAll(const QString& pDomainName)
+{
+  FecthAll(FindDataSet(pDomainName));
+}
+
+void TVaduBaseDAO::FilterById(TDataSet* pDomain, qint64 pId)
+{
+  if (!pDomain)
+    throw EVaduBaseDAOException(QStringLiteral("Nenhum DataSet foi informado para filtragem!"));
+  const int lKey = pDomain->KeyFieldIndex();
+  if (lKey < 0)
+    throw EVaduBaseDAOException(QStringLiteral("Nenhum campo foi definido como chave em seu DataSet!"));
+  const QString lCondition = pDomain->FieldDefs().at(lKey).FieldName() + QStringLiteral(" = ") + QString::number(pId);
+  QueryBuilder(*pDomain).Build(lCondition).Activate();
+}
+
+void TVaduBaseDAO::FilterById(const QString& pDomainName, qint64 pId)
+{
+  FilterById(FindDataSet(pDomainName), pId);
+}
+
+void TVaduBaseDAO::OpenEmpty(TDataSet* pDomain)
+{
+  FilterById(pDomain, 0);
+}
+
+void TVaduBaseDAO::OpenEmpty(const QString& pDomainName)
+{
+  FilterById(FindDataSet(pDomainName), 0);
+}
+
+QString IdList(const QList<qint64>& pIds)
+{
+  if (pIds.isEmpty())
+    return QStringLiteral("0");
+  QStringList lTexts;
+  lTexts.reserve(pIds.size());
+  for (const qint64 lId : pIds)
+    lTexts.append(QString::number(lId));
+  return lTexts.join(u',');
+}

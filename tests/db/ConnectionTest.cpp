@@ -1,0 +1,114 @@
+#include "DbTest.h"
+
+#include "config/ServerConfig.h"
+#include "db/ServerCategoriaDAO.h"
+#include "db/ServerDatabase.h"
+#include "logging/Logger.h"
+
+#include <QFile>
+
+namespace
+{
+class ConnectionTest : public TDbTest
+{
+};
+
+QString ReadLog(TTempDatabase& pDb)
+{
+  ReleaseLogger();
+  return QString::fromUtf8(pDb.Folder().ReadFile(QStringLiteral("Logs/Logs.txt")));
+}
+} // namespace
+
+TEST_F(ConnectionTest, FirstCallOpensAndUpgradesLaterCallsReturnTheSameAdapter)
+{
+  TConnectionAdapter& lFirst = ServerConnection();
+  EXPECT_TRUE(lFirst.HasConnection());
+  EXPECT_EQ(&lFirst, &ServerConnection());
+  EXPECT_EQ(lFirst.Statement().Build(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                                     "WHERE RDB$RELATION_NAME = 'FICHA_VIA'")).AsString().trimmed(),
+            QStringLiteral("FICHA_VIA"));
+}
+
+TEST_F(ConnectionTest, MissingFileFailsTheFirstCallAndEveryLaterUse)
+{
+  Db().WriteConfig(TTempDatabase::ConnectionPath(Db().Folder().FilePath(QStringLiteral("NAOEXISTE.FDB"))));
+  try
+  {
+    ServerConnection();
+    FAIL() << "the first call must fail";
+  }
+  catch (const EServerDatabaseException& lError)
+  {
+    EXPECT_FALSE(lError.Message().isEmpty());
+  }
+  // The same adapter, without connection, for the rest of the run.
+  TConnectionAdapter& lAdapter = ServerConnection();
+  EXPECT_FALSE(lAdapter.HasConnection());
+  EXPECT_THROW(TServerCategoriaDAO().FecthAll(QStringLiteral("Categoria")), EDatabaseError);
+  EXPECT_THROW(lAdapter.StartTransaction(), EDatabaseError);
+}
+
+TEST_F(ConnectionTest, EmptyPathLeavesTheConnectionUnconfigured)
+{
+  Db().WriteConfig(QString());
+  EXPECT_THROW(ServerConnection(), EDatabaseError);
+  EXPECT_FALSE(ServerConnection().HasConnection());
+}
+
+TEST_F(ConnectionTest, ConfiguresIsLoggedOnEntryExitAndFailure)
+{
+  ConfigureLogger();
+  TLoggingAspect::Register();
+  ServerConnection();
+  FreeServerConnection();
+  Db().WriteConfig(TTempDatabase::ConnectionPath(Db().Folder().FilePath(QStringLiteral("NAOEXISTE.FDB"))));
+  TServerConfig::FreeInstance();
+  EXPECT_THROW(ServerConnection(), EServerDatabaseException);
+  TLoggingAspect::Unregister();
+  const QString lLog = ReadLog(Db());
+  EXPECT_EQ(lLog.count(QStringLiteral("Classe: TServerDatabase > Método: Configures")), 4) << qPrintable(lLog);
+  EXPECT_EQ(lLog.count(QStringLiteral("Exceção > Classe: TServerDatabase")), 1) << qPrintable(lLog);
+}
+
+TEST_F(ConnectionTest, OutsideATransactionEveryStatementIsCommittedAtOnce)
+{
+  ServerConnection().Statement().Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (1, 'A')")).Execute(false);
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, RollbackUndoesEverythingSinceStartTransaction)
+{
+  TConnectionAdapter& lConnection = ServerConnection();
+  TServerCategoriaDAO lDao;
+  lConnection.StartTransaction();
+  EXPECT_THROW(lConnection.StartTransaction(), EDatabaseError);
+  lDao.OpenEmpty(QStringLiteral("Categoria"));
+  lDao.Categoria().Append();
+  lDao.Categoria().FieldByName(QStringLiteral("CAT_ID")).SetAsInteger(7);
+  lDao.Categoria().FieldByName(QStringLiteral("CAT_DESCRICAO")).SetAsString(QStringLiteral("Shows"));
+  lDao.Categoria().Post();
+  lConnection.Statement().Build(QStringLiteral("UPDATE CATEGORIA SET CAT_DESCRICAO = 'X'")).Execute(false);
+  lConnection.Rollback();
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 0);
+
+  lConnection.StartTransaction();
+  lDao.FilterById(QStringLiteral("Categoria"), 7);
+  lDao.Categoria().Edit();
+  lDao.Categoria().FieldByName(QStringLiteral("CAT_ID")).SetAsInteger(7);
+  lDao.Categoria().FieldByName(QStringLiteral("CAT_DESCRICAO")).SetAsString(QStringLiteral("Shows"));
+  lDao.Categoria().Post();
+  lConnection.Commit();
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CAT_DESCRICAO FROM CATEGORIA WHERE CAT_ID = 7")).toString(),
+            QStringLiteral("Shows"));
+}
+
+TEST_F(ConnectionTest, AutoCommitExecuteRollsBackItsOwnFailureAndRaisesIt)
+{
+  TConnectionAdapter& lConnection = ServerConnection();
+  EXPECT_THROW(lConnection.Statement().Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID) VALUES (1)")).Execute(true),
+               EDatabaseError);
+  EXPECT_FALSE(lConnection.InTransaction());
+  lConnection.Statement().Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (2, 'B')")).Execute(true);
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 1);
+}

@@ -1,0 +1,138 @@
+#include "support/db/TempDatabase.h"
+
+#include "db/ConnectionAdapter.h"
+#include "db/DatabaseException.h"
+#include "db/SchemaUpgrade.h"
+#include "db/ServerDatabase.h"
+#include "db/schema/DatabaseCreator.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace
+{
+[[noreturn]] void Fail(const QString& pWhat, const QSqlError& pError)
+{
+  throw EDatabaseError(pWhat + QStringLiteral(": ") + pError.text());
+}
+} // namespace
+
+TTempDatabase::TTempDatabase(TSchema pSchema)
+  : FFilePath(FFolder.FilePath(QStringLiteral("VADUSERVER.FDB"))),
+    FSideConnection(QStringLiteral("TestSide-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+  FreeServerConnection();
+  if (pSchema != TSchema::None && !QFile::copy(TemplatePath(pSchema), FFilePath))
+    throw EDatabaseError(QStringLiteral("Cannot copy the template database to ") + FFilePath);
+  QFile::setPermissions(FFilePath, QFile::ReadOwner | QFile::WriteOwner);
+  WriteConfig(DatabasePath());
+}
+
+TTempDatabase::~TTempDatabase()
+{
+  FreeServerConnection();
+  CloseSideConnection();
+}
+
+void TTempDatabase::WriteConfig(const QString& pDatabase) const
+{
+  const QString lContent = QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\nServer.DatabasePassword=%2\r\n")
+                             .arg(pDatabase, Password());
+  FFolder.WriteFile(QStringLiteral("VaduServer.properties"), lContent.toUtf8());
+}
+
+void TTempDatabase::Execute(const QString& pSql, const QVariantList& pValues) const
+{
+  Scalar(pSql, pValues);
+}
+
+QVariant TTempDatabase::Scalar(const QString& pSql, const QVariantList& pValues) const
+{
+  if (!QSqlDatabase::contains(FSideConnection))
+  {
+    QSqlDatabase lDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FSideConnection);
+    lDatabase.setDatabaseName(DatabasePath());
+    lDatabase.setUserName(QStringLiteral("SYSDBA"));
+    lDatabase.setPassword(Password());
+  }
+  QSqlDatabase lDatabase = QSqlDatabase::database(FSideConnection, false);
+  if (!lDatabase.isOpen() && !lDatabase.open())
+    Fail(QStringLiteral("open"), lDatabase.lastError());
+  QVariant lResult;
+  {
+    QSqlQuery lQuery(lDatabase);
+    if (!lQuery.prepare(pSql))
+      Fail(pSql, lQuery.lastError());
+    for (const QVariant& lValue : pValues)
+      lQuery.addBindValue(lValue);
+    if (!lQuery.exec())
+      Fail(pSql, lQuery.lastError());
+    if (lQuery.isSelect() && lQuery.next())
+      lResult = lQuery.value(0);
+  }
+  return lResult;
+}
+
+void TTempDatabase::CloseSideConnection() const
+{
+  if (!QSqlDatabase::contains(FSideConnection))
+    return;
+  QSqlDatabase::database(FSideConnection, false).close();
+  QSqlDatabase::removeDatabase(FSideConnection);
+}
+
+QString TTempDatabase::TemplatePath(TSchema pSchema)
+{
+  static QTemporaryDir lFolder;
+  const QString lBase = lFolder.filePath(QStringLiteral("BASE.FDB"));
+  const QString lUpgraded = lFolder.filePath(QStringLiteral("UPGRADED.FDB"));
+  if (!QFile::exists(lBase))
+  {
+    CreateBaseDatabase(ConnectionPath(lBase), QStringLiteral("SYSDBA"), Password(), false);
+    CreateBaseDatabase(ConnectionPath(lUpgraded), QStringLiteral("SYSDBA"), Password(), false);
+    const QString lName = QStringLiteral("TestTemplate");
+    {
+      QSqlDatabase lDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), lName);
+      lDatabase.setDatabaseName(ConnectionPath(lUpgraded));
+      lDatabase.setUserName(QStringLiteral("SYSDBA"));
+      lDatabase.setPassword(Password());
+      if (!lDatabase.open())
+        Fail(QStringLiteral("open"), lDatabase.lastError());
+      {
+        TConnectionAdapter lAdapter;
+        lAdapter.SetConnection(lName);
+        UpgradeSchema(lAdapter);
+      }
+      lDatabase.close();
+    }
+    QSqlDatabase::removeDatabase(lName);
+  }
+  return pSchema == TSchema::Base ? lBase : lUpgraded;
+}
+
+bool TTempDatabase::IsServerSuite()
+{
+  return qEnvironmentVariable("VADU_DB_SUITE") == QStringLiteral("server");
+}
+
+bool TTempDatabase::IsAvailable()
+{
+  return !IsServerSuite() || !qEnvironmentVariable("VADU_TEST_FB_SERVER").isEmpty();
+}
+
+QString TTempDatabase::Password()
+{
+  return IsServerSuite() ? qEnvironmentVariable("VADU_TEST_FB_PASSWORD") : QString();
+}
+
+QString TTempDatabase::ConnectionPath(const QString& pFilePath)
+{
+  if (!IsServerSuite())
+    return pFilePath;
+  return qEnvironmentVariable("VADU_TEST_FB_SERVER") + u':' + pFilePath;
+}
