@@ -1,0 +1,171 @@
+#include "update/UpdateFixture.h"
+
+#include "app/base/FileVersion.h"
+#include "app/base/Preloader.h"
+#include "config/ServerConfig.h"
+#include "logging/Logger.h"
+#include "support/web/TestCertificate.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateVersionView.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+const QString cVersaoPath = QStringLiteral("/rest/versao/VaduServer");
+const QString cInstallerPath = QStringLiteral("/files/ApplicationUpdateInstaller.exe");
+const QString cLogPrefix = QStringLiteral("TVaduUpdateVersionView.Create: ");
+
+namespace
+{
+QString VersionText(int pMajor, int pMinor, int pRelease, int pBuild)
+{
+  return QStringLiteral("%1.%2.%3.%4").arg(pMajor).arg(pMinor).arg(pRelease).arg(pBuild);
+}
+} // namespace
+
+const TTestCertificate& Certificate()
+{
+  static const TTestCertificate lCertificate;
+  return lCertificate;
+}
+
+QString CurrentVersion()
+{
+  return QStringLiteral(VADU_VERSION_TEXT);
+}
+
+QString NewerVersion()
+{
+  return VersionText(VADU_VERSION_MAJOR, VADU_VERSION_MINOR, VADU_VERSION_PATCH + 1, VADU_VERSION_TWEAK);
+}
+
+QString OlderVersion()
+{
+  return VersionText(VADU_VERSION_MAJOR - 1, 9, 0, 0);
+}
+
+QByteArray RandomBytes(qsizetype pSize)
+{
+  QByteArray lBytes(pSize, Qt::Uninitialized);
+  QRandomGenerator lGenerator(static_cast<quint32>(pSize));
+  lGenerator.fillRange(reinterpret_cast<quint32*>(lBytes.data()), pSize / 4);
+  return lBytes;
+}
+
+QByteArray Sha256Hex(const QByteArray& pBytes)
+{
+  return QCryptographicHash::hash(pBytes, QCryptographicHash::Sha256).toHex();
+}
+
+TWindow::TWindow(TVaduUpdateVersionView& pView)
+    : View(pView), BtnDownload(pView.findChild<QPushButton*>(QStringLiteral("BtnDownload"))),
+      BtnInstall(pView.findChild<QPushButton*>(QStringLiteral("BtnInstall"))),
+      ProgressBar(pView.findChild<QProgressBar*>(QStringLiteral("ProgressBar"))),
+      LblDownloadInfo(pView.findChild<QLabel*>(QStringLiteral("LblDownloadInfo")))
+{
+}
+
+bool TWindow::IsIdle() const
+{
+  return BtnDownload->isEnabled() && !BtnInstall->isEnabled() && LblDownloadInfo->text().isEmpty() &&
+         ProgressBar->value() == 0;
+}
+
+TUpdateFixture::TUpdateFixture() : FSite({QString(), &Certificate()}) {}
+
+void TUpdateFixture::SetUp()
+{
+  ASSERT_EQ(ExecutableVersion(QCoreApplication::applicationFilePath()), CurrentVersion());
+  FAppender = TRecordingAppender::Install();
+  FLauncher = std::make_shared<TRecordingLauncher>();
+  SetShellLauncher(FLauncher);
+  FSite.Configure(FFolder);
+  SetInternetCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(FInternet.Port()));
+  ConfigureLogger();
+}
+
+void TUpdateFixture::TearDown()
+{
+  ReleaseLogger();
+  SetShellLauncher({});
+  Preloader::Release();
+}
+
+void TUpdateFixture::SetInternetCheckUrl(const QString& pUrl)
+{
+  FFolder.WriteFile(QStringLiteral("VaduServer.properties"),
+                    QStringLiteral("Server.InternetCheckUrl=%1\r\n").arg(pUrl).toUtf8());
+  TServerConfig::FreeInstance();
+}
+
+QString TUpdateFixture::InstallerUrl() const
+{
+  return QStringLiteral("https://127.0.0.1:%1%2").arg(FSite.Port()).arg(cInstallerPath);
+}
+
+void TUpdateFixture::PublishVersion(const QString& pVersao, const QString& pLink, const QByteArray& pSha256)
+{
+  QByteArray lJson = "{\"versao\":\"" + pVersao.toUtf8() + "\",\"link\":\"" + pLink.toUtf8() + "\"";
+  if (!pSha256.isEmpty())
+  {
+    lJson += ",\"sha256\":\"" + pSha256 + "\"";
+  }
+  FSite.SetJson(cVersaoPath, lJson + "}");
+}
+
+void TUpdateFixture::PublishInstaller(const QByteArray& pBytes)
+{
+  FSite.SetResponse(cInstallerPath, 200, pBytes, {{"Content-Type", "application/octet-stream"}});
+}
+
+QString TUpdateFixture::InstallerFile() const
+{
+  return FFolder.FilePath(QStringLiteral("Temp/ApplicationUpdateInstaller.exe"));
+}
+
+QStringList TUpdateFixture::LogMessages() const
+{
+  QStringList lMessages;
+  const QStringList lLines =
+      QString::fromUtf8(FFolder.ReadFile(QStringLiteral("Logs/Logs.txt"))).split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& lLine : lLines)
+  {
+    lMessages.append(lLine.mid(lLine.indexOf(QLatin1String("Message:")) + 8).trimmed());
+  }
+  return lMessages;
+}
+
+bool TUpdateFixture::RunCheck(const std::function<void(TWindow&)>& pOnWindow)
+{
+  bool lShown = false;
+  QTimer lWatch;
+  lWatch.setInterval(10);
+  QObject::connect(&lWatch, &QTimer::timeout,
+                   [&]
+                   {
+                     auto* lView = qobject_cast<TVaduUpdateVersionView*>(QApplication::activeModalWidget());
+                     if (!lView)
+                     {
+                       return;
+                     }
+                     lWatch.stop();
+                     lShown = true;
+                     TWindow lWindow(*lView);
+                     if (pOnWindow)
+                     {
+                       pOnWindow(lWindow);
+                     }
+                     if (lView->isVisible())
+                     {
+                       lView->reject();
+                     }
+                   });
+  lWatch.start();
+  CheckForUpdate(TVaduAplicacao::appServer);
+  return lShown;
+}

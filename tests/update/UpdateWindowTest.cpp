@@ -1,0 +1,243 @@
+// The update window driven offscreen against the stand-in web system over
+// TLS 1.2: the download and its integrity check, a cut connection, closing the
+// window meanwhile, and "Instalar".
+
+#include "support/web/TestCertificate.h"
+#include "update/TruncatingTlsPeer.h"
+#include "update/UpdateFixture.h"
+#include "update/UpdateVersionView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace
+{
+const qsizetype cInstallerSize = 3 * 1024 * 1024;
+const QString cLogDownload = QStringLiteral("TVaduUpdateVersionView.BtnDownloadClick: ");
+
+const QByteArray& Installer()
+{
+  static const QByteArray lInstaller = RandomBytes(cInstallerSize);
+  return lInstaller;
+}
+
+class UpdateWindowTest : public TUpdateFixture
+{
+protected:
+  // Offers the newer version with pLink and pSha256 and works with the window.
+  void Offer(const QString& pLink, const QByteArray& pSha256, const std::function<void(TWindow&)>& pOnWindow)
+  {
+    PublishVersion(NewerVersion(), pLink, pSha256);
+    ASSERT_TRUE(RunCheck(pOnWindow));
+  }
+
+  bool NoFileLeft() const
+  {
+    return !QFile::exists(InstallerFile()) && !QFile::exists(InstallerFile() + QStringLiteral(".part"));
+  }
+};
+
+struct TCompleteCase
+{
+  const char* Name;
+  QByteArray Sha256;
+};
+
+void PrintTo(const TCompleteCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class CompleteDownloadTest : public UpdateWindowTest, public testing::WithParamInterface<TCompleteCase>
+{
+};
+
+TEST_P(CompleteDownloadTest, EnablesInstallWithTheFileInPlace)
+{
+  PublishInstaller(Installer());
+  bool lComplete = false;
+  bool lBarFull = false;
+  Offer(InstallerUrl(), GetParam().Sha256,
+        [&](TWindow& pWindow)
+        {
+          pWindow.BtnDownload->click();
+          lComplete = pWindow.BtnInstall->isEnabled() && !pWindow.BtnDownload->isEnabled() &&
+                      pWindow.LblDownloadInfo->text().isEmpty();
+          lBarFull = pWindow.ProgressBar->maximum() == cInstallerSize &&
+                     pWindow.ProgressBar->value() == cInstallerSize;
+        });
+  EXPECT_TRUE(lComplete);
+  EXPECT_TRUE(lBarFull);
+  QFile lFile(InstallerFile());
+  ASSERT_TRUE(lFile.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(lFile.readAll() == Installer());
+  EXPECT_TRUE(QFileInfo(InstallerFile()).isExecutable());
+  EXPECT_FALSE(QFile::exists(InstallerFile() + QStringLiteral(".part")));
+  EXPECT_TRUE(LogMessages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Integrity, CompleteDownloadTest,
+                         testing::Values(TCompleteCase{"no_sha256_published", QByteArray()},
+                                         TCompleteCase{"matching_sha256", Sha256Hex(Installer())},
+                                         TCompleteCase{"matching_sha256_upper_case",
+                                                       Sha256Hex(Installer()).toUpper()}),
+                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST_F(UpdateWindowTest, AWrongSha256DeletesTheFileAndReturnsToIdle)
+{
+  PublishInstaller(Installer());
+  bool lIdle = false;
+  Offer(InstallerUrl(), Sha256Hex("something else"),
+        [&](TWindow& pWindow)
+        {
+          pWindow.BtnDownload->click();
+          lIdle = pWindow.IsIdle();
+        });
+  EXPECT_TRUE(lIdle);
+  EXPECT_TRUE(NoFileLeft());
+  const QStringList lLog = LogMessages();
+  ASSERT_EQ(lLog.size(), 1);
+  EXPECT_TRUE(lLog[0].startsWith(cLogDownload + QStringLiteral("O arquivo baixado não confere com o sha256")))
+      << lLog[0].toStdString();
+  EXPECT_TRUE(lLog[0].endsWith(QString::fromLatin1(Sha256Hex(Installer())))) << lLog[0].toStdString();
+}
+
+TEST_F(UpdateWindowTest, AConnectionCutBeforeTheEndLeavesInstallDisabled)
+{
+  const TTruncatingTlsPeer lPeer(Certificate(), QStringLiteral("ApplicationUpdateInstaller.exe"),
+                                 "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Length: 100000\r\nConnection: close\r\n\r\n" +
+                                     Installer().left(1000));
+  bool lIdle = false;
+  Offer(lPeer.Url(), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          pWindow.BtnDownload->click();
+          lIdle = pWindow.IsIdle();
+        });
+  EXPECT_TRUE(lIdle);
+  EXPECT_TRUE(NoFileLeft());
+  const QStringList lLog = LogMessages();
+  ASSERT_EQ(lLog.size(), 1);
+  EXPECT_TRUE(lLog[0].startsWith(cLogDownload)) << lLog[0].toStdString();
+}
+
+TEST_F(UpdateWindowTest, DownloadDeletesTheInstallerLeftSinceTheOffer)
+{
+  // Nothing is served at the link: the download fails after the deletion.
+  bool lLeftoverGone = false;
+  bool lIdle = false;
+  Offer(InstallerUrl(), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          FFolder.WriteFile(QStringLiteral("Temp/ApplicationUpdateInstaller.exe"), "left behind");
+          pWindow.BtnDownload->click();
+          lLeftoverGone = !QFile::exists(InstallerFile());
+          lIdle = pWindow.IsIdle();
+        });
+  EXPECT_TRUE(lLeftoverGone);
+  EXPECT_TRUE(lIdle);
+  EXPECT_EQ(FAppender->Entries().size(), 1); // only the offer
+}
+
+TEST_F(UpdateWindowTest, ProgressIsShownInTheSystemNumberFormatWhileTheFileArrives)
+{
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  PublishInstaller(Installer());
+  QStringList lTexts;
+  Offer(InstallerUrl(), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          // Runs whenever the download lets the window process its events.
+          QTimer lSample;
+          QObject::connect(&lSample, &QTimer::timeout,
+                           [&] { lTexts.append(pWindow.LblDownloadInfo->text()); });
+          lSample.start(0);
+          pWindow.BtnDownload->click();
+        });
+  QLocale::setDefault(QLocale::c());
+  static const QRegularExpression lProgress(
+      QStringLiteral("^\\d{1,3}(\\.\\d{3})* / 3\\.072 KB  -  \\d+,\\d\\d KB/s  -  \\d\\d:\\d\\d:\\d\\d$"));
+  EXPECT_TRUE(std::any_of(lTexts.cbegin(), lTexts.cend(),
+                          [](const QString& pText) { return lProgress.match(pText).hasMatch(); }))
+      << lTexts.join(u'|').toStdString();
+}
+
+TEST_F(UpdateWindowTest, ClosingTheWindowStopsTheDownload)
+{
+  PublishInstaller(Installer());
+  bool lClosed = false;
+  Offer(InstallerUrl(), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          QTimer::singleShot(0, &pWindow.View, [&pWindow] { pWindow.View.reject(); });
+          pWindow.BtnDownload->click();
+          lClosed = !pWindow.View.isVisible() && !pWindow.BtnInstall->isEnabled();
+        });
+  EXPECT_TRUE(lClosed);
+  EXPECT_TRUE(NoFileLeft());
+  EXPECT_EQ(LogMessages(), QStringList{cLogDownload + QStringLiteral("O download foi interrompido.")});
+}
+
+struct TInstallCase
+{
+  const char* Name;
+  bool DeleteInstaller;
+  const char* Message;
+};
+
+void PrintTo(const TInstallCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class InstallTest : public UpdateWindowTest, public testing::WithParamInterface<TInstallCase>
+{
+};
+
+TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
+{
+  PublishInstaller(Installer());
+  bool lClosed = false;
+  Offer(InstallerUrl(), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          pWindow.BtnDownload->click();
+          ASSERT_TRUE(pWindow.BtnInstall->isEnabled());
+          if (GetParam().DeleteInstaller)
+          {
+            QFile::remove(InstallerFile());
+          }
+          pWindow.BtnInstall->click();
+          lClosed = !pWindow.View.isVisible();
+        });
+  EXPECT_TRUE(lClosed);
+  ASSERT_EQ(FAppender->Entries().size(), 2);
+  EXPECT_EQ(FAppender->Entries()[1].Text, QString::fromUtf8(GetParam().Message));
+  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svInfo);
+  if (GetParam().DeleteInstaller)
+  {
+    EXPECT_TRUE(FLauncher->Started.isEmpty());
+  }
+  else
+  {
+    ASSERT_EQ(FLauncher->Started.size(), 1);
+    EXPECT_EQ(FLauncher->Started[0].first, InstallerFile());
+    EXPECT_EQ(FLauncher->Started[0].second, QStringList{QStringLiteral("/SILENT")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallTest,
+    testing::Values(
+        TInstallCase{"installer_present", false, "O sistema será fechado para que a atualização seja inicializada."},
+        TInstallCase{"installer_missing", true,
+                     "O instalador da atualização não foi localizado.\r\nO sistema será fechado."}),
+    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+} // namespace
