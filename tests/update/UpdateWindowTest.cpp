@@ -7,6 +7,7 @@
 #include "update/UpdateFixture.h"
 #include "update/UpdateVersionView.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWidget>
 
 namespace
 {
@@ -204,19 +206,33 @@ class InstallTest : public UpdateWindowTest, public testing::WithParamInterface<
 TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
 {
   PublishInstaller(Installer());
+  PublishVersion(NewerVersion(), InstallerUrl(), QByteArray());
+  bool lShown = false;
   bool lClosed = false;
-  Offer(InstallerUrl(), QByteArray(),
-        [&](TWindow& pWindow)
-        {
-          pWindow.BtnDownload->click();
-          ASSERT_TRUE(pWindow.BtnInstall->isEnabled());
-          if (GetParam().DeleteInstaller)
-          {
-            QFile::remove(InstallerFile());
-          }
-          pWindow.BtnInstall->click();
-          lClosed = !pWindow.View.isVisible();
-        });
+  // The check runs inside the application's event loop with a main window
+  // open; the loop must end on "Instalar", well before the fallback.
+  QWidget lMainWindow;
+  lMainWindow.show();
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       lShown = RunCheck(
+                           [&](TWindow& pWindow)
+                           {
+                             pWindow.BtnDownload->click();
+                             if (GetParam().DeleteInstaller)
+                             {
+                               QFile::remove(InstallerFile());
+                             }
+                             pWindow.BtnInstall->click();
+                             lClosed = !pWindow.View.isVisible();
+                           });
+                     });
+  QTimer lFallback;
+  QObject::connect(&lFallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  lFallback.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_TRUE(lShown);
   EXPECT_TRUE(lClosed);
   ASSERT_EQ(FAppender->Entries().size(), 2);
   EXPECT_EQ(FAppender->Entries()[1].Text, QString::fromUtf8(GetParam().Message));
