@@ -112,6 +112,12 @@ void TDashboardGroupingModel::SetLayout(const TDashboardListLayout& pLayout)
   Rebuild();
 }
 
+void TDashboardGroupingModel::SetPresentation(const QStringList& pColumns, const QHash<QString, int>& pWidths)
+{
+  FLayout.Columns = pColumns;
+  FLayout.Widths = pWidths;
+}
+
 void TDashboardGroupingModel::SetLink(const QString& pField, const QVariant& pValue)
 {
   FLinkField = pField;
@@ -352,8 +358,25 @@ QModelIndex TDashboardGroupingModel::index(int pRow, int pColumn, const QModelIn
   return createIndex(pRow, pColumn, CDetailTag | quintptr(lParent.Position));
 }
 
-QModelIndex TDashboardGroupingModel::DataRowIndex(int pPosition) const
+QModelIndex TDashboardGroupingModel::NodeIndex(int pNode) const
 {
+  if (pNode < 0 || pNode >= static_cast<int>(FNodes.size()))
+    return QModelIndex();
+  return createIndex(FNodes[pNode].RowInParent, 0, quintptr(FNodes[pNode].Parent + 1));
+}
+
+int TDashboardGroupingModel::PositionOf(const QModelIndex& pIndex) const
+{
+  if (!pIndex.isValid())
+    return -1;
+  const TIdentity lIdentity = Identify(pIndex);
+  return lIdentity.Kind == TRowKind::rkData ? lIdentity.Position : -1;
+}
+
+QModelIndex TDashboardGroupingModel::DataIndex(int pPosition) const
+{
+  if (pPosition < 0 || pPosition >= static_cast<int>(FOrder.size()))
+    return QModelIndex();
   if (FGroupColumns.empty())
     return createIndex(pPosition, 0, quintptr(0));
   const int lNode = FPositionNode[pPosition];
@@ -368,9 +391,8 @@ QModelIndex TDashboardGroupingModel::parent(const QModelIndex& pIndex) const
   if (lId == 0)
     return QModelIndex();
   if (lId & CDetailTag)
-    return DataRowIndex(static_cast<int>(lId & ~CDetailTag));
-  const TGroupNode& lNode = FNodes[lId - 1];
-  return createIndex(lNode.RowInParent, 0, quintptr(lNode.Parent + 1));
+    return DataIndex(static_cast<int>(lId & ~CDetailTag));
+  return NodeIndex(static_cast<int>(lId - 1));
 }
 
 int TDashboardGroupingModel::rowCount(const QModelIndex& pParent) const

@@ -56,6 +56,9 @@ public:
   const TDashboardListLayout& Layout() const { return FLayout; }
   // Replaces the layout and rebuilds the rows.
   void SetLayout(const TDashboardListLayout& pLayout);
+  // Takes the visible columns and widths the view shows, without rebuilding
+  // the rows (they change neither filter, groups nor order).
+  void SetPresentation(const QStringList& pColumns, const QHash<QString, int>& pWidths);
   // Keeps only the rows whose pField equals pValue (a detail list under its master).
   void SetLink(const QString& pField, const QVariant& pValue);
   void SetDetailRows(bool pDetailRows);
@@ -73,6 +76,12 @@ public:
   // The footer text under a column: its summaries, one per line; empty when none.
   QString FooterText(const QString& pColumn) const;
   const std::vector<qint64>& FooterValues() const { return FFooter; }
+
+  // The row of the data row at position pPosition of Order(), and of a group node.
+  QModelIndex DataIndex(int pPosition) const;
+  QModelIndex NodeIndex(int pNode) const;
+  // The position in Order() of a data row; -1 for other rows.
+  int PositionOf(const QModelIndex& pIndex) const;
 
   TRowKind RowKind(const QModelIndex& pIndex) const;
   int SourceRow(const QModelIndex& pIndex) const;
@@ -103,7 +112,6 @@ private:
   void ComputeSummaries();
   qint64 SummaryOver(int pItem, int pFirst, int pLast) const;
   QString FormatSummary(int pItem, qint64 pValue) const;
-  QModelIndex DataRowIndex(int pPosition) const;
 
   TDashboardDataSet* FDataSet;
   TDashboardListLayout FLayout;

@@ -1,0 +1,460 @@
+#include "dashboard/views/DashboardListView.h"
+
+#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/views/FilterEditorDialog.h"
+#include "dashboard/views/GroupByBox.h"
+#include "dashboard/views/ListTree.h"
+#include "dashboard/views/PrintPreview.h"
+#include "dashboard/views/SummaryFooter.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+// Groups are opened at once up to this many rows; larger lists start closed.
+constexpr int CExpandAllRows = 5000;
+const QString CMasterGroup = QStringLiteral("Listagem");
+const QString CDetailGroup = QStringLiteral("Detalhe");
+} // namespace
+
+TDashboardListView::TDashboardListView(TDashboardDataSet* pDataSet, TOptions pOptions, QWidget* pParent)
+    : QWidget(pParent), FDataSet(pDataSet), FOptions(std::move(pOptions))
+{
+  setObjectName(QStringLiteral("List") + pDataSet->Name());
+  FModel = new TDashboardGroupingModel(pDataSet, this);
+  FTree = new TListTree(this);
+  FTree->setObjectName(QStringLiteral("Rows"));
+  FTree->setModel(FModel);
+  FFooter = new TSummaryFooter(FModel, FTree->header(), this);
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->setContentsMargins(0, 0, 0, 0);
+  lLayout->setSpacing(0);
+  if (!FOptions.Compact)
+  {
+    FGroupBox = new TGroupByBox(this);
+    lLayout->addWidget(FGroupBox);
+    connect(FGroupBox, &TGroupByBox::ColumnDropped, this, &TDashboardListView::GroupBy);
+    connect(FGroupBox, &TGroupByBox::OrderToggled, this, &TDashboardListView::ToggleGroupOrder);
+    connect(FGroupBox, &TGroupByBox::LevelRemoved, this, &TDashboardListView::Ungroup);
+  }
+  lLayout->addWidget(FTree, 1);
+  if (!FOptions.Compact)
+  {
+    FFilterBar = new QWidget(this);
+    auto* lFilterLayout = new QHBoxLayout(FFilterBar);
+    lFilterLayout->setContentsMargins(4, 2, 4, 2);
+    FFilterLine = new QLabel(FFilterBar);
+    FFilterLine->setObjectName(QStringLiteral("FilterLine"));
+    auto* lClear = new QToolButton(FFilterBar);
+    lClear->setObjectName(QStringLiteral("ClearFilter"));
+    lClear->setText(QStringLiteral("Limpar filtro"));
+    connect(lClear, &QToolButton::clicked, this, [this] { SetFilter(TDashboardFilter()); });
+    lFilterLayout->addWidget(FFilterLine, 1);
+    lFilterLayout->addWidget(lClear);
+    lLayout->addWidget(FFilterBar);
+  }
+  lLayout->addWidget(FFooter);
+  if (!FOptions.Compact)
+  {
+    BuildNavigator();
+    lLayout->addWidget(FNavigator);
+  }
+  BuildColumnChooser();
+
+  QHeaderView* lHeader = FTree->header();
+  connect(lHeader, &QHeaderView::sectionClicked, this, [this](int pSection) {
+    SortBy(FModel->headerData(pSection, Qt::Horizontal, TDashboardGroupingModel::FieldNameRole).toString());
+  });
+  connect(lHeader, &QHeaderView::customContextMenuRequested, this, &TDashboardListView::ShowHeaderMenu);
+  connect(FTree, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& pAt) { Q_EMIT ContextMenuRequested(FTree->viewport()->mapToGlobal(pAt)); });
+  connect(FTree->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, [this] { FFooter->update(); });
+  connect(FModel, &TDashboardGroupingModel::Rebuilt, this, &TDashboardListView::AfterRebuild);
+  connect(FTree, &QTreeView::expanded, this, [this](const QModelIndex& pIndex) {
+    if (FDetail && FModel->RowKind(pIndex) == TDashboardGroupingModel::TRowKind::rkData)
+      OpenDetail(FModel->PositionOf(pIndex));
+  });
+  ApplyLayout(FOptions.Layout);
+}
+
+void TDashboardListView::BuildNavigator()
+{
+  FNavigator = new QToolBar(this);
+  FNavigator->setObjectName(QStringLiteral("Navigator"));
+  FNavigator->setIconSize(QSize(16, 16));
+  auto lPage = [this] { return std::max(1, FTree->viewport()->height() / std::max(1, FTree->fontMetrics().height() + 4)); };
+  auto lAdd = [this](const QString& pName, const QString& pText, const QString& pTip, auto pMove) {
+    QAction* lAction = FNavigator->addAction(pText);
+    lAction->setObjectName(pName);
+    lAction->setToolTip(pTip);
+    connect(lAction, &QAction::triggered, this, pMove);
+    return lAction;
+  };
+  auto lLast = [this] { return static_cast<int>(FModel->Order().size()) - 1; };
+  lAdd(QStringLiteral("First"), QStringLiteral("|◀"), QStringLiteral("Primeiro"), [this] { MoveTo(0); });
+  lAdd(QStringLiteral("PriorPage"), QStringLiteral("◀◀"), QStringLiteral("Página anterior"),
+       [this, lPage] { MoveTo(std::max(0, CurrentPosition() - lPage())); });
+  lAdd(QStringLiteral("Prior"), QStringLiteral("◀"), QStringLiteral("Anterior"),
+       [this] { MoveTo(std::max(0, CurrentPosition() - 1)); });
+  lAdd(QStringLiteral("Next"), QStringLiteral("▶"), QStringLiteral("Próximo"),
+       [this, lLast] { MoveTo(std::min(lLast(), CurrentPosition() + 1)); });
+  lAdd(QStringLiteral("NextPage"), QStringLiteral("▶▶"), QStringLiteral("Próxima página"),
+       [this, lLast, lPage] { MoveTo(std::min(lLast(), std::max(0, CurrentPosition()) + lPage())); });
+  lAdd(QStringLiteral("Last"), QStringLiteral("▶|"), QStringLiteral("Último"), [this, lLast] { MoveTo(lLast()); });
+  // The lists are read-only: appending is shown but never possible.
+  lAdd(QStringLiteral("Append"), QStringLiteral("+"), QStringLiteral("Adicionar"), [] {})->setEnabled(false);
+  lAdd(QStringLiteral("Filter"), QStringLiteral("Filtro..."), QStringLiteral("Editar o filtro"),
+       [this] { ShowFilterEditor(); });
+  FRecordInfo = new QLabel(FNavigator);
+  FRecordInfo->setObjectName(QStringLiteral("RecordInfo"));
+  FRecordInfo->setContentsMargins(8, 0, 0, 0);
+  FNavigator->addWidget(FRecordInfo);
+  connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TDashboardListView::UpdateRecordInfo);
+}
+
+void TDashboardListView::BuildColumnChooser()
+{
+  FColumnChooser = new QDialog(this, Qt::Tool);
+  FColumnChooser->setObjectName(QStringLiteral("ColumnChooser"));
+  FColumnChooser->setWindowTitle(QStringLiteral("Personalizar"));
+  auto* lLayout = new QVBoxLayout(FColumnChooser);
+  lLayout->addWidget(new QLabel(QStringLiteral("Colunas exibidas:"), FColumnChooser));
+  FColumnList = new QListWidget(FColumnChooser);
+  for (const auto& lField : FDataSet->Fields())
+  {
+    auto* lItem = new QListWidgetItem(lField.Label, FColumnList);
+    lItem->setData(Qt::UserRole, lField.Name);
+    lItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+  }
+  lLayout->addWidget(FColumnList);
+  connect(FColumnList, &QListWidget::itemChanged, this, [this](QListWidgetItem* pItem) {
+    SetColumnVisible(pItem->data(Qt::UserRole).toString(), pItem->checkState() == Qt::Checked);
+  });
+  FColumnChooser->resize(220, 320);
+}
+
+int TDashboardListView::FieldSection(const QString& pColumn) const
+{
+  return FDataSet->FieldIndex(pColumn);
+}
+
+void TDashboardListView::SyncHeader(const TDashboardListLayout& pLayout)
+{
+  QHeaderView* lHeader = FTree->header();
+  const QSignalBlocker lBlocker(FColumnList);
+  for (int lSection = 0; lSection < FDataSet->FieldCount(); ++lSection)
+  {
+    const TDashboardField& lField = FDataSet->Field(lSection);
+    const bool lVisible = pLayout.Columns.contains(lField.Name);
+    lHeader->setSectionHidden(lSection, !lVisible);
+    lHeader->resizeSection(lSection, pLayout.Widths.value(lField.Name, DefaultColumnWidth(lField)));
+    FColumnList->item(lSection)->setCheckState(lVisible ? Qt::Checked : Qt::Unchecked);
+  }
+  for (qsizetype i = 0; i < pLayout.Columns.size(); ++i)
+  {
+    const int lSection = FieldSection(pLayout.Columns.at(i));
+    if (lSection >= 0)
+      lHeader->moveSection(lHeader->visualIndex(lSection), static_cast<int>(i));
+  }
+  const int lSortSection = FieldSection(pLayout.SortColumn);
+  lHeader->setSortIndicatorShown(lSortSection >= 0);
+  if (lSortSection >= 0)
+    lHeader->setSortIndicator(lSortSection, pLayout.SortOrder);
+}
+
+TDashboardListLayout TDashboardListView::CurrentLayout() const
+{
+  TDashboardListLayout lLayout = FModel->Layout();
+  const QHeaderView* lHeader = FTree->header();
+  lLayout.Columns.clear();
+  lLayout.Widths.clear();
+  for (int lVisual = 0; lVisual < lHeader->count(); ++lVisual)
+  {
+    const int lSection = lHeader->logicalIndex(lVisual);
+    if (lHeader->isSectionHidden(lSection))
+      continue;
+    const QString lName = FDataSet->Field(lSection).Name;
+    lLayout.Columns.append(lName);
+    lLayout.Widths.insert(lName, lHeader->sectionSize(lSection));
+  }
+  return lLayout;
+}
+
+void TDashboardListView::ApplyLayout(const TDashboardListLayout& pLayout)
+{
+  FModel->SetLayout(pLayout);
+  SyncHeader(pLayout);
+  FFooter->Refresh();
+}
+
+void TDashboardListView::AfterRebuild()
+{
+  const TDashboardListLayout& lLayout = FModel->Layout();
+  if (FGroupBox)
+  {
+    QStringList lCaptions;
+    for (const QString& lName : lLayout.GroupColumns)
+    {
+      const int lSection = FieldSection(lName);
+      lCaptions.append(lSection >= 0 ? FDataSet->Field(lSection).Label : lName);
+    }
+    FGroupBox->Show(lLayout.GroupColumns, lCaptions, lLayout.GroupOrders);
+  }
+  if (FFilterBar)
+  {
+    FFilterBar->setVisible(!lLayout.Filter.IsEmpty());
+    FFilterLine->setText(QStringLiteral("Filtro: ") + lLayout.Filter.Text(FDataSet->Fields()));
+  }
+  const auto& lNodes = FModel->Nodes();
+  const bool lOpen = static_cast<int>(FModel->Order().size()) <= CExpandAllRows;
+  for (int lNode = 0; lNode < static_cast<int>(lNodes.size()); ++lNode)
+  {
+    const QModelIndex lIndex = FModel->NodeIndex(lNode);
+    FTree->setFirstColumnSpanned(lIndex.row(), lIndex.parent(), true);
+    if (lOpen)
+      FTree->setExpanded(lIndex, true);
+  }
+  UpdateRecordInfo();
+}
+
+void TDashboardListView::UpdateRecordInfo()
+{
+  FTree->viewport()->update();
+  if (!FRecordInfo)
+    return;
+  const int lPosition = CurrentPosition();
+  const int lCount = static_cast<int>(FModel->Order().size());
+  FRecordInfo->setText(lPosition >= 0 ? QStringLiteral("Registro %1 de %2").arg(lPosition + 1).arg(lCount)
+                                      : QStringLiteral("%1 registros").arg(lCount));
+}
+
+int TDashboardListView::CurrentPosition() const
+{
+  return FModel->PositionOf(FTree->currentIndex());
+}
+
+void TDashboardListView::MoveTo(int pPosition)
+{
+  const QModelIndex lIndex = FModel->DataIndex(pPosition);
+  if (!lIndex.isValid())
+    return;
+  for (QModelIndex lParent = lIndex.parent(); lParent.isValid(); lParent = lParent.parent())
+    FTree->setExpanded(lParent, true);
+  FTree->setCurrentIndex(lIndex);
+  FTree->scrollTo(lIndex);
+}
+
+void TDashboardListView::GroupBy(const QString& pColumn)
+{
+  TDashboardListLayout lLayout = CurrentLayout();
+  if (FieldSection(pColumn) < 0 || lLayout.GroupColumns.contains(pColumn))
+    return;
+  while (lLayout.GroupOrders.size() < lLayout.GroupColumns.size())
+    lLayout.GroupOrders.append(Qt::AscendingOrder);
+  lLayout.GroupColumns.append(pColumn);
+  lLayout.GroupOrders.append(Qt::AscendingOrder);
+  ApplyLayout(lLayout);
+}
+
+void TDashboardListView::Ungroup(int pLevel)
+{
+  TDashboardListLayout lLayout = CurrentLayout();
+  if (pLevel < 0 || pLevel >= lLayout.GroupColumns.size())
+    return;
+  lLayout.GroupColumns.removeAt(pLevel);
+  if (pLevel < lLayout.GroupOrders.size())
+    lLayout.GroupOrders.removeAt(pLevel);
+  ApplyLayout(lLayout);
+}
+
+void TDashboardListView::ToggleGroupOrder(int pLevel)
+{
+  TDashboardListLayout lLayout = CurrentLayout();
+  if (pLevel < 0 || pLevel >= lLayout.GroupColumns.size())
+    return;
+  while (lLayout.GroupOrders.size() < lLayout.GroupColumns.size())
+    lLayout.GroupOrders.append(Qt::AscendingOrder);
+  lLayout.GroupOrders[pLevel] =
+      lLayout.GroupOrders[pLevel] == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  ApplyLayout(lLayout);
+}
+
+void TDashboardListView::SortBy(const QString& pColumn)
+{
+  TDashboardListLayout lLayout = CurrentLayout();
+  if (lLayout.SortColumn == pColumn)
+    lLayout.SortOrder = lLayout.SortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  else
+  {
+    lLayout.SortColumn = pColumn;
+    lLayout.SortOrder = Qt::AscendingOrder;
+  }
+  ApplyLayout(lLayout);
+}
+
+void TDashboardListView::SetColumnVisible(const QString& pColumn, bool pVisible)
+{
+  const int lSection = FieldSection(pColumn);
+  if (lSection < 0)
+    return;
+  FTree->header()->setSectionHidden(lSection, !pVisible);
+  const QSignalBlocker lBlocker(FColumnList);
+  FColumnList->item(lSection)->setCheckState(pVisible ? Qt::Checked : Qt::Unchecked);
+  FFooter->update();
+}
+
+void TDashboardListView::SetFilter(const TDashboardFilter& pFilter)
+{
+  TDashboardListLayout lLayout = CurrentLayout();
+  lLayout.Filter = pFilter;
+  ApplyLayout(lLayout);
+}
+
+void TDashboardListView::ShowFilterEditor()
+{
+  TFilterEditorDialog lDialog(FDataSet->Fields(), FModel->Layout().Filter, this);
+  if (lDialog.exec() == QDialog::Accepted)
+    SetFilter(lDialog.Filter());
+}
+
+void TDashboardListView::ShowHeaderMenu(const QPoint& pAt)
+{
+  const int lSection = FTree->header()->logicalIndexAt(pAt);
+  QMenu lMenu(this);
+  if (lSection >= 0)
+  {
+    const QString lName = FDataSet->Field(lSection).Name;
+    lMenu.addAction(QStringLiteral("Ordenar"), this, [this, lName] { SortBy(lName); });
+    if (FGroupBox)
+      lMenu.addAction(QStringLiteral("Agrupar por esta coluna"), this, [this, lName] { GroupBy(lName); });
+    lMenu.addAction(QStringLiteral("Ocultar esta coluna"), this, [this, lName] { SetColumnVisible(lName, false); });
+  }
+  if (FGroupBox && !FModel->Layout().GroupColumns.isEmpty())
+    lMenu.addAction(QStringLiteral("Remover agrupamentos"), this, [this] {
+      TDashboardListLayout lLayout = CurrentLayout();
+      lLayout.GroupColumns.clear();
+      lLayout.GroupOrders.clear();
+      ApplyLayout(lLayout);
+    });
+  lMenu.addSeparator();
+  lMenu.addAction(QStringLiteral("Escolher colunas..."), this, [this] { ToggleCustomization(); });
+  lMenu.exec(FTree->header()->mapToGlobal(pAt));
+}
+
+void TDashboardListView::SetDetail(TDashboardDataSet* pDetail, const TDashboardListLayout& pDetailLayout,
+                                   const QString& pMasterKey, const QString& pLinkField)
+{
+  FDetail = pDetail;
+  FDetailLayout = pDetailLayout;
+  FMasterKey = pMasterKey;
+  FLinkField = pLinkField;
+  FModel->SetDetailRows(true);
+}
+
+TDashboardListView* TDashboardListView::DetailView(int pPosition) const
+{
+  const QModelIndex lRow = FModel->DataIndex(pPosition);
+  if (!lRow.isValid() || !FDetail)
+    return nullptr;
+  return qobject_cast<TDashboardListView*>(FTree->indexWidget(FModel->index(0, 0, lRow)));
+}
+
+void TDashboardListView::OpenDetail(int pPosition)
+{
+  const QModelIndex lRow = FModel->DataIndex(pPosition);
+  if (!lRow.isValid() || !FDetail)
+    return;
+  if (!FTree->isExpanded(lRow))
+  {
+    FTree->expand(lRow); // comes back here through the expanded signal
+    return;
+  }
+  const QModelIndex lDetailIndex = FModel->index(0, 0, lRow);
+  if (FTree->indexWidget(lDetailIndex))
+    return;
+  TOptions lOptions;
+  lOptions.Layout = FDetailLayout;
+  lOptions.Compact = true;
+  auto* lView = new TDashboardListView(FDetail, lOptions);
+  const int lKey = FDataSet->FieldIndex(FMasterKey);
+  lView->Model().SetLink(FLinkField, FDataSet->Value(FModel->Order()[pPosition], lKey));
+  const int lRows = std::clamp(static_cast<int>(lView->Model().Order().size()), 1, 8);
+  lView->setFixedHeight(lView->Tree().header()->sizeHint().height() + (lRows + 1) * (fontMetrics().height() + 6) +
+                        lView->Footer().sizeHint().height());
+  connect(lView, &TDashboardListView::ContextMenuRequested, this, &TDashboardListView::ContextMenuRequested);
+  FTree->setFirstColumnSpanned(0, lRow, true);
+  FTree->setIndexWidget(lDetailIndex, lView);
+}
+
+TDashboardListLayout TDashboardListView::CurrentDetailLayout() const
+{
+  if (!FDetail)
+    return FDetailLayout;
+  for (int lPosition = 0; lPosition < static_cast<int>(FModel->Order().size()); ++lPosition)
+    if (const TDashboardListView* lView = DetailView(lPosition))
+      return lView->CurrentLayout();
+  return FDetailLayout;
+}
+
+TDashboardSheet TDashboardListView::Sheet() const
+{
+  const TDashboardListLayout lLayout = CurrentLayout();
+  FModel->SetPresentation(lLayout.Columns, lLayout.Widths);
+  if (FDetail)
+    return MasterDetailSheet(*FModel, *FDetail, CurrentDetailLayout(), FMasterKey, FLinkField,
+                             FOptions.ReportTitle);
+  return ListSheet(*FModel, FOptions.ReportTitle);
+}
+
+void TDashboardListView::SaveLayout(const QString& pFileName)
+{
+  const TDashboardListLayout lLayout = CurrentLayout();
+  if (FDetail)
+  {
+    const TDashboardListLayout lDetail = CurrentDetailLayout();
+    SaveLayoutFile(pFileName, {{CMasterGroup, &lLayout}, {CDetailGroup, &lDetail}});
+  }
+  else
+    SaveLayoutFile(pFileName, {{CMasterGroup, &lLayout}});
+}
+
+void TDashboardListView::LoadLayout(const QString& pFileName)
+{
+  TDashboardListLayout lLayout;
+  if (FDetail)
+  {
+    TDashboardListLayout lDetail;
+    LoadLayoutFile(pFileName, {{CMasterGroup, &lLayout, &FDataSet->Fields()}, {CDetailGroup, &lDetail, &FDetail->Fields()}});
+    FDetailLayout = lDetail;
+  }
+  else
+    LoadLayoutFile(pFileName, {{CMasterGroup, &lLayout, &FDataSet->Fields()}});
+  // Detail lists are opened again with the new layout.
+  ApplyLayout(lLayout);
+}
+
+void TDashboardListView::ToggleCustomization()
+{
+  FColumnChooser->setVisible(!FColumnChooser->isVisible());
+}
+
+void TDashboardListView::Export(TExportFormat pFormat, const QString& pFileName)
+{
+  ExportSheet(Sheet(), pFormat, pFileName);
+}
+
+void TDashboardListView::PrintPreview()
+{
+  ShowPrintPreview(Sheet(), TDashboardPrintLink(FOptions.ReportTitle), this);
+}

@@ -1,0 +1,369 @@
+#include "dashboard/views/ServerDashboardView.h"
+
+#include "app/base/Platform.h"
+#include "common/Clock.h"
+#include "common/MessageContext.h"
+#include "dashboard/ServerDashboardCTR.h"
+#include "dashboard/views/DashboardListView.h"
+#include "dashboard/views/DateTimeEdit.h"
+#include "dashboard/views/FileDialogs.h"
+#include "logging/Logger.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+TLayoutFileInfo ListLayoutFile(const QString& pName)
+{
+  return {QStringLiteral("Listagem"), pName, QStringLiteral("lst"), QStringLiteral("Listagem (*.lst)|*.lst")};
+}
+
+struct TExportDialog
+{
+  TExportFormat Format;
+  const char* Title;
+  const char* Filter;
+  const char* Extension;
+};
+
+constexpr TExportDialog CExportDialogs[] = {
+    {TExportFormat::efExcel, "Exportar Dashboard Excel", "Excel .xls|*.xls", "xls"},
+    {TExportFormat::efText, "Exportar Dashboard Texto", "Texto .txt|*.txt", "txt"},
+    {TExportFormat::efHtml, "Exportar Dashboard HTML", "HTML .html|*.html", "html"},
+    {TExportFormat::efXml, "Exportar Dashboard XML", "XML .xml|*.xml", "xml"},
+    {TExportFormat::efPdf, "Exportar Dashboard PDF", "PDF .pdf|*.pdf", "pdf"},
+};
+
+// The hourglass for one scope, restored also when the work fails.
+class TWaitCursor
+{
+public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// A page that a later view takes over (pivot table, chart).
+QWidget* Placeholder(const QString& pText)
+{
+  auto* lLabel = new QLabel(pText);
+  lLabel->setAlignment(Qt::AlignCenter);
+  lLabel->setObjectName(QStringLiteral("Placeholder"));
+  return lLabel;
+}
+} // namespace
+
+TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChildView(pParent)
+{
+  setObjectName(QStringLiteral("TServerDashboardView"));
+  setWindowTitle(QStringLiteral("Dashboard"));
+  FDashboardCTR = new TServerDashboardCTR(this);
+
+  auto* lTop = new QHBoxLayout;
+  lTop->addWidget(new QLabel(QStringLiteral("Período: "), this));
+  FEdtDtHrInicio = new TDateTimeEdit(this);
+  FEdtDtHrInicio->setObjectName(QStringLiteral("EdtDtHrInicio"));
+  lTop->addWidget(FEdtDtHrInicio);
+  lTop->addWidget(new QLabel(QStringLiteral(" até "), this));
+  FEdtDtHrFim = new TDateTimeEdit(this);
+  FEdtDtHrFim->setObjectName(QStringLiteral("EdtDtHrFim"));
+  lTop->addWidget(FEdtDtHrFim);
+  auto* lPesquisar = new QPushButton(QStringLiteral("Pesquisar..."), this);
+  lPesquisar->setObjectName(QStringLiteral("BtnPesquisar"));
+  lTop->addWidget(lPesquisar);
+  lTop->addStretch();
+  connect(lPesquisar, &QPushButton::clicked, this, [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
+
+  TDashboardListView::TOptions lIngressos;
+  lIngressos.Layout = IngressosListLayout();
+  lIngressos.LayoutFile = ListLayoutFile(QStringLiteral("Ingresso_Listagem"));
+  FGrdIngListagem = new TDashboardListView(&FDashboardCTR->Ingressos(), lIngressos, this);
+  FGrdIngListagem->setObjectName(QStringLiteral("GrdIngListagem"));
+  TDashboardListView::TOptions lFichas;
+  lFichas.Layout = FichasListLayout();
+  lFichas.LayoutFile = ListLayoutFile(QStringLiteral("Ficha_Listagem"));
+  FGrdFichasListagem = new TDashboardListView(&FDashboardCTR->Fichas(), lFichas, this);
+  FGrdFichasListagem->setObjectName(QStringLiteral("GrdFichasListagem"));
+  TDashboardListView::TOptions lEquipamentos;
+  lEquipamentos.Layout = EquipamentosListLayout();
+  lEquipamentos.LayoutFile = ListLayoutFile(QStringLiteral("Equipamento_Listagem"));
+  FGrdEquipamentos = new TDashboardListView(&FDashboardCTR->Equipamentos(), lEquipamentos, this);
+  FGrdEquipamentos->setObjectName(QStringLiteral("GrdEquipamentos"));
+  FGrdEquipamentos->SetDetail(&FDashboardCTR->Caixas(), CaixasListLayout(), QStringLiteral("EQP_ID"),
+                              QStringLiteral("EQC_EQP_ID"));
+
+  FPcDashboard = new QTabWidget(this);
+  FPcDashboard->setObjectName(QStringLiteral("PcDashboard"));
+  FPcDashboard->addTab(NewSalesPage(pgIngressos, FGrdIngListagem), QStringLiteral("Ingressos"));
+  FPcDashboard->addTab(NewSalesPage(pgFichas, FGrdFichasListagem), QStringLiteral("Fichas"));
+  FPcDashboard->addTab(FGrdEquipamentos, QStringLiteral("Equipamentos"));
+
+  BuildPopupMenu();
+  for (TDashboardListView* lList : {FGrdIngListagem, FGrdFichasListagem, FGrdEquipamentos})
+    connect(lList, &TDashboardListView::ContextMenuRequested, this,
+            [this](const QPoint& pAt) { FPopupMenuExp->popup(pAt); });
+
+  auto* lFooter = new QHBoxLayout;
+  auto lButton = [this, lFooter](const char* pName, const char* pText, const char* pMethod, auto pHandler) {
+    auto* lButton = new QPushButton(QString::fromUtf8(pText), this);
+    lButton->setObjectName(QString::fromLatin1(pName));
+    connect(lButton, &QPushButton::clicked, this, [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
+    lFooter->addWidget(lButton);
+  };
+  lButton("BtnFechar", "Fechar", "BtnFecharClick", &TServerDashboardView::BtnFecharClick);
+  lFooter->addStretch();
+  lButton("BtnFiltro", "Aplicar Filtro", "BtnFiltroClick", &TServerDashboardView::BtnFiltroClick);
+  lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick", &TServerDashboardView::BtnProcedimentosClick);
+  lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick);
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->addLayout(lTop);
+  lLayout->addWidget(FPcDashboard, 1);
+  lLayout->addLayout(lFooter);
+  resize(1000, 640);
+}
+
+TServerDashboardView::~TServerDashboardView() = default;
+
+QWidget* TServerDashboardView::NewSalesPage(TPage pPage, TDashboardListView* pList)
+{
+  auto* lInner = new QTabWidget(this);
+  lInner->setObjectName(pPage == pgIngressos ? QStringLiteral("PcIngressos") : QStringLiteral("PcFichas"));
+  lInner->setTabPosition(QTabWidget::South);
+  lInner->addTab(pList, QStringLiteral("Listagem"));
+  lInner->addTab(Placeholder(QStringLiteral("Tabela dinâmica (OLAP)")), QStringLiteral("OLAP"));
+  lInner->addTab(Placeholder(QStringLiteral("Gráfico")), QStringLiteral("Gráfico"));
+  FInnerPages[pPage] = lInner;
+  FInnerViews[pPage][ipListagem] = pList;
+  return lInner;
+}
+
+QTabWidget& TServerDashboardView::InnerPages(TPage pPage)
+{
+  return *FInnerPages.at(pPage == pgFichas ? pgFichas : pgIngressos);
+}
+
+void TServerDashboardView::SetInnerPageView(TPage pPage, TInnerPage pInner, IDashboardPageView* pView)
+{
+  if (pPage == pgEquipamentos || pInner == ipListagem || !pView)
+    return;
+  QTabWidget* lInner = FInnerPages[pPage];
+  const QString lCaption = lInner->tabText(pInner);
+  QWidget* lOld = lInner->widget(pInner);
+  lInner->removeTab(pInner);
+  delete lOld;
+  QWidget* lWidget = pView->Widget();
+  lInner->insertTab(pInner, lWidget, lCaption);
+  FInnerViews[pPage][pInner] = pView;
+  lWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lWidget, &QWidget::customContextMenuRequested, this,
+          [this, lWidget](const QPoint& pAt) { FPopupMenuExp->popup(lWidget->mapToGlobal(pAt)); });
+}
+
+IDashboardPageView* TServerDashboardView::CurrentView()
+{
+  const int lPage = FPcDashboard->currentIndex();
+  if (lPage == pgEquipamentos)
+    return FGrdEquipamentos;
+  const int lInner = std::max(0, FInnerPages[lPage]->currentIndex());
+  return FInnerViews[lPage][lInner];
+}
+
+TDashboardListView& TServerDashboardView::CurrentListView()
+{
+  switch (FPcDashboard->currentIndex())
+  {
+  case pgFichas:
+    return *FGrdFichasListagem;
+  case pgEquipamentos:
+    return *FGrdEquipamentos;
+  default:
+    break;
+  }
+  return *FGrdIngListagem;
+}
+
+void TServerDashboardView::BuildPopupMenu()
+{
+  FPopupMenuExp = new QMenu(this);
+  FPopupMenuExp->setObjectName(QStringLiteral("PopupMenuExp"));
+  auto lAdd = [this](const char* pName, const char* pText, std::function<void()> pHandler) {
+    QAction* lAction = FPopupMenuExp->addAction(QString::fromUtf8(pText));
+    lAction->setObjectName(QString::fromLatin1(pName));
+    connect(lAction, &QAction::triggered, this, [this, pName, pHandler] { Guarded(pName, pHandler); });
+  };
+  lAdd("ExportarparaExcel1Click", "Exportar para Excel", [this] { Export(TExportFormat::efExcel); });
+  lAdd("ExportarparaPDF1Click", "Exportar para PDF", [this] { Export(TExportFormat::efPdf); });
+  lAdd("ExportarparaHTML1Click", "Exportar para HTML", [this] { Export(TExportFormat::efHtml); });
+  lAdd("ExportarparaXML1Click", "Exportar para XML", [this] { Export(TExportFormat::efXml); });
+  lAdd("ExportarparaTexto1Click", "Exportar para Texto", [this] { Export(TExportFormat::efText); });
+  FPopupMenuExp->addSeparator();
+  lAdd("Imprimir1Click", "Imprimir", [this] { Imprimir1Click(); });
+  FPopupMenuExp->addSeparator();
+  lAdd("Customizar1Click", "Customizar", [this] { Customizar1Click(); });
+  FPopupMenuExp->addSeparator();
+  lAdd("Salvar1Click", "Salvar Layout", [this] { Salvar1Click(); });
+  lAdd("CarregarLayout1Click", "Carregar Layout", [this] { CarregarLayout1Click(); });
+}
+
+void TServerDashboardView::Guarded(const char* pMethod, const std::function<void()>& pHandler)
+{
+  try
+  {
+    pHandler();
+  }
+  catch (...)
+  {
+    const QString lMessage = CurrentExceptionMessage();
+    Logger().Error(QStringLiteral("TServerDashboardView.%1: %2").arg(QString::fromLatin1(pMethod), lMessage));
+    MessageContext().Show(lMessage, TSeverity::svError);
+  }
+}
+
+void TServerDashboardView::showEvent(QShowEvent* pEvent)
+{
+  TServerBaseMDIChildView::showEvent(pEvent);
+  if (!FShown)
+  {
+    FShown = true;
+    FormShow();
+  }
+}
+
+void TServerDashboardView::FormShow()
+{
+  FPcDashboard->setCurrentIndex(pgIngressos);
+  for (QTabWidget* lInner : FInnerPages)
+    lInner->setCurrentIndex(ipListagem);
+  const QDateTime lNow = Now();
+  FEdtDtHrInicio->SetValue(lNow.addDays(-30));
+  FEdtDtHrFim->SetValue(lNow.addDays(1));
+  FEdtDtHrInicio->setFocus();
+}
+
+void TServerDashboardView::BtnPesquisarClick()
+{
+  if (FEdtDtHrInicio->IsEmpty())
+  {
+    MessageContext().Show(QStringLiteral("Você deve informar uma data e hora inicial!"), TSeverity::svWarn);
+    FEdtDtHrInicio->setFocus();
+    return;
+  }
+  if (FEdtDtHrFim->IsEmpty())
+  {
+    MessageContext().Show(QStringLiteral("Você deve informar uma data e hora final!"), TSeverity::svWarn);
+    FEdtDtHrFim->setFocus();
+    return;
+  }
+  FDashboardCTR->Filtrar(FEdtDtHrInicio->Value(), FEdtDtHrFim->Value());
+  if (FDashboardCTR->Ingressos().IsEmpty() && FDashboardCTR->Fichas().IsEmpty())
+    MessageContext().Show(QStringLiteral("Nenhuma informação foi localizada no período informado!"),
+                          TSeverity::svInfo);
+}
+
+void TServerDashboardView::BtnFiltroClick()
+{
+  CurrentListView().ShowFilterEditor();
+}
+
+void TServerDashboardView::BtnImprimirClick()
+{
+  Imprimir1Click();
+}
+
+void TServerDashboardView::BtnProcedimentosClick()
+{
+  FPopupMenuExp->popup(QCursor::pos());
+}
+
+void TServerDashboardView::BtnFecharClick()
+{
+  close();
+}
+
+void TServerDashboardView::Imprimir1Click()
+{
+  if (IDashboardPageView* lView = CurrentView())
+    lView->PrintPreview();
+}
+
+void TServerDashboardView::Customizar1Click()
+{
+  if (IDashboardPageView* lView = CurrentView())
+    lView->ToggleCustomization();
+}
+
+void TServerDashboardView::Salvar1Click()
+{
+  IDashboardPageView* lView = CurrentView();
+  if (!lView)
+    return;
+  const TLayoutFileInfo lInfo = lView->LayoutFile();
+  const QString lFileName = SaveFileDialog(lInfo.Folder, lInfo.Name, lInfo.Extension, lInfo.Filter);
+  if (lFileName.isEmpty())
+    return;
+  lView->SaveLayout(lFileName);
+  if (QFileInfo::exists(lFileName))
+    MessageContext().Show(lFileName + QStringLiteral(" salvo com sucesso!"), TSeverity::svInfo);
+}
+
+void TServerDashboardView::CarregarLayout1Click()
+{
+  IDashboardPageView* lView = CurrentView();
+  if (!lView)
+    return;
+  const TLayoutFileInfo lInfo = lView->LayoutFile();
+  const QString lFileName = OpenFileDialog(lInfo.Folder, lInfo.Extension, lInfo.Filter);
+  if (lFileName.isEmpty())
+    return;
+  if (!QFileInfo::exists(lFileName))
+  {
+    MessageContext().Show(lFileName + QStringLiteral(" o arquivo selecionado não existe!"), TSeverity::svWarn);
+    return;
+  }
+  lView->LoadLayout(lFileName);
+}
+
+void TServerDashboardView::Export(TExportFormat pFormat)
+{
+  IDashboardPageView* lView = CurrentView();
+  if (!lView)
+    return;
+  const TExportDialog* lDialog = &CExportDialogs[0];
+  for (const auto& lCandidate : CExportDialogs)
+    if (lCandidate.Format == pFormat)
+      lDialog = &lCandidate;
+  TFileChooserRequest lRequest;
+  lRequest.Kind = TFileChooserRequest::TKind::fkSave;
+  lRequest.Title = QString::fromUtf8(lDialog->Title);
+  lRequest.Filter = QString::fromUtf8(lDialog->Filter);
+  lRequest.DefaultSuffix = QString::fromLatin1(lDialog->Extension);
+  const QString lFileName = ChooseFile(lRequest);
+  if (lFileName.isEmpty())
+  {
+    MessageContext().Show(QStringLiteral("A operação de exportação foi cancelada!"), TSeverity::svWarn);
+    return;
+  }
+  {
+    TWaitCursor lWait;
+    lView->Export(pFormat, lFileName);
+    QEventLoop lPause;
+    QTimer::singleShot(500, &lPause, &QEventLoop::quit);
+    lPause.exec();
+  }
+  if (QFileInfo::exists(lFileName) &&
+      MessageContext().Question(QStringLiteral("Arquivo gerado com sucesso! Deseja abrir o arquivo?"),
+                                TResponse::reYes) == TResponse::reYes)
+    ShellLauncher().OpenDocument(lFileName);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/base/BaseViews.h"
+#include "dashboard/views/DashboardPageView.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TDashboardListView;
+class TDateTimeEdit;
+class TServerDashboardCTR;
+
+// The dashboard window: the sales of a period as lists (and, beside them,
+// pivot tables and charts), the equipment with their cash sessions, and the
+// context menu PopupMenuExp with exports, printing, customization and layouts
+// for the view on the current page. A child of the main window; closing it
+// destroys it. Database failures raised by its data module at creation reach
+// the caller; failures of its handlers are shown as error messages.
+class TServerDashboardView : public TServerBaseMDIChildView
+{
+  Q_OBJECT
+
+public:
+  // The pages of PcDashboard and the inner pages of "Ingressos" and "Fichas".
+  enum TPage
+  {
+    pgIngressos,
+    pgFichas,
+    pgEquipamentos
+  };
+  enum TInnerPage
+  {
+    ipListagem,
+    ipOLAP,
+    ipGrafico
+  };
+
+  explicit TServerDashboardView(QWidget* pParent = nullptr);
+  ~TServerDashboardView() override;
+
+  TServerDashboardCTR& DashboardCTR() { return *FDashboardCTR; }
+  TDateTimeEdit& EdtDtHrInicio() { return *FEdtDtHrInicio; }
+  TDateTimeEdit& EdtDtHrFim() { return *FEdtDtHrFim; }
+  QTabWidget& PcDashboard() { return *FPcDashboard; }
+  QTabWidget& InnerPages(TPage pPage);
+  QMenu& PopupMenuExp() { return *FPopupMenuExp; }
+  TDashboardListView& GrdIngListagem() { return *FGrdIngListagem; }
+  TDashboardListView& GrdFichasListagem() { return *FGrdFichasListagem; }
+  TDashboardListView& GrdEquipamentos() { return *FGrdEquipamentos; }
+
+  // Puts a view (a pivot table or a chart) on an inner page of "Ingressos" or
+  // "Fichas" in place of its placeholder; the window owns it from then on.
+  void SetInnerPageView(TPage pPage, TInnerPage pInner, IDashboardPageView* pView);
+  // The view the menu acts on: from the selected page and inner page.
+  IDashboardPageView* CurrentView();
+  // The list of the current page, whatever inner page is shown.
+  TDashboardListView& CurrentListView();
+
+  void BtnPesquisarClick();
+  void BtnFiltroClick();
+  void BtnImprimirClick();
+  void BtnProcedimentosClick();
+  void BtnFecharClick();
+  void Imprimir1Click();
+  void Customizar1Click();
+  void Salvar1Click();
+  void CarregarLayout1Click();
+  void Export(TExportFormat pFormat);
+
+protected:
+  void showEvent(QShowEvent* pEvent) override;
+
+private:
+  void FormShow();
+  QWidget* NewSalesPage(TPage pPage, TDashboardListView* pList);
+  void BuildPopupMenu();
+  // Runs a handler; a failure is logged and shown as an error, as the
+  // program's default handling does.
+  void Guarded(const char* pMethod, const std::function<void()>& pHandler);
+
+  TServerDashboardCTR* FDashboardCTR;
+  TDateTimeEdit* FEdtDtHrInicio;
+  TDateTimeEdit* FEdtDtHrFim;
+  QTabWidget* FPcDashboard;
+  std::array<QTabWidget*, 2> FInnerPages{};
+  std::array<std::array<IDashboardPageView*, 3>, 2> FInnerViews{};
+  TDashboardListView* FGrdIngListagem;
+  TDashboardListView* FGrdFichasListagem;
+  TDashboardListView* FGrdEquipamentos;
+  QMenu* FPopupMenuExp;
+  bool FShown = false;
+};

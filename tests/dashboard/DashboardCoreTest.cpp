@@ -1,0 +1,463 @@
+#include "DashboardSamples.h"
+
+#include "dashboard/DashboardExport.h"
+#include "dashboard/DashboardGroupingModel.h"
+#include "dashboard/DashboardListLayout.h"
+#include "dashboard/DashboardQueries.h"
+#include "dashboard/DashboardSheet.h"
+#include "dashboard/DisplayMask.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+const QLocale CPortuguese(QLocale::Portuguese, QLocale::Brazil);
+
+// The Portuguese number notation for the duration of one test.
+class TPortugueseLocale
+{
+public:
+  TPortugueseLocale() { QLocale::setDefault(CPortuguese); }
+  ~TPortugueseLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+struct TMaskCase
+{
+  const char* Name;
+  const char* Mask;
+  double Value;
+  bool Portuguese;
+  const char* Expected;
+};
+
+class DisplayMaskTest : public testing::TestWithParam<TMaskCase>
+{
+};
+
+TEST_P(DisplayMaskTest, FormatsAsTheViewShows)
+{
+  const TMaskCase& lCase = GetParam();
+  EXPECT_EQ(FormatMask(QString::fromUtf8(lCase.Mask), lCase.Value, lCase.Portuguese ? CPortuguese : QLocale::c()),
+            QString::fromUtf8(lCase.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, DisplayMaskTest,
+    testing::Values(TMaskCase{"MoneyPortuguese", "R$ ,0.00;-R$ ,0.00", 1234.5, true, "R$ 1.234,50"},
+                    TMaskCase{"MoneyNegative", "R$ ,0.00;-R$ ,0.00", -1234.5, true, "-R$ 1.234,50"},
+                    TMaskCase{"MoneyZero", "R$ ,0.00;-R$ ,0.00", 0, true, "R$ 0,00"},
+                    TMaskCase{"MoneyMillionsC", "R$ ,0.00;-R$ ,0.00", 1234567.891, false, "R$ 1,234,567.89"},
+                    TMaskCase{"MoneyRoundsHalfCent", "R$ ,0.00", 0.125, true, "R$ 0,13"},
+                    TMaskCase{"CountWithDotInText", "Qtde. Ingressos: #", 3, true, "Qtde. Ingressos: 3"},
+                    TMaskCase{"CountZeroStillShows", "Quantidade.: #", 0, true, "Quantidade.: 0"},
+                    TMaskCase{"CountThousandsPlain", "Qtde. Lida: #", 12345, true, "Qtde. Lida: 12345"},
+                    TMaskCase{"NoThousandsSeparator", "0.00", 1234.5, true, "1234,50"},
+                    TMaskCase{"OptionalDecimals", "#.##", 2.5, false, "2.5"},
+                    TMaskCase{"SingleSectionNegative", "R$ 0.00", -2, false, "-R$ 2.00"},
+                    TMaskCase{"ZeroSection", "0.00;-0.00;'nada'", 0, false, "nada"},
+                    TMaskCase{"QuotedPlaceholder", "'#'0", 7, false, "#7"}),
+    [](const testing::TestParamInfo<TMaskCase>& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST(DisplayTextTest, CellsReadDayFirstAndMoneyWithTheMask)
+{
+  EXPECT_EQ(DisplayText(TFieldKind::fkDateTime, At(QStringLiteral("05/01/2024 09:03:07"))),
+            QStringLiteral("05/01/2024 09:03:07"));
+  EXPECT_EQ(DisplayText(TFieldKind::fkMoney, qint64(123450), CPortuguese), QStringLiteral("R$ 1.234,50"));
+  EXPECT_EQ(DisplayText(TFieldKind::fkInteger, QVariant()), QString());
+}
+
+// A ticket-sales data set with the sample sales, and a grouping model on it.
+class GroupingTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FDataSet.reset(NewIngressosDataSet(nullptr));
+    OpenIngressos(*FDataSet, SampleSales());
+    FModel = std::make_unique<TDashboardGroupingModel>(FDataSet.get());
+    FModel->SetLayout(IngressosListLayout());
+  }
+
+  std::vector<qint64> Ids(const TDashboardGroupingModel& pModel) const
+  {
+    std::vector<qint64> lIds;
+    for (const int lRow : pModel.Order())
+      lIds.push_back(FDataSet->Value(lRow, 0).toLongLong());
+    return lIds;
+  }
+
+  TPortugueseLocale FLocale;
+  std::unique_ptr<TDashboardDataSet> FDataSet;
+  std::unique_ptr<TDashboardGroupingModel> FModel;
+};
+
+TEST_F(GroupingTest, GroupsCarryTheirSummariesAndTheFooterTheTotal)
+{
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.GroupColumns = {QStringLiteral("EVE_NOME"), QStringLiteral("ING_DESCRICAO")};
+  FModel->SetLayout(lLayout);
+  QAbstractItemModelTester lTester(FModel.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+  ASSERT_EQ(FModel->rowCount(), 2);
+  const QModelIndex lArraia = FModel->index(0, 0);
+  const QModelIndex lFesta = FModel->index(1, 0);
+  EXPECT_EQ(lArraia.data().toString(),
+            QStringLiteral("Evento: Arraiá (R$ 75,00, Qtde. Ingressos: 2, Qtde. Lida: 1)"));
+  EXPECT_EQ(lFesta.data().toString(),
+            QStringLiteral("Evento: Festa do Peão (R$ 1.475,50, Qtde. Ingressos: 3, Qtde. Lida: 3)"));
+  ASSERT_EQ(FModel->rowCount(lFesta), 2);
+  const QModelIndex lPista = FModel->index(1, 0, lFesta);
+  EXPECT_EQ(lPista.data().toString(),
+            QStringLiteral("Ingresso: Pista (R$ 241,00, Qtde. Ingressos: 2, Qtde. Lida: 3)"));
+  ASSERT_EQ(FModel->rowCount(lPista), 2);
+  const QModelIndex lRow = FModel->index(0, FDataSet->FieldIndex(QStringLiteral("VEN_VALOR")), lPista);
+  EXPECT_EQ(lRow.data().toString(), QStringLiteral("R$ 120,50"));
+  EXPECT_EQ(lRow.data(Qt::EditRole).toDouble(), 120.5);
+  EXPECT_EQ(FModel->parent(lRow), lPista.siblingAtColumn(0));
+
+  EXPECT_EQ(FModel->FooterText(QStringLiteral("VEN_VALOR")), QStringLiteral("R$ 1.550,50"));
+  EXPECT_EQ(FModel->FooterText(QStringLiteral("POV_DESCRICAO")), QStringLiteral("Qtde. Ingressos: 5"));
+  EXPECT_EQ(FModel->FooterText(QStringLiteral("VEN_QTDE_LIDA")), QStringLiteral("Qtde. Lida: 4"));
+  EXPECT_EQ(FModel->FooterText(QStringLiteral("EVE_NOME")), QString());
+}
+
+TEST_F(GroupingTest, GroupOrderAndRowSortingFollowTheLayout)
+{
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.GroupColumns = {QStringLiteral("EVE_NOME")};
+  lLayout.GroupOrders = {Qt::DescendingOrder};
+  lLayout.SortColumn = QStringLiteral("VEN_VALOR");
+  lLayout.SortOrder = Qt::DescendingOrder;
+  FModel->SetLayout(lLayout);
+  EXPECT_EQ(FModel->index(0, 0).data().toString().left(22), QStringLiteral("Evento: Festa do Peão "));
+  // Within "Festa do Peão" by amount, largest first; equal amounts keep the query's order.
+  EXPECT_EQ(Ids(*FModel), (std::vector<qint64>{2, 1, 3, 4, 5}));
+}
+
+TEST_F(GroupingTest, FilterKeepsMatchingRowsAndSummariesFollow)
+{
+  QSignalSpy lRebuilt(FModel.get(), &TDashboardGroupingModel::Rebuilt);
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.Filter.Conditions = {{QStringLiteral("ING_DESCRICAO"), TFilterOperator::foEqual, QStringLiteral("pista")}};
+  FModel->SetLayout(lLayout);
+  EXPECT_EQ(lRebuilt.count(), 1);
+  EXPECT_EQ(Ids(*FModel), (std::vector<qint64>{1, 3, 4}));
+  EXPECT_EQ(FModel->FooterText(QStringLiteral("VEN_VALOR")), QStringLiteral("R$ 291,00"));
+}
+
+TEST_F(GroupingTest, FollowsItsDataSetAndDetailRowsHangUnderDataRows)
+{
+  FModel->SetDetailRows(true);
+  QAbstractItemModelTester lTester(FModel.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(FModel->rowCount(), 5);
+  const QModelIndex lDetail = FModel->index(0, 0, FModel->index(2, 0));
+  EXPECT_EQ(FModel->RowKind(lDetail), TDashboardGroupingModel::TRowKind::rkDetail);
+  EXPECT_EQ(FModel->parent(lDetail), FModel->index(2, 0));
+
+  OpenIngressos(*FDataSet, {SampleSales().front()});
+  EXPECT_EQ(FModel->rowCount(), 1);
+  FDataSet->Close();
+  EXPECT_EQ(FModel->rowCount(), 0);
+  EXPECT_EQ(FModel->FooterText(QStringLiteral("POV_DESCRICAO")), QStringLiteral("Qtde. Ingressos: 0"));
+}
+
+struct TFilterCase
+{
+  const char* Name;
+  TFilterCombine Combine;
+  std::vector<TFilterCondition> Conditions;
+  std::vector<qint64> Expected;
+};
+
+class FilterTest : public GroupingTest, public testing::WithParamInterface<TFilterCase>
+{
+};
+
+TEST_P(FilterTest, KeepsTheRowsThatPass)
+{
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.Filter.Combine = GetParam().Combine;
+  lLayout.Filter.Conditions = GetParam().Conditions;
+  FModel->SetLayout(lLayout);
+  EXPECT_EQ(Ids(*FModel), GetParam().Expected);
+}
+
+const QString CEvento = QStringLiteral("EVE_NOME");
+const QString CValor = QStringLiteral("VEN_VALOR");
+const QString CDtHr = QStringLiteral("VEN_DTHR");
+const QString CLida = QStringLiteral("VEN_QTDE_LIDA");
+using O = TFilterOperator;
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, FilterTest,
+    testing::Values(
+        TFilterCase{"EqualText", TFilterCombine::fcAnd, {{CEvento, O::foEqual, QStringLiteral("Arraiá")}}, {4, 5}},
+        TFilterCase{"ContainsIgnoresCase", TFilterCombine::fcAnd, {{CEvento, O::foContains, QStringLiteral("PEÃO")}}, {1, 2, 3}},
+        TFilterCase{"MoneyGreaterInCents", TFilterCombine::fcAnd, {{CValor, O::foGreater, qint64(12050)}}, {2}},
+        TFilterCase{"BetweenIncludesBothEnds",
+                    TFilterCombine::fcAnd,
+                    {{CDtHr, O::foBetween, At(QStringLiteral("10/05/2024 21:15:30")), At(QStringLiteral("01/06/2024 18:00:00"))}},
+                    {2, 3, 4}},
+        TFilterCase{"BlankFindsNull", TFilterCombine::fcAnd, {{CLida, O::foBlank, QVariant()}}, {4}},
+        TFilterCase{"LessSkipsNull", TFilterCombine::fcAnd, {{CLida, O::foLess, qint64(1)}}, {2}},
+        TFilterCase{"AndNarrows",
+                    TFilterCombine::fcAnd,
+                    {{CEvento, O::foBeginsWith, QStringLiteral("festa")}, {CLida, O::foGreaterOrEqual, qint64(1)}},
+                    {1, 3}},
+        TFilterCase{"OrWidens",
+                    TFilterCombine::fcOr,
+                    {{CValor, O::foEqual, qint64(2500)}, {CValor, O::foEqual, qint64(123450)}},
+                    {2, 5}},
+        TFilterCase{"UnknownColumnIgnored", TFilterCombine::fcAnd, {{QStringLiteral("XYZ"), O::foEqual, 1}}, {1, 2, 3, 4, 5}}),
+    [](const testing::TestParamInfo<TFilterCase>& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST(LayoutFileTest, ReadsBackWhatItWrote)
+{
+  QTemporaryDir lDir;
+  const QString lFile = lDir.filePath(QStringLiteral("Ingresso_Listagem.lst"));
+  std::unique_ptr<TDashboardDataSet> lDataSet(NewIngressosDataSet(nullptr));
+
+  TDashboardListLayout lWritten = IngressosListLayout();
+  lWritten.Columns = {QStringLiteral("EVE_NOME"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_DTHR")};
+  lWritten.Widths = {{QStringLiteral("EVE_NOME"), 240}, {QStringLiteral("VEN_VALOR"), 90}};
+  lWritten.GroupColumns = {QStringLiteral("ING_DESCRICAO"), QStringLiteral("POV_DESCRICAO")};
+  lWritten.GroupOrders = {Qt::DescendingOrder, Qt::AscendingOrder};
+  lWritten.SortColumn = QStringLiteral("VEN_DTHR");
+  lWritten.SortOrder = Qt::DescendingOrder;
+  lWritten.Filter.Combine = TFilterCombine::fcOr;
+  lWritten.Filter.Conditions = {
+      {QStringLiteral("EVE_NOME"), O::foContains, QStringLiteral("São João, \"Pará\"; 1=1")},
+      {QStringLiteral("VEN_VALOR"), O::foBetween, qint64(-150), qint64(123456789)},
+      {QStringLiteral("VEN_DTHR"), O::foGreaterOrEqual, At(QStringLiteral("31/12/2023 23:59:59"))},
+      {QStringLiteral("VEN_QTDE_LIDA"), O::foNotBlank, QVariant()}};
+  lWritten.Summaries.push_back({QStringLiteral("VEN_ID"), TSummaryKind::skCount, QStringLiteral("# vendas"),
+                                QStringLiteral("EVE_NOME")});
+  SaveLayoutFile(lFile, {{QStringLiteral("Listagem"), &lWritten}});
+
+  TDashboardListLayout lRead;
+  LoadLayoutFile(lFile, {{QStringLiteral("Listagem"), &lRead, &lDataSet->Fields()}});
+  EXPECT_EQ(lRead, lWritten);
+  EXPECT_EQ(lRead.Filter.Conditions[2].Value.toDateTime(), At(QStringLiteral("31/12/2023 23:59:59")));
+}
+
+TEST(LayoutFileTest, ALayoutOfAnotherListNeitherBreaksNorChangesTheView)
+{
+  QTemporaryDir lDir;
+  const QString lFile = lDir.filePath(QStringLiteral("Ficha_Listagem.lst"));
+  std::unique_ptr<TDashboardDataSet> lFichas(NewFichasDataSet(nullptr));
+  std::unique_ptr<TDashboardDataSet> lIngressos(NewIngressosDataSet(nullptr));
+  const TDashboardListLayout lChips = FichasListLayout();
+  SaveLayoutFile(lFile, {{QStringLiteral("Listagem"), &lChips}});
+
+  // Only the columns both lists have survive.
+  TDashboardListLayout lRead = IngressosListLayout();
+  LoadLayoutFile(lFile, {{QStringLiteral("Listagem"), &lRead, &lIngressos->Fields()}});
+  EXPECT_EQ(lRead.Columns, (QStringList{QStringLiteral("EVE_NOME"), QStringLiteral("EVE_LOCAL"),
+                                        QStringLiteral("EVE_CIDADE"), QStringLiteral("EVE_UF")}));
+  EXPECT_TRUE(lRead.Summaries.empty());
+
+  // A file without the asked level changes nothing and says why.
+  TDashboardListLayout lMaster = EquipamentosListLayout();
+  EXPECT_THROW(LoadLayoutFile(lFile, {{QStringLiteral("Equipamentos"), &lMaster, &lFichas->Fields()}}),
+               EDashboardLayoutException);
+  EXPECT_EQ(lMaster, EquipamentosListLayout());
+}
+
+// The view as lines of cell texts, the way a reader of any export sees it.
+std::vector<QStringList> ShownLines(const TDashboardSheet& pSheet)
+{
+  std::vector<QStringList> lLines;
+  pSheet.Walk([&lLines](const TSheetLine& pLine) {
+    QStringList lCells;
+    for (int i = 0; i < pLine.Indent; ++i)
+      lCells.append(QString());
+    const int lCount = pLine.Kind == TSheetLineKind::lkGroup ? 1 : static_cast<int>(pLine.Columns->size());
+    for (int i = 0; i < lCount; ++i)
+      lCells.append(pLine.CellText(i));
+    lLines.push_back(lCells);
+  });
+  return lLines;
+}
+
+class ExportTest : public GroupingTest
+{
+protected:
+  void SetUp() override
+  {
+    GroupingTest::SetUp();
+    TDashboardListLayout lLayout = IngressosListLayout();
+    lLayout.GroupColumns = {QStringLiteral("EVE_NOME")};
+    lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("ING_DESCRICAO"), QStringLiteral("VEN_VALOR"),
+                       QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_QTDE_LIDA")};
+    FModel->SetLayout(lLayout);
+  }
+  QString File(const char* pName) const { return FDir.filePath(QString::fromLatin1(pName)); }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(ExportTest, TextHtmlAndXmlHoldTheCellsOfTheView)
+{
+  const TDashboardSheet lSheet = ListSheet(*FModel, QStringLiteral("Listagem"));
+  const std::vector<QStringList> lShown = ShownLines(lSheet);
+  ASSERT_EQ(lShown.size(), 1u + 2u + 5u + 1u);
+
+  ExportSheet(lSheet, TExportFormat::efText, File("view.txt"));
+  QFile lText(File("view.txt"));
+  ASSERT_TRUE(lText.open(QIODevice::ReadOnly));
+  const QStringList lTextLines = QString::fromUtf8(lText.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lTextLines.size(), static_cast<qsizetype>(lShown.size()));
+  for (size_t i = 0; i < lShown.size(); ++i)
+    EXPECT_EQ(lTextLines.at(i).split(u'\t'), lShown[i]) << "line " << i;
+
+  ExportSheet(lSheet, TExportFormat::efHtml, File("view.html"));
+  const QJsonArray lRows = ReadExport(QStringLiteral("html"), File("view.html"))[QStringLiteral("rows")].toArray();
+  ASSERT_EQ(lRows.size(), static_cast<qsizetype>(lShown.size()));
+  for (size_t i = 0; i < lShown.size(); ++i)
+  {
+    QStringList lCells;
+    for (const auto& lCell : lRows[i].toObject()[QStringLiteral("cells")].toArray())
+      lCells.append(lCell.toString().replace(QChar(0x00A0), QString()));
+    EXPECT_EQ(lCells, lShown[i]) << "line " << i;
+  }
+  EXPECT_EQ(lRows[1].toObject()[QStringLiteral("class")].toString(), QStringLiteral("group"));
+  EXPECT_EQ(lRows[8].toObject()[QStringLiteral("class")].toString(), QStringLiteral("footer"));
+
+  ExportSheet(lSheet, TExportFormat::efXml, File("view.xml"));
+  const QJsonObject lXml = ReadExport(QStringLiteral("xml"), File("view.xml"));
+  EXPECT_EQ(lXml[QStringLiteral("title")].toString(), QStringLiteral("Listagem"));
+  const QJsonArray lLines = lXml[QStringLiteral("lines")].toArray();
+  ASSERT_EQ(lLines.size(), static_cast<qsizetype>(lShown.size()));
+  EXPECT_EQ(lLines[1].toObject()[QStringLiteral("text")].toString(), lShown[1].first());
+  const QJsonArray lFirstRow = lLines[2].toObject()[QStringLiteral("cells")].toArray();
+  EXPECT_EQ(lFirstRow[2].toArray()[0].toString(), QStringLiteral("VEN_VALOR"));
+  EXPECT_EQ(lFirstRow[2].toArray()[1].toString(), QStringLiteral("R$ 50,00"));
+  EXPECT_EQ(lFirstRow[2].toArray()[2].toString(), QStringLiteral("50.00"));
+  EXPECT_EQ(lFirstRow[3].toArray()[2].toString(), QStringLiteral("2024-06-01T18:00:00"));
+}
+
+TEST_F(ExportTest, ExcelHoldsNumbersAsNumbersAndDatesAsDates)
+{
+  const TDashboardSheet lSheet = ListSheet(*FModel, QStringLiteral("Listagem"));
+  const std::vector<QStringList> lShown = ShownLines(lSheet);
+  ExportSheet(lSheet, TExportFormat::efExcel, File("view.xls"));
+  const QJsonObject lBook = ReadExport(QStringLiteral("xls"), File("view.xls"));
+  ASSERT_FALSE(lBook.contains(QStringLiteral("error"))) << lBook[QStringLiteral("error")].toString().toStdString();
+  const QJsonArray lSheets = lBook[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(lSheets.size(), 1);
+  EXPECT_EQ(lSheets[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Listagem"));
+  const QJsonArray lRows = lSheets[0].toObject()[QStringLiteral("rows")].toArray();
+  ASSERT_EQ(lRows.size(), static_cast<qsizetype>(lShown.size()));
+
+  EXPECT_EQ(lRows[0].toArray()[0].toString(), QStringLiteral("PDV Descrição"));
+  EXPECT_EQ(lRows[1].toArray()[0].toString(), lShown[1].first());
+  // Arraiá's first sale: Web, Pista, 50.00, 01/06/2024 18:00:00, no reads.
+  const QJsonArray lSale = lRows[2].toArray();
+  EXPECT_EQ(lSale[0].toString(), QStringLiteral("Web"));
+  EXPECT_EQ(lSale[1].toString(), QStringLiteral("Pista"));
+  EXPECT_DOUBLE_EQ(lSale[2].toDouble(), 50.0);
+  EXPECT_EQ(lSale[3].toObject()[QStringLiteral("date")].toString(), QStringLiteral("2024-06-01T18:00:00"));
+  EXPECT_EQ(lSale.size(), 4); // the null count is an empty cell
+  const QJsonArray lBig = lRows[6].toArray();
+  EXPECT_DOUBLE_EQ(lBig[2].toDouble(), 1234.5);
+  EXPECT_DOUBLE_EQ(lBig[4].toDouble(), 0.0);
+  EXPECT_EQ(lRows[8].toArray()[0].toString(), QStringLiteral("Qtde. Ingressos: 5"));
+  EXPECT_EQ(lRows[8].toArray()[2].toString(), QStringLiteral("R$ 1.550,50"));
+}
+
+TEST_F(ExportTest, PdfIsCompressedAndReadsAsTheView)
+{
+  ExportSheet(ListSheet(*FModel, QStringLiteral("Listagem")), TExportFormat::efPdf, File("view.pdf"));
+  QFile lFile(File("view.pdf"));
+  ASSERT_TRUE(lFile.open(QIODevice::ReadOnly));
+  const QByteArray lBytes = lFile.readAll();
+  EXPECT_TRUE(lBytes.startsWith("%PDF-"));
+  EXPECT_TRUE(lBytes.contains("/FlateDecode"));
+  const QString lText = PdfText(File("view.pdf"));
+  for (const char* lExpected : {"Listagem", "PDV Descrição", "Evento: Festa do Peão (R$ 1.475,50, Qtde. Ingressos: 3",
+                                "Bilheteria 2", "R$ 1.234,50", "10/05/2024 21:15:30", "Qtde. Ingressos: 5",
+                                "Página 1 de 1"})
+    EXPECT_TRUE(lText.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lText.toStdString();
+}
+
+TEST_F(ExportTest, LongViewsGoOnOverFurtherSheetsAndLongTextsSurvive)
+{
+  std::vector<TSaleSample> lSales;
+  const QString lLong = QString(9000, u'x') + QStringLiteral("ação €") + QString(9000, u'y');
+  for (qint64 i = 0; i < 70000; ++i)
+    lSales.push_back({i, i == 3 ? lLong : QStringLiteral("PDV %1").arg(i % 7), QStringLiteral("Pista"),
+                      QStringLiteral("Festa"), i, QStringLiteral("10/05/2024 20:00:00"), i});
+  OpenIngressos(*FDataSet, lSales);
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("VEN_VALOR")};
+  FModel->SetLayout(lLayout);
+  ExportSheet(ListSheet(*FModel, QStringLiteral("Listagem")), TExportFormat::efExcel, File("long.xls"));
+
+  const QJsonArray lSheets = ReadExport(QStringLiteral("xls"), File("long.xls"))[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(lSheets.size(), 2);
+  EXPECT_EQ(lSheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Listagem (2)"));
+  const QJsonArray lFirst = lSheets[0].toObject()[QStringLiteral("rows")].toArray();
+  const QJsonArray lSecond = lSheets[1].toObject()[QStringLiteral("rows")].toArray();
+  ASSERT_EQ(lFirst.size(), 65536);
+  ASSERT_EQ(lSecond.size(), 70002 - 65536);
+  EXPECT_EQ(lFirst[4].toArray()[0].toString(), lLong);
+  EXPECT_DOUBLE_EQ(lSecond[0].toArray()[1].toDouble(), (65536 - 1) / 100.0);
+  EXPECT_EQ(lSecond.last().toArray()[0].toString(), QStringLiteral("Qtde. Ingressos: 70000"));
+}
+
+TEST_F(ExportTest, AFailedExportLeavesTheOldFile)
+{
+  const QString lFile = File("old.txt");
+  QFile lOld(lFile);
+  ASSERT_TRUE(lOld.open(QIODevice::WriteOnly));
+  lOld.write("old");
+  lOld.close();
+  EXPECT_THROW(ExportSheet(ListSheet(*FModel, QStringLiteral("Listagem")), TExportFormat::efText,
+                           File("missing-folder/new.txt")),
+               EDashboardExportException);
+  ASSERT_TRUE(lOld.open(QIODevice::ReadOnly));
+  EXPECT_EQ(lOld.readAll(), QByteArray("old"));
+}
+
+TEST(MasterDetailExportTest, EveryEquipmentIsFollowedByItsCashSessions)
+{
+  TPortugueseLocale lLocale;
+  std::unique_ptr<TDashboardDataSet> lEquipamentos(NewEquipamentosDataSet(nullptr));
+  std::unique_ptr<TDashboardDataSet> lCaixas(NewCaixasDataSet(nullptr));
+  lEquipamentos->OpenWith({qint64(7), QStringLiteral("POS 7"), QStringLiteral("Bar"), QStringLiteral("Sim"),
+                           QStringLiteral("Aberto"), qint64(8), QStringLiteral("POS 8"), QVariant(),
+                           QStringLiteral("Não"), QStringLiteral("Disponível")});
+  lCaixas->OpenWith({qint64(1), qint64(7), qint64(3), QStringLiteral("Festa"), At(QStringLiteral("10/05/2024 18:00:00")),
+                     At(QStringLiteral("10/05/2024 23:00:00")), qint64(10000), qint64(2), qint64(7), qint64(3),
+                     QStringLiteral("Festa"), At(QStringLiteral("11/05/2024 18:00:00")), QVariant(), qint64(0)});
+  TDashboardGroupingModel lMaster(lEquipamentos.get());
+  lMaster.SetLayout(EquipamentosListLayout());
+  QTemporaryDir lDir;
+  const QString lFile = lDir.filePath(QStringLiteral("equip.txt"));
+  ExportSheet(MasterDetailSheet(lMaster, *lCaixas, CaixasListLayout(), QStringLiteral("EQP_ID"),
+                                QStringLiteral("EQC_EQP_ID"), QStringLiteral("Listagem")),
+              TExportFormat::efText, lFile);
+  QFile lText(lFile);
+  ASSERT_TRUE(lText.open(QIODevice::ReadOnly));
+  const QStringList lLines = QString::fromUtf8(lText.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lExpected{
+      QStringLiteral("Nome\tDescrição\tCortesia\tSituação"),
+      QStringLiteral("POS 7\tBar\tSim\tAberto"),
+      QStringLiteral("\tEvento\tData/Hora Abertura\tData/Hora Fechamento\tR$ Total de Vendas"),
+      QStringLiteral("\tFesta\t10/05/2024 18:00:00\t10/05/2024 23:00:00\tR$ 100,00"),
+      QStringLiteral("\tFesta\t11/05/2024 18:00:00\t\tR$ 0,00"),
+      QStringLiteral("\t\t\t\tR$ 100,00"),
+      QStringLiteral("POS 8\t\tNão\tDisponível"),
+      QStringLiteral("\tEvento\tData/Hora Abertura\tData/Hora Fechamento\tR$ Total de Vendas"),
+      QStringLiteral("\t\t\t\tR$ 0,00")};
+  EXPECT_EQ(lLines, lExpected);
+}
+} // namespace
