@@ -43,6 +43,20 @@ protected:
   {
     return !QFile::exists(InstallerFile()) && !QFile::exists(InstallerFile() + QStringLiteral(".part"));
   }
+
+  // Offers the newer version, presses "Download" and tells whether the window
+  // went back to idle with no file left behind.
+  bool DownloadEndsIdle(const QString& pLink, const QByteArray& pSha256)
+  {
+    bool lIdle = false;
+    Offer(pLink, pSha256,
+          [&](TWindow& pWindow)
+          {
+            pWindow.BtnDownload->click();
+            lIdle = pWindow.IsIdle();
+          });
+    return lIdle && NoFileLeft();
+  }
 };
 
 struct TCompleteCase
@@ -94,15 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Integrity, CompleteDownloadTest,
 TEST_F(UpdateWindowTest, AWrongSha256DeletesTheFileAndReturnsToIdle)
 {
   PublishInstaller(Installer());
-  bool lIdle = false;
-  Offer(InstallerUrl(), Sha256Hex("something else"),
-        [&](TWindow& pWindow)
-        {
-          pWindow.BtnDownload->click();
-          lIdle = pWindow.IsIdle();
-        });
-  EXPECT_TRUE(lIdle);
-  EXPECT_TRUE(NoFileLeft());
+  EXPECT_TRUE(DownloadEndsIdle(InstallerUrl(), Sha256Hex("something else")));
   const QStringList lLog = LogMessages();
   ASSERT_EQ(lLog.size(), 1);
   EXPECT_TRUE(lLog[0].startsWith(cLogDownload + QStringLiteral("O arquivo baixado não confere com o sha256")))
@@ -116,15 +122,7 @@ TEST_F(UpdateWindowTest, AConnectionCutBeforeTheEndLeavesInstallDisabled)
                                  "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                                  "Content-Length: 100000\r\nConnection: close\r\n\r\n" +
                                      Installer().left(1000));
-  bool lIdle = false;
-  Offer(lPeer.Url(), QByteArray(),
-        [&](TWindow& pWindow)
-        {
-          pWindow.BtnDownload->click();
-          lIdle = pWindow.IsIdle();
-        });
-  EXPECT_TRUE(lIdle);
-  EXPECT_TRUE(NoFileLeft());
+  EXPECT_TRUE(DownloadEndsIdle(lPeer.Url(), QByteArray()));
   const QStringList lLog = LogMessages();
   ASSERT_EQ(lLog.size(), 1);
   EXPECT_TRUE(lLog[0].startsWith(cLogDownload)) << lLog[0].toStdString();
