@@ -1,0 +1,150 @@
+#include "DashboardFixture.h"
+
+#include "common/Conversions.h"
+#include "dashboard/ServerDashboardCTR.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+QDateTime At(const char* pText)
+{
+  return TextToDateTime(QString::fromLatin1(pText));
+}
+
+std::vector<qint64> Column(TDashboardDataSet& pDataSet, const char* pField)
+{
+  std::vector<qint64> lValues;
+  const int lColumn = pDataSet.FieldIndex(QString::fromLatin1(pField));
+  for (int lRow = 0; lRow < pDataSet.RowCount(); ++lRow)
+    lValues.push_back(pDataSet.Value(lRow, lColumn).toLongLong());
+  return lValues;
+}
+
+QVariant Cell(TDashboardDataSet& pDataSet, int pRow, const char* pField)
+{
+  return pDataSet.Value(pRow, pDataSet.FieldIndex(QString::fromLatin1(pField)));
+}
+
+class DashboardDataTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!TTempDatabase::IsAvailable())
+      GTEST_SKIP() << "no Firebird server named for this suite";
+    FFixture = std::make_unique<TDashboardFixture>();
+    FFixture->AddVenda(1, 1, 100, 120.50, QStringLiteral("10/05/2024 20:00:00"), 1, 2);
+    FFixture->AddVenda(2, 1, 101, 1234.50, QStringLiteral("10/05/2024 21:15:30"));
+    FFixture->AddVenda(3, 1, 100, 0.10, QStringLiteral("11/05/2024 09:03:07"), 0, QVariant());
+    FFixture->AddVenda(4, 2, 200, 30, QStringLiteral("10/05/2024 22:00:00"));
+    FFixture->AddCaixa(1, 7, 1, QStringLiteral("10/05/2024 18:00:00"), QStringLiteral("10/05/2024 23:00:00"));
+    FFixture->AddCaixa(2, 7, 1, QStringLiteral("11/05/2024 18:00:00"), QString());
+    FFixture->AddCaixa(3, 8, 1, QStringLiteral("12/05/2024 18:00:00"), QString());
+    FFixture->AddFichaVenda(1, 50, 7, 1, 5, QStringLiteral("10/05/2024 19:00:00"));
+    FFixture->AddFichaVenda(2, 50, 7, 1, 0.20, QStringLiteral("10/05/2024 19:30:00"));
+    FFixture->AddFichaVenda(3, 50, 7, 2, 5, QStringLiteral("11/05/2024 19:00:00"));
+    FFixture->AddFichaVenda(4, 60, 7, 2, 7, QStringLiteral("11/05/2024 19:10:00"));
+  }
+
+  std::unique_ptr<TDashboardFixture> FFixture;
+};
+
+TEST_F(DashboardDataTest, StartsWithAnEmptyPeriodAndTheEquipmentOpen)
+{
+  TServerDashboardCTR lCTR;
+  EXPECT_TRUE(lCTR.Ingressos().Active());
+  EXPECT_TRUE(lCTR.Ingressos().IsEmpty());
+  EXPECT_TRUE(lCTR.Fichas().IsEmpty());
+  EXPECT_EQ(lCTR.Ingressos().Param(QStringLiteral("INICIAL")).toDateTime(), At("01/01/1900 00:00:00"));
+  // Every piece of equipment, excluded ones too, and every cash session.
+  EXPECT_EQ(Column(lCTR.Equipamentos(), "EQP_ID"), (std::vector<qint64>{7, 8}));
+  EXPECT_EQ(Column(lCTR.Caixas(), "EQC_ID"), (std::vector<qint64>{1, 2, 3}));
+}
+
+TEST_F(DashboardDataTest, OnlyASaleOfTheVeryFirstSecondShowsAtStart)
+{
+  FFixture->AddVenda(9, 1, 100, 1, QStringLiteral("01/01/1900 00:00:00"));
+  TServerDashboardCTR lCTR;
+  EXPECT_EQ(Column(lCTR.Ingressos(), "VEN_ID"), (std::vector<qint64>{9}));
+}
+
+TEST_F(DashboardDataTest, BothEndsOfThePeriodAreIncludedAndExcludedEventsHidden)
+{
+  TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At("10/05/2024 20:00:00"), At("11/05/2024 09:03:07"));
+  // Sale 4 lies inside the period but belongs to an excluded event.
+  EXPECT_EQ(Column(lCTR.Ingressos(), "VEN_ID"), (std::vector<qint64>{1, 2, 3}));
+  lCTR.Filtrar(At("10/05/2024 20:00:01"), At("11/05/2024 09:03:06"));
+  EXPECT_EQ(Column(lCTR.Ingressos(), "VEN_ID"), (std::vector<qint64>{2}));
+}
+
+TEST_F(DashboardDataTest, AStartAfterTheEndFindsNothing)
+{
+  TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At("31/12/2024 00:00:00"), At("01/01/2024 00:00:00"));
+  EXPECT_TRUE(lCTR.Ingressos().IsEmpty());
+  EXPECT_TRUE(lCTR.Fichas().IsEmpty());
+}
+
+TEST_F(DashboardDataTest, TicketSalesCarryTheirTextsAndExactAmounts)
+{
+  TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At("01/05/2024 00:00:00"), At("31/05/2024 23:59:59"));
+  TDashboardDataSet& lIngressos = lCTR.Ingressos();
+  ASSERT_EQ(lIngressos.RowCount(), 3);
+  EXPECT_EQ(Cell(lIngressos, 0, "EVE_NOME").toString(), QStringLiteral("Festa de São João"));
+  EXPECT_EQ(Cell(lIngressos, 0, "EVE_CIDADE").toString(), QStringLiteral("Belém"));
+  EXPECT_EQ(Cell(lIngressos, 0, "POV_DESCRICAO").toString(), QStringLiteral("Bilheteria Única"));
+  EXPECT_EQ(Cell(lIngressos, 0, "ING_PASSAPORTE").toString(), QStringLiteral("Não"));
+  EXPECT_EQ(Cell(lIngressos, 1, "ING_PASSAPORTE").toString(), QStringLiteral("Sim"));
+  EXPECT_EQ(Cell(lIngressos, 0, "VEN_CHECKIN").toString(), QStringLiteral("Concluído"));
+  EXPECT_EQ(Cell(lIngressos, 1, "VEN_CHECKIN").toString(), QStringLiteral("Pendente"));
+  EXPECT_EQ(Column(lIngressos, "VEN_VALOR"), (std::vector<qint64>{12050, 123450, 10}));
+  EXPECT_EQ(Column(lIngressos, "VEN_QTDE_ING"), (std::vector<qint64>{1, 1, 1}));
+  EXPECT_EQ(Cell(lIngressos, 0, "VEN_QTDE_LIDA").toLongLong(), 2);
+  EXPECT_TRUE(Cell(lIngressos, 2, "VEN_QTDE_LIDA").isNull());
+  EXPECT_EQ(Cell(lIngressos, 1, "VEN_DTHR").toDateTime(), At("10/05/2024 21:15:30"));
+}
+
+TEST_F(DashboardDataTest, ChipSalesCarryTheSessionTextAlsoForAnOpenSession)
+{
+  TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At("01/05/2024 00:00:00"), At("31/05/2024 23:59:59"));
+  TDashboardDataSet& lFichas = lCTR.Fichas();
+  // Chip 60 belongs to the excluded event.
+  EXPECT_EQ(Column(lFichas, "FVE_ID"), (std::vector<qint64>{1, 2, 3}));
+  EXPECT_EQ(Cell(lFichas, 0, "EQC_ABERTURA_FECHAMENTO").toString(),
+            QStringLiteral("10/05/2024 18:00:00 até 10/05/2024 23:00:00"));
+  EXPECT_EQ(Cell(lFichas, 2, "EQC_ABERTURA_FECHAMENTO").toString(), QStringLiteral("11/05/2024 18:00:00 até "));
+  EXPECT_EQ(Cell(lFichas, 0, "FIC_DESCRICAO").toString(), QStringLiteral("Água"));
+  EXPECT_EQ(Cell(lFichas, 0, "EQP_DESCRICAO").toString(), QStringLiteral("Bar do Lago"));
+  EXPECT_EQ(Column(lFichas, "FVE_VALOR"), (std::vector<qint64>{500, 20, 500}));
+  EXPECT_EQ(Column(lFichas, "FVE_QTDE"), (std::vector<qint64>{1, 1, 1}));
+}
+
+TEST_F(DashboardDataTest, CashSessionsSumTheirChipSalesAndASessionWithoutSalesShowsZero)
+{
+  TServerDashboardCTR lCTR;
+  EXPECT_EQ(Column(lCTR.Caixas(), "FVE_VALOR"), (std::vector<qint64>{520, 1200, 0}));
+  EXPECT_FALSE(Cell(lCTR.Caixas(), 2, "FVE_VALOR").isNull());
+  EXPECT_EQ(Cell(lCTR.Equipamentos(), 0, "EQP_CORTESIA").toString(), QStringLiteral("Sim"));
+  EXPECT_EQ(Cell(lCTR.Equipamentos(), 1, "EQP_CORTESIA").toString(), QStringLiteral("Não"));
+  EXPECT_EQ(Cell(lCTR.Equipamentos(), 1, "EQP_CAIXA_SITUACAO").toString(), QStringLiteral("Disponível"));
+}
+
+TEST_F(DashboardDataTest, FiltrarResetsEachListOnce)
+{
+  TServerDashboardCTR lCTR;
+  QSignalSpy lIngressosReset(&lCTR.Ingressos(), &TDashboardDataSet::Changed);
+  QSignalSpy lFichasAbout(&lCTR.Fichas(), &TDashboardDataSet::AboutToChange);
+  lCTR.Filtrar(At("01/05/2024 00:00:00"), At("31/05/2024 23:59:59"));
+  EXPECT_EQ(lIngressosReset.count(), 1);
+  EXPECT_EQ(lFichasAbout.count(), 1);
+  EXPECT_FALSE(lCTR.Ingressos().ControlsDisabled());
+}
+} // namespace
