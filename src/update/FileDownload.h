@@ -7,9 +7,9 @@
 // Why the download reports a change of its connection.
 enum class TSocketReason
 {
-  srConnect,     // the transfer is about to open its connection
-  srReadCount,   // bytes arrived
-  srSocketClose  // the transfer ended, completely or not
+  srConnect,    // the transfer is about to open its connection
+  srReadCount,  // bytes arrived
+  srSocketClose // the transfer ended, completely or not
 };
 
 enum class TDownloadState

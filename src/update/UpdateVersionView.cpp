@@ -34,8 +34,7 @@ namespace
 const QString cLogCreate = QStringLiteral("TVaduUpdateVersionView.Create: ");
 const QString cMsgNoVersao =
     QStringLiteral("TVaduUpdateVersionView.Create: não foi poassível criar o objeto TVersaoDTO.");
-const QString cMsgInsecureLink =
-    QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
+const QString cMsgInsecureLink = QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
 
 QFont TahomaFont(int pPointSize)
 {
@@ -82,7 +81,8 @@ QString DownloadProgressText(qint64 pBytesToDownload, qint64 pBytesDownloaded, d
   const qint64 lMinutes = pSecondsLeft / 60 % 60;
   const qint64 lSeconds = pSecondsLeft % 60;
   return lKilobytes(pBytesDownloaded) + QStringLiteral(" / ") + lKilobytes(pBytesToDownload) +
-         QStringLiteral(" KB  -  ") + lUngrouped.toString(pAverageSpeed, 'f', 2) + QStringLiteral(" KB/s  -  ") +
+         QStringLiteral(" KB  -  ") + lUngrouped.toString(pAverageSpeed, 'f', 2) +
+         QStringLiteral(" KB/s  -  ") +
          QString::asprintf("%.2d:%.2d:%.2d", static_cast<int>(lHours), static_cast<int>(lMinutes),
                            static_cast<int>(lSeconds));
 }
@@ -127,8 +127,8 @@ void TVaduUpdateVersionView::CreateComponents()
   lHeader->addWidget(ImgLogo);
   lHeader->addWidget(cxLabel3, 1);
 
-  cxLabel1 = new QLabel(
-      QStringLiteral("Clique em Download e aguarde a conclusão depois clique em Instalar"), this);
+  cxLabel1 =
+      new QLabel(QStringLiteral("Clique em Download e aguarde a conclusão depois clique em Instalar"), this);
   cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
   cxLabel1->setFont(TahomaFont(12));
   cxLabel1->setAlignment(Qt::AlignCenter);
@@ -328,7 +328,8 @@ void TVaduUpdateVersionView::ACBrDownloadHookMonitor(qint64 pBytesToDownload, qi
                                                      double pAverageSpeed, qint64 pSecondsLeft)
 {
   ProgressBar->setValue(BarValue(pBytesDownloaded));
-  LblDownloadInfo->setText(DownloadProgressText(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft));
+  LblDownloadInfo->setText(
+      DownloadProgressText(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft));
 }
 
 void TVaduUpdateVersionView::ACBrDownloadAfterDownload()

@@ -25,7 +25,8 @@ TTruncatingTlsPeer::TTruncatingTlsPeer(const TTestCertificate& pCertificate, con
   static const QRegularExpression lAccept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
   QByteArray lOutput;
   QRegularExpressionMatch lMatch;
-  while (!(lMatch = lAccept.match(QString::fromLatin1(lOutput))).hasMatch() && FProcess.waitForReadyRead(10000))
+  while (!(lMatch = lAccept.match(QString::fromLatin1(lOutput))).hasMatch() &&
+         FProcess.waitForReadyRead(10000))
   {
     lOutput += FProcess.readAll();
   }

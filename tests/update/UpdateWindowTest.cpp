@@ -249,9 +249,10 @@ TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(
     Installer, InstallTest,
-    testing::Values(
-        TInstallCase{"installer_present", false, "O sistema será fechado para que a atualização seja inicializada."},
-        TInstallCase{"installer_missing", true,
-                     "O instalador da atualização não foi localizado.\r\nO sistema será fechado."}),
+    testing::Values(TInstallCase{"installer_present", false,
+                                 "O sistema será fechado para que a atualização seja inicializada."},
+                    TInstallCase{
+                        "installer_missing", true,
+                        "O instalador da atualização não foi localizado.\r\nO sistema será fechado."}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 } // namespace
