@@ -1,7 +1,7 @@
 #include "web/DTOJson.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -47,20 +47,36 @@ std::optional<TMoney> AmountOf(double pValue)
   }
   // Fifteen significant digits give back the decimal text the number was
   // written with; below 1E-4 the text is scientific and the amount rounds to 0.
-  char lText[48];
-  std::snprintf(lText, sizeof lText, "%.15g", pValue);
+  // Fifteen significant digits, whatever the C locale's decimal point.
+  char lText[48] = {};
+  std::to_chars(lText, lText + sizeof lText - 1, pValue, std::chars_format::general, 15);
   if (std::strchr(lText, 'e'))
   {
-    return TMoney();
+    return std::fabs(pValue) < 1 ? TMoney() : TMoney::FromDouble(pValue);
   }
-  QString lDecimal = QString::fromLatin1(lText);
-  const qsizetype lPoint = lDecimal.indexOf(QLatin1Char('.'));
-  // Only the third decimal decides the rounding.
-  if (lPoint >= 0)
+  // Whole part, then the fraction: two decimals and the third for rounding.
+  const char* lChar = lText;
+  const bool lNegative = *lChar == '-';
+  if (lNegative)
   {
-    lDecimal.truncate(lPoint + 4);
+    ++lChar;
   }
-  return TMoney::FromText(lDecimal);
+  qint64 lCents = 0;
+  for (; *lChar >= '0' && *lChar <= '9'; ++lChar)
+  {
+    lCents = lCents * 10 + (*lChar - '0');
+  }
+  lCents *= 100;
+  if (*lChar == '.')
+  {
+    ++lChar;
+    for (int lPlace = 0; lPlace < 3 && *lChar >= '0' && *lChar <= '9'; ++lPlace, ++lChar)
+    {
+      const int lDigit = *lChar - '0';
+      lCents += lPlace == 0 ? lDigit * 10 : lPlace == 1 ? lDigit : (lDigit >= 5 ? 1 : 0);
+    }
+  }
+  return TMoney::FromCents(lNegative ? -lCents : lCents);
 }
 
 // Integral doubles inside the qint64 range; everything else counts as no integer.
@@ -103,8 +119,9 @@ QByteArray FormatGeneralNumber(double pValue)
   }
   // Round to 15 significant digits first; the exponent of the rounded value
   // decides between the two notations.
-  char lDigits[32];
-  std::snprintf(lDigits, sizeof lDigits, "%.*e", cGeneralPrecision - 1, pValue);
+  char lDigits[48] = {};
+  std::to_chars(lDigits, lDigits + sizeof lDigits - 1, pValue, std::chars_format::scientific,
+                cGeneralPrecision - 1);
   const char* lExpText = std::strchr(lDigits, 'e');
   const int lExponent = std::atoi(lExpText + 1);
 
@@ -169,6 +186,24 @@ QByteArray FormatMoney(TMoney pValue)
     lText.chop(1);
   }
   return lText == "-0" ? QByteArrayLiteral("0") : lText;
+}
+
+QByteArray vadu_json::EscapeSlashes(const rapidjson::StringBuffer& pBuffer)
+{
+  const char* lText = pBuffer.GetString();
+  const size_t lSize = pBuffer.GetSize();
+  QByteArray lResult;
+  lResult.reserve(static_cast<qsizetype>(lSize + lSize / 8));
+  size_t lStart = 0;
+  for (const char* lSlash = static_cast<const char*>(std::memchr(lText, '/', lSize)); lSlash;
+       lSlash = static_cast<const char*>(std::memchr(lText + lStart, '/', lSize - lStart)))
+  {
+    const size_t lAt = static_cast<size_t>(lSlash - lText);
+    lResult.append(lText + lStart, static_cast<qsizetype>(lAt - lStart)).append("\\/", 2);
+    lStart = lAt + 1;
+  }
+  lResult.append(lText + lStart, static_cast<qsizetype>(lSize - lStart));
+  return lResult;
 }
 
 void TJSONObjectWriter::Key(const char* pKey)

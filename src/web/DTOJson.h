@@ -37,36 +37,11 @@ QByteArray FormatMoney(TMoney pValue);
 
 namespace vadu_json
 {
-// Puts a backslash before every '/' it is given. Outside strings JSON text has
-// no slash, so this escapes exactly the slashes inside keys and strings.
-class TSlashEscapingStream
-{
-public:
-  using Ch = char;
+using TWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>>;
 
-  explicit TSlashEscapingStream(QByteArray& pTarget) : FTarget(pTarget) {}
-
-  void Put(char pChar)
-  {
-    if (pChar == '/')
-    {
-      FTarget.append('\\');
-    }
-    FTarget.append(pChar);
-  }
-  void Flush() {}
-
-private:
-  QByteArray& FTarget;
-};
-
-// RapidJSON's ASCII encoder finds this by argument-dependent lookup.
-inline void PutUnsafe(TSlashEscapingStream& pStream, char pChar)
-{
-  pStream.Put(pChar);
-}
-
-using TWriter = rapidjson::Writer<TSlashEscapingStream, rapidjson::UTF8<>, rapidjson::ASCII<>>;
+// The writer's text with a backslash before every '/'. Outside strings JSON
+// text has no slash, so this escapes exactly the slashes inside keys and strings.
+QByteArray EscapeSlashes(const rapidjson::StringBuffer& pBuffer);
 } // namespace vadu_json
 
 class TJSONObjectWriter
@@ -211,21 +186,19 @@ TJSONBody ParseJSONBody(const QByteArray& pUtf8, rapidjson::Document& pDocument)
 // A request body: the JSON array of the list's DTOs, in list order.
 template <typename T> QByteArray WriteDTOList(const QList<T>& pList)
 {
-  QByteArray lResult;
-  vadu_json::TSlashEscapingStream lStream(lResult);
-  vadu_json::TWriter lWriter(lStream);
+  rapidjson::StringBuffer lBuffer;
+  vadu_json::TWriter lWriter(lBuffer);
   TJSONObjectWriter(lWriter).WriteArray(pList);
-  return lResult;
+  return vadu_json::EscapeSlashes(lBuffer);
 }
 
 // One DTO as a JSON object (fixtures and tests).
 template <typename T> QByteArray WriteDTO(const T& pDto)
 {
-  QByteArray lResult;
-  vadu_json::TSlashEscapingStream lStream(lResult);
-  vadu_json::TWriter lWriter(lStream);
+  rapidjson::StringBuffer lBuffer;
+  vadu_json::TWriter lWriter(lBuffer);
   TJSONObjectWriter(lWriter).WriteObject(pDto);
-  return lResult;
+  return vadu_json::EscapeSlashes(lBuffer);
 }
 
 // A list answer: an empty or blank body gives an empty list. A body that is not
