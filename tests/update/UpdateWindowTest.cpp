@@ -128,6 +128,25 @@ TEST_F(UpdateWindowTest, AConnectionCutBeforeTheEndLeavesInstallDisabled)
   EXPECT_TRUE(lLog[0].startsWith(cLogDownload)) << lLog[0].toStdString();
 }
 
+TEST_F(UpdateWindowTest, AServerWithAnUntrustedCertificateIsRefused)
+{
+  const TTestCertificate lUntrusted;
+  const TTruncatingTlsPeer lPeer(lUntrusted, QStringLiteral("ApplicationUpdateInstaller.exe"),
+                                 "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
+                                     Installer().left(1000));
+  EXPECT_TRUE(DownloadEndsIdle(lPeer.Url(), QByteArray()));
+  EXPECT_EQ(LogMessages().size(), 1);
+}
+
+TEST_F(UpdateWindowTest, AServerOfferingOnlyTls13IsRefused)
+{
+  const TWebSimulator lMirror({QString(), &Certificate(), QStringLiteral("1.3")});
+  lMirror.SetResponse(cInstallerPath, 200, Installer(), {{"Content-Type", "application/octet-stream"}});
+  EXPECT_TRUE(DownloadEndsIdle(
+      QStringLiteral("https://127.0.0.1:%1%2").arg(lMirror.Port()).arg(cInstallerPath), QByteArray()));
+  EXPECT_EQ(LogMessages().size(), 1);
+}
+
 TEST_F(UpdateWindowTest, DownloadDeletesTheInstallerLeftSinceTheOffer)
 {
   // Nothing is served at the link: the download fails after the deletion.
