@@ -1,5 +1,6 @@
 #include "app/cli/CliCommands.h"
 
+#include "app/cli/DbCommands.h"
 #include "app/cli/SyncCommands.h"
 
 TCliCommands AllCliCommands()
@@ -9,6 +10,7 @@ TCliCommands AllCliCommands()
     for (auto& lCommand : pMore)
       lCommands.push_back(std::move(lCommand));
   };
+  lAdd(DbCommands());
   lAdd(SyncCommands());
   Q_UNUSED(lAdd);
   return lCommands;

@@ -1,0 +1,82 @@
+#include "app/cli/CliCommands.h"
+#include "db/ServerDatabase.h"
+#include "support/db/TempDatabase.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TCliRun
+{
+  int Code = -1;
+  QString Out;
+  QString Err;
+};
+
+TCliRun RunCommand(const QStringList& pArgs)
+{
+  TCliRun lRun;
+  QTextStream lOut(&lRun.Out);
+  QTextStream lErr(&lRun.Err);
+  TCliOutput lOutput{lOut, lErr};
+  lRun.Code = RunCli(pArgs, lOutput);
+  lOut.flush();
+  lErr.flush();
+  return lRun;
+}
+
+class DbCommandsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (TTempDatabase::IsServerSuite())
+      GTEST_SKIP() << "the command line suite runs on the embedded engine";
+  }
+};
+} // namespace
+
+TEST_F(DbCommandsTest, CreateMakesABaseDatabaseThatUpgradePrintsStepsFor)
+{
+  TTempDatabase lDb(TTempDatabase::TSchema::None);
+  TCliRun lCreate = RunCommand({QStringLiteral("db"), QStringLiteral("create"), lDb.FilePath()});
+  ASSERT_EQ(lCreate.Code, 0) << qPrintable(lCreate.Err);
+  EXPECT_TRUE(QFile::exists(lDb.FilePath()));
+
+  TCliRun lUpgrade = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
+  ASSERT_EQ(lUpgrade.Code, 0) << qPrintable(lUpgrade.Err);
+  EXPECT_EQ(lUpgrade.Out.split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("Coluna ORGANIZADOR.ORG_LOGO_CABECALHO criada"), QStringLiteral("Tabela CAIXA criada"),
+                         QStringLiteral("Tabela INGRESSO_REIMPRESSAO criada"),
+                         QStringLiteral("Tabela FICHA_REIMPRESSAO criada"), QStringLiteral("Tabela FICHA_VIA criada")}));
+
+  TCliRun lAgain = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
+  EXPECT_EQ(lAgain.Code, 0);
+  EXPECT_TRUE(lAgain.Out.isEmpty()) << qPrintable(lAgain.Out);
+}
+
+TEST_F(DbCommandsTest, CreateRefusesAnExistingOrUnreachablePath)
+{
+  TTempDatabase lDb(TTempDatabase::TSchema::Base);
+  TCliRun lExisting = RunCommand({QStringLiteral("db"), QStringLiteral("create"), lDb.FilePath()});
+  EXPECT_EQ(lExisting.Code, 1);
+  EXPECT_TRUE(lExisting.Err.contains(QStringLiteral("já existe"))) << qPrintable(lExisting.Err);
+
+  TCliRun lNoFolder = RunCommand({QStringLiteral("db"), QStringLiteral("create"),
+                           lDb.Folder().FilePath(QStringLiteral("nao/existe/X.FDB"))});
+  EXPECT_EQ(lNoFolder.Code, 1);
+  EXPECT_FALSE(lNoFolder.Err.isEmpty());
+
+  EXPECT_EQ(RunCommand({QStringLiteral("db"), QStringLiteral("create")}).Code, 2);
+}
+
+TEST_F(DbCommandsTest, UpgradeReportsAMissingDatabase)
+{
+  TTempDatabase lDb(TTempDatabase::TSchema::None);
+  TCliRun lRun = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
+  EXPECT_EQ(lRun.Code, 1);
+  EXPECT_FALSE(lRun.Err.isEmpty());
+  EXPECT_TRUE(lRun.Out.isEmpty());
+}

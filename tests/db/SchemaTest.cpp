@@ -1,0 +1,136 @@
+#include "DbTest.h"
+#include "DbRows.h"
+
+#include "db/SchemaUpgrade.h"
+#include "db/ServerCaixaDAO.h"
+#include "db/ServerDatabase.h"
+
+#include <QStringList>
+
+namespace
+{
+class SchemaTest : public TDbTest
+{
+protected:
+  TTempDatabase::TSchema Schema() const override { return TTempDatabase::TSchema::Base; }
+
+  int Count(const QString& pSql, const QVariantList& pValues = {}) { return Db().Scalar(pSql, pValues).toInt(); }
+  bool HasTable(const QString& pTable)
+  {
+    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {pTable}) == 1;
+  }
+  bool HasSequence(const QString& pSequence)
+  {
+    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {pSequence}) == 1;
+  }
+  QStringList Upgrade()
+  {
+    QStringList lSteps;
+    UpgradeSchema(ServerConnectionWithoutUpgrade(), [&lSteps](const QString& pStep) { lSteps.append(pStep); });
+    return lSteps;
+  }
+  // The adapter of the run, after its own upgrade at the first call.
+  TConnectionAdapter& ServerConnectionWithoutUpgrade() { return ServerConnection(); }
+};
+} // namespace
+
+TEST_F(SchemaTest, BaseDatabaseLacksTheUpgradeObjectsAndTheFirstConnectionAddsThem)
+{
+  for (const QString& lTable : {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"),
+                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA")})
+    EXPECT_FALSE(HasTable(lTable)) << qPrintable(lTable);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0")), 3);
+
+  ServerConnection();
+
+  for (const QString& lTable : {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"),
+                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA")})
+    EXPECT_TRUE(HasTable(lTable)) << qPrintable(lTable);
+  for (const QString& lSequence : {QStringLiteral("SEQ_CAX_ID"), QStringLiteral("SEQ_IRE_ID"),
+                                   QStringLiteral("SEQ_FRE_ID"), QStringLiteral("SEQ_FIV_ID")})
+    EXPECT_TRUE(HasSequence(lSequence)) << qPrintable(lSequence);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")), 1);
+  // The new tables work through their DAO at once.
+  TServerCaixaDAO lDao;
+  lDao.OpenEmpty(QStringLiteral("Caixa"));
+  lDao.Caixa().Append();
+  EXPECT_GT(lDao.Caixa().FieldByName(QStringLiteral("CAX_ID")).AsLargeInt(), 0);
+}
+
+TEST_F(SchemaTest, DatabaseWithEverythingExecutesNoStatement)
+{
+  ServerConnection();
+  EXPECT_TRUE(Upgrade().isEmpty());
+}
+
+TEST_F(SchemaTest, EachStepReportsItselfOnce)
+{
+  EXPECT_EQ(Upgrade(), QStringList()); // the first call already upgraded
+  Db().Execute(QStringLiteral("DROP TABLE FICHA_VIA"));
+  EXPECT_EQ(Upgrade(), QStringList{QStringLiteral("Tabela FICHA_VIA criada")});
+}
+
+TEST_F(SchemaTest, MissingCaixaGetsItsKeyBothReferencesAndSequence)
+{
+  ServerConnection();
+  FreeServerConnection();
+  Db().Execute(QStringLiteral("DROP TABLE CAIXA"));
+  Db().Execute(QStringLiteral("DROP SEQUENCE SEQ_CAX_ID"));
+  Db().CloseSideConnection();
+
+  EXPECT_EQ(Upgrade(), QStringList()); // ServerConnection's own upgrade did the work
+  EXPECT_TRUE(HasTable(QStringLiteral("CAIXA")));
+  EXPECT_TRUE(HasSequence(QStringLiteral("SEQ_CAX_ID")));
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS "
+                                       "WHERE RDB$CONSTRAINT_NAME = 'PK_CAIXA'")).toString(),
+            QStringLiteral("PRIMARY KEY"));
+  // FK_CAX_POV_ID cascades updates only; deleting a point of sale with cash rows is refused.
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT TRIM(RDB$UPDATE_RULE) || '/' || TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS "
+                                       "WHERE RDB$CONSTRAINT_NAME = 'FK_CAX_POV_ID'")).toString(),
+            QStringLiteral("CASCADE/RESTRICT"));
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT TRIM(RDB$UPDATE_RULE) || '/' || TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS "
+                                       "WHERE RDB$CONSTRAINT_NAME = 'FK_CAX_EVE_ID'")).toString(),
+            QStringLiteral("CASCADE/CASCADE"));
+}
+
+TEST_F(SchemaTest, SequenceLeftBehindDoesNotBlockItsStep)
+{
+  Db().Execute(QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID"));
+  Db().Execute(QStringLiteral("ALTER SEQUENCE SEQ_FIV_ID RESTART WITH 41"));
+  Db().CloseSideConnection();
+
+  ServerConnection();
+
+  EXPECT_TRUE(HasTable(QStringLiteral("FICHA_VIA")));
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT GEN_ID(SEQ_FIV_ID, 0) FROM RDB$DATABASE")).toLongLong(), 41);
+}
+
+TEST_F(SchemaTest, FailedStatementKeepsWhatRanAndLeavesTheConnectionUsable)
+{
+  // An index already named like CAIXA's key makes the step's second statement fail.
+  Db().Execute(QStringLiteral("CREATE INDEX PK_CAIXA ON CATEGORIA (CAT_DESCRICAO)"));
+  Db().CloseSideConnection();
+
+  EXPECT_THROW(ServerConnection(), EDatabaseError);
+
+  EXPECT_TRUE(HasTable(QStringLiteral("CAIXA")));
+  EXPECT_FALSE(HasTable(QStringLiteral("INGRESSO_REIMPRESSAO")));
+  EXPECT_TRUE(ServerConnection().HasConnection());
+  EXPECT_EQ(ServerConnection().Statement().Build(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).AsString(),
+            QStringLiteral("0"));
+}
+
+TEST_F(SchemaTest, DeletingAChipDeletesItsCopiesAndReprints)
+{
+  ServerConnection();
+  DbRows::Evento(Db(), 1);
+  DbRows::Ficha(Db(), 5, 1);
+  DbRows::Equipamento(Db(), 3);
+  Db().Execute(QStringLiteral("INSERT INTO FICHA_VIA (FIV_ID, FIV_FIC_ID, FIV_NUMERO) VALUES (1, 5, 1)"));
+  Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO (FRE_ID, FRE_FIC_ID, FRE_EQP_ID, FRE_ONLINE, FRE_DATA_HORA) "
+                              "VALUES (1, 5, 3, 0, CURRENT_TIMESTAMP)"));
+  Db().Execute(QStringLiteral("DELETE FROM FICHA WHERE FIC_ID = 5"));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FICHA_VIA")), 0);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FICHA_REIMPRESSAO")), 0);
+}
