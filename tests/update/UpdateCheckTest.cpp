@@ -115,6 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusedCase{"http_link", &NewerVersion, "http", cLogPrefix}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 
+TEST_F(UpdateCheckTest, ALeftoverThatCannotBeDeletedEndsTheCheckWithOneLogLine)
+{
+  // A folder in the installer's place cannot be deleted as a file.
+  QDir().mkpath(InstallerFile() + QStringLiteral("/locked"));
+  PublishVersion(NewerVersion(), InstallerUrl());
+  EXPECT_FALSE(RunCheck());
+  EXPECT_TRUE(FAppender->Entries().isEmpty());
+  const QStringList lLog = LogMessages();
+  ASSERT_EQ(lLog.size(), 1);
+  EXPECT_TRUE(lLog[0].startsWith(cLogPrefix)) << lLog[0].toStdString();
+}
+
 TEST_F(UpdateCheckTest, WithoutInternetTheCheckIsSilent)
 {
   PublishVersion(NewerVersion(), InstallerUrl());

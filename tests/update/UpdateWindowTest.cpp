@@ -8,6 +8,7 @@
 #include "update/UpdateVersionView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -163,6 +164,27 @@ TEST_F(UpdateWindowTest, DownloadDeletesTheInstallerLeftSinceTheOffer)
   EXPECT_TRUE(lLeftoverGone);
   EXPECT_TRUE(lIdle);
   EXPECT_EQ(FAppender->Entries().size(), 1); // only the offer
+}
+
+TEST_F(UpdateWindowTest, ALeftoverThatCannotBeDeletedIsReportedAndNothingIsDownloaded)
+{
+  PublishInstaller(Installer());
+  bool lIdle = false;
+  Offer(InstallerUrl(), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          QDir().mkpath(InstallerFile() + QStringLiteral("/locked"));
+          pWindow.BtnDownload->click();
+          lIdle = pWindow.IsIdle();
+        });
+  EXPECT_TRUE(lIdle);
+  ASSERT_EQ(FAppender->Entries().size(), 2);
+  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
+  EXPECT_FALSE(FAppender->Entries()[1].Text.isEmpty());
+  for (const TWebSimRequest& lRequest : FSite.Requests())
+  {
+    EXPECT_NE(lRequest.Path, cInstallerPath);
+  }
 }
 
 TEST_F(UpdateWindowTest, ProgressIsShownInTheSystemNumberFormatWhileTheFileArrives)
