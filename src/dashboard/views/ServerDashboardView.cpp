@@ -134,7 +134,12 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   resize(1000, 640);
 }
 
-TServerDashboardView::~TServerDashboardView() = default;
+TServerDashboardView::~TServerDashboardView()
+{
+  // The views go before the data they show.
+  delete FPcDashboard;
+  delete FDashboardCTR;
+}
 
 QWidget* TServerDashboardView::NewSalesPage(TPage pPage, TDashboardListView* pList)
 {

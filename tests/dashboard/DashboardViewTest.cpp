@@ -1,0 +1,329 @@
+#include "DashboardFixture.h"
+
+#include "app/base/Platform.h"
+#include "common/Clock.h"
+#include "common/Conversions.h"
+#include "common/ProgramFolder.h"
+#include "dashboard/ServerDashboardCTR.h"
+#include "dashboard/views/DashboardListView.h"
+#include "dashboard/views/DateTimeEdit.h"
+#include "dashboard/views/FileDialogs.h"
+#include "dashboard/views/FilterEditorDialog.h"
+#include "dashboard/views/GroupByBox.h"
+#include "dashboard/views/ListTree.h"
+#include "dashboard/views/PrintPreview.h"
+#include "dashboard/views/ServerDashboardView.h"
+#include "dashboard/views/SummaryFooter.h"
+#include "support/RecordingAppender.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class TRecordingLauncher : public IShellLauncher
+{
+public:
+  bool OpenDocument(const QString& pTarget) override
+  {
+    Opened.append(pTarget);
+    return true;
+  }
+  bool StartProgram(const QString&, const QStringList&) override { return true; }
+  QStringList Opened;
+};
+
+// The dashboard window over a small database, with the messages recorded, the
+// file choosers scripted, the preview and the desktop launcher replaced.
+class DashboardViewTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FFixture = std::make_unique<TDashboardFixture>();
+    FFixture->AddVenda(1, 1, 100, 120.50, QStringLiteral("10/05/2024 20:00:00"), 1, 2);
+    FFixture->AddVenda(2, 1, 101, 1234.50, QStringLiteral("10/05/2024 21:15:30"));
+    FFixture->AddVenda(3, 1, 100, 10, QStringLiteral("11/05/2024 09:03:07"), 0, 1);
+    FFixture->AddCaixa(1, 7, 1, QStringLiteral("10/05/2024 18:00:00"), QStringLiteral("10/05/2024 23:00:00"));
+    FFixture->AddCaixa(2, 7, 1, QStringLiteral("11/05/2024 18:00:00"), QString());
+    FFixture->AddFichaVenda(1, 50, 7, 1, 100, QStringLiteral("12/06/2024 19:00:00"));
+    FAppender = TRecordingAppender::Install();
+    FLauncher = std::make_shared<TRecordingLauncher>();
+    SetShellLauncher(FLauncher);
+    SetClock([] { return TextToDateTime(QStringLiteral("15/05/2024 12:00:00")); });
+    SetFileChooser([this](const TFileChooserRequest& pRequest) {
+      FRequests.push_back(pRequest);
+      return FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
+    });
+    SetPrintPreviewHandler([this](const TDashboardSheet& pSheet, const TDashboardPrintLink& pLink) {
+      FPreviews.append(pLink.ReportTitle() + u'/' + pSheet.Columns().front().Name);
+    });
+    FView = new TServerDashboardView;
+    FView->show();
+  }
+
+  void TearDown() override
+  {
+    delete FView;
+    SetFileChooser({});
+    SetPrintPreviewHandler({});
+    SetShellLauncher({});
+    SetClock({});
+  }
+
+  void Search(const QString& pStart, const QString& pEnd)
+  {
+    FView->EdtDtHrInicio().setText(pStart);
+    FView->EdtDtHrFim().setText(pEnd);
+    FView->findChild<QPushButton*>(QStringLiteral("BtnPesquisar"))->click();
+  }
+
+  void Trigger(const char* pAction)
+  {
+    QAction* lAction = FView->PopupMenuExp().findChild<QAction*>(QString::fromLatin1(pAction));
+    ASSERT_NE(lAction, nullptr) << pAction;
+    lAction->trigger();
+  }
+
+  std::unique_ptr<TDashboardFixture> FFixture;
+  std::shared_ptr<TRecordingAppender> FAppender;
+  std::shared_ptr<TRecordingLauncher> FLauncher;
+  std::vector<TFileChooserRequest> FRequests;
+  QStringList FAnswers;
+  QStringList FPreviews;
+  TServerDashboardView* FView = nullptr;
+};
+
+TEST_F(DashboardViewTest, OpensOnTheFirstPagesWithTheDefaultPeriodAndRunsNoSearch)
+{
+  EXPECT_EQ(FView->PcDashboard().currentIndex(), 0);
+  EXPECT_EQ(FView->InnerPages(TServerDashboardView::pgFichas).currentIndex(), 0);
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/04/2024 12:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("16/05/2024 12:00:00"));
+  EXPECT_TRUE(FView->DashboardCTR().Ingressos().IsEmpty());
+  EXPECT_TRUE(FAppender->Entries().isEmpty());
+  const QStringList lMenu{QStringLiteral("Exportar para Excel"), QStringLiteral("Exportar para PDF"),
+                          QStringLiteral("Exportar para HTML"),  QStringLiteral("Exportar para XML"),
+                          QStringLiteral("Exportar para Texto"), QString(),
+                          QStringLiteral("Imprimir"),            QString(),
+                          QStringLiteral("Customizar"),          QString(),
+                          QStringLiteral("Salvar Layout"),       QStringLiteral("Carregar Layout")};
+  QStringList lShown;
+  for (QAction* lAction : FView->PopupMenuExp().actions())
+    lShown.append(lAction->isSeparator() ? QString() : lAction->text());
+  EXPECT_EQ(lShown, lMenu);
+}
+
+struct TSearchCase
+{
+  const char* Name;
+  const char* Start;
+  const char* End;
+  const char* Message; // empty: none
+  TSeverity Severity;
+  int Tickets;
+  int Chips;
+};
+
+class SearchTest : public DashboardViewTest, public testing::WithParamInterface<TSearchCase>
+{
+};
+
+TEST_P(SearchTest, ShowsTheRowsOrTheWarning)
+{
+  const TSearchCase& lCase = GetParam();
+  Search(QString::fromLatin1(lCase.Start), QString::fromLatin1(lCase.End));
+  if (*lCase.Message)
+  {
+    ASSERT_EQ(FAppender->Entries().size(), 1);
+    EXPECT_EQ(FAppender->Entries().first().Text, QString::fromUtf8(lCase.Message));
+    EXPECT_EQ(FAppender->Entries().first().Severity, lCase.Severity);
+  }
+  else
+    EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(lCase.Tickets));
+  EXPECT_EQ(FView->GrdFichasListagem().Model().Order().size(), size_t(lCase.Chips));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, SearchTest,
+    testing::Values(
+        TSearchCase{"Sales", "01/05/2024 00:00:00", "30/06/2024 00:00:00", "", TSeverity::svInfo, 3, 1},
+        TSearchCase{"EmptyStart", "", "30/06/2024 00:00:00", "Você deve informar uma data e hora inicial!",
+                    TSeverity::svWarn, 0, 0},
+        TSearchCase{"EmptyEnd", "01/05/2024 00:00:00", "  ", "Você deve informar uma data e hora final!",
+                    TSeverity::svWarn, 0, 0},
+        TSearchCase{"NothingSold", "01/01/2023 00:00:00", "31/12/2023 00:00:00",
+                    "Nenhuma informação foi localizada no período informado!", TSeverity::svInfo, 0, 0},
+        TSearchCase{"OnlyChipSales", "01/06/2024 00:00:00", "30/06/2024 00:00:00", "", TSeverity::svInfo, 0, 1},
+        TSearchCase{"StartAfterEnd", "30/06/2024 00:00:00", "01/05/2024 00:00:00",
+                    "Nenhuma informação foi localizada no período informado!", TSeverity::svInfo, 0, 0},
+        TSearchCase{"NotADate", "32/05/2024", "30/06/2024 00:00:00", "'32/05/2024' is not a valid date and time",
+                    TSeverity::svError, 0, 0}),
+    [](const testing::TestParamInfo<TSearchCase>& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  TDashboardListView& lList = FView->GrdIngListagem();
+  EXPECT_EQ(lList.Footer().TextUnder(QStringLiteral("VEN_VALOR")), QStringLiteral("R$ 1,365.00"));
+  EXPECT_EQ(lList.Footer().TextUnder(QStringLiteral("POV_DESCRICAO")), QStringLiteral("Qtde. Ingressos: 3"));
+  lList.GroupBy(QStringLiteral("ING_DESCRICAO"));
+  const auto& lModel = lList.Model();
+  ASSERT_EQ(lModel.rowCount(), 2);
+  EXPECT_EQ(lModel.index(0, 0).data().toString(),
+            QStringLiteral("Ingresso: Camarote (R$ 1,234.50, Qtde. Ingressos: 1, Qtde. Lida: 0)"));
+  EXPECT_TRUE(lList.Tree().isFirstColumnSpanned(0, QModelIndex()));
+  EXPECT_TRUE(lList.GroupBox()->findChild<QWidget*>(QStringLiteral("Group_ING_DESCRICAO")));
+  lList.ToggleGroupOrder(0);
+  EXPECT_TRUE(lModel.index(0, 0).data().toString().startsWith(QStringLiteral("Ingresso: Pista")));
+
+  // The navigator walks the rows in the order shown.
+  lList.Navigator()->findChild<QAction*>(QStringLiteral("Last"))->trigger();
+  EXPECT_EQ(lList.CurrentPosition(), 2);
+  EXPECT_EQ(lList.Navigator()->findChild<QAction*>(QStringLiteral("Append"))->isEnabled(), false);
+  EXPECT_EQ(lList.Model().data(lList.Tree().currentIndex(), TDashboardGroupingModel::SourceRowRole).toInt(), 1);
+}
+
+TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  TDashboardListView& lList = FView->GrdIngListagem();
+  lList.GroupBy(QStringLiteral("EVE_NOME"));
+  lList.SortBy(QStringLiteral("VEN_VALOR"));
+  lList.SetColumnVisible(QStringLiteral("EVE_UF"), false);
+  lList.Tree().header()->moveSection(lList.Tree().header()->visualIndex(FView->DashboardCTR().Ingressos().FieldIndex(QStringLiteral("VEN_VALOR"))), 0);
+  TDashboardFilter lFilter;
+  lFilter.Conditions = {{QStringLiteral("VEN_VALOR"), TFilterOperator::foGreater, qint64(10000)}};
+  lList.SetFilter(lFilter);
+  const TDashboardListLayout lSaved = lList.CurrentLayout();
+
+  const QString lFile = ProgramPath(QStringLiteral("Listagem/Meu layout.lst"));
+  FAnswers = {lFile};
+  Trigger("Salvar1Click");
+  ASSERT_EQ(FRequests.size(), 1u);
+  EXPECT_EQ(FRequests[0].StartFolder, ProgramPath(QStringLiteral("Listagem/")));
+  EXPECT_TRUE(QDir(FRequests[0].StartFolder).exists());
+  EXPECT_EQ(FRequests[0].ProposedName, QStringLiteral("Ingresso_Listagem"));
+  EXPECT_EQ(FRequests[0].DefaultSuffix, QStringLiteral("lst"));
+  EXPECT_EQ(FRequests[0].Filter, QStringLiteral("Listagem (*.lst)|*.lst"));
+  EXPECT_EQ(FAppender->Texts(), QStringList{lFile + QStringLiteral(" salvo com sucesso!")});
+
+  lList.ApplyLayout(IngressosListLayout());
+  EXPECT_NE(lList.CurrentLayout(), lSaved);
+  FAnswers = {lFile};
+  Trigger("CarregarLayout1Click");
+  EXPECT_EQ(FRequests.back().Kind, TFileChooserRequest::TKind::fkOpen);
+  EXPECT_EQ(lList.CurrentLayout(), lSaved);
+  EXPECT_EQ(lList.Model().Order().size(), 2u);
+}
+
+TEST_F(DashboardViewTest, LoadingAFileThatDoesNotExistSaysSo)
+{
+  const QString lFile = ProgramPath(QStringLiteral("Listagem/digitado.lst"));
+  FAnswers = {lFile};
+  Trigger("CarregarLayout1Click");
+  ASSERT_EQ(FAppender->Entries().size(), 1);
+  EXPECT_EQ(FAppender->Entries().first().Text, lFile + QStringLiteral(" o arquivo selecionado não existe!"));
+  EXPECT_EQ(FAppender->Entries().first().Severity, TSeverity::svWarn);
+}
+
+TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  Trigger("ExportarparaExcel1Click");
+  ASSERT_EQ(FRequests.size(), 1u);
+  EXPECT_EQ(FRequests[0].Title, QStringLiteral("Exportar Dashboard Excel"));
+  EXPECT_EQ(FRequests[0].Filter, QStringLiteral("Excel .xls|*.xls"));
+  EXPECT_EQ(FRequests[0].DefaultSuffix, QStringLiteral("xls"));
+  EXPECT_EQ(FAppender->Texts(), QStringList{QStringLiteral("A operação de exportação foi cancelada!")});
+
+  FAppender->Clear();
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("vendas.txt"));
+  FAnswers = {lFile};
+  FAppender->AnswerNext(TResponse::reYes);
+  Trigger("ExportarparaTexto1Click");
+  EXPECT_EQ(FRequests.back().Title, QStringLiteral("Exportar Dashboard Texto"));
+  ASSERT_TRUE(QFileInfo::exists(lFile));
+  ASSERT_EQ(FAppender->Entries().size(), 1);
+  EXPECT_TRUE(FAppender->Entries().first().IsQuestion);
+  EXPECT_EQ(FAppender->Entries().first().Text, QStringLiteral("Arquivo gerado com sucesso! Deseja abrir o arquivo?"));
+  EXPECT_EQ(FAppender->Entries().first().DefaultFocus, TResponse::reYes);
+  EXPECT_EQ(FLauncher->Opened, QStringList{lFile});
+
+  FAnswers = {FFixture->Database().Folder().FilePath(QStringLiteral("vendas.pdf"))};
+  FAppender->AnswerNext(TResponse::reNo);
+  Trigger("ExportarparaPDF1Click");
+  EXPECT_EQ(FLauncher->Opened.size(), 1);
+}
+
+TEST_F(DashboardViewTest, FilterButtonOpensTheListOfThePageEvenOnThePivotPage)
+{
+  FView->PcDashboard().setCurrentIndex(TServerDashboardView::pgFichas);
+  FView->InnerPages(TServerDashboardView::pgFichas).setCurrentIndex(TServerDashboardView::ipOLAP);
+  QString lFirstField;
+  QTimer::singleShot(0, [&lFirstField] {
+    auto* lDialog = qobject_cast<TFilterEditorDialog*>(QApplication::activeModalWidget());
+    if (!lDialog)
+      return;
+    lDialog->AddCondition({QStringLiteral("FIC_DESCRICAO"), TFilterOperator::foContains, QStringLiteral("água")});
+    lFirstField = lDialog->findChild<QComboBox*>()->currentData().toString();
+    lDialog->accept();
+  });
+  FView->findChild<QPushButton*>(QStringLiteral("BtnFiltro"))->click();
+  EXPECT_EQ(lFirstField, QStringLiteral("FIC_DESCRICAO"));
+  EXPECT_EQ(FView->GrdFichasListagem().Model().Layout().Filter.Conditions.size(), 1u);
+  EXPECT_TRUE(FView->GrdIngListagem().Model().Layout().Filter.IsEmpty());
+}
+
+TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
+{
+  FView->PcDashboard().setCurrentIndex(TServerDashboardView::pgEquipamentos);
+  TDashboardListView& lGrid = FView->GrdEquipamentos();
+  ASSERT_EQ(lGrid.Model().Order().size(), 2u);
+  lGrid.OpenDetail(0);
+  TDashboardListView* lDetail = lGrid.DetailView(0);
+  ASSERT_NE(lDetail, nullptr);
+  EXPECT_EQ(lDetail->Model().Order().size(), 2u);
+  EXPECT_EQ(lDetail->Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 100.00"));
+  lGrid.OpenDetail(1);
+  EXPECT_EQ(lGrid.DetailView(1)->Model().Order().size(), 0u);
+
+  Trigger("Imprimir1Click");
+  FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
+  EXPECT_EQ(FPreviews, (QStringList{QStringLiteral("Listagem/EQP_NOME"), QStringLiteral("Listagem/EQP_NOME")}));
+
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("equipamentos.txt"));
+  FAnswers = {lFile};
+  FAppender->AnswerNext(TResponse::reNo);
+  Trigger("ExportarparaTexto1Click");
+  QFile lText(lFile);
+  ASSERT_TRUE(lText.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(lText.readAll()).contains(QStringLiteral("\tFesta de São João\t11/05/2024 18:00:00\t\tR$ 0.00")));
+}
+
+TEST_F(DashboardViewTest, CustomizeTogglesTheColumnChooserOfTheCurrentList)
+{
+  TDashboardListView& lList = FView->GrdIngListagem();
+  Trigger("Customizar1Click");
+  EXPECT_TRUE(lList.ColumnChooser()->isVisible());
+  auto* lColumns = lList.ColumnChooser()->findChild<QListWidget*>();
+  lColumns->item(FView->DashboardCTR().Ingressos().FieldIndex(QStringLiteral("VEN_ID")))->setCheckState(Qt::Checked);
+  EXPECT_TRUE(lList.CurrentLayout().Columns.contains(QStringLiteral("VEN_ID")));
+  Trigger("Customizar1Click");
+  EXPECT_FALSE(lList.ColumnChooser()->isVisible());
+}
+} // namespace
