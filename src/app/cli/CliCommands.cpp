@@ -1,6 +1,7 @@
 #include "app/cli/CliCommands.h"
 
 #include "app/cli/DbCommands.h"
+#include "app/cli/ReportCommands.h"
 #include "app/cli/SyncCommands.h"
 
 TCliCommands AllCliCommands()
@@ -12,6 +13,7 @@ TCliCommands AllCliCommands()
   };
   lAdd(DbCommands());
   lAdd(SyncCommands());
+  lAdd(ReportCommands());
   Q_UNUSED(lAdd);
   return lCommands;
 }

@@ -1,0 +1,120 @@
+#include "app/cli/ReportCommands.h"
+
+#include "common/Conversions.h"
+#include "common/Exception.h"
+#include "dashboard/DashboardExport.h"
+#include "dashboard/DashboardGroupingModel.h"
+#include "dashboard/DashboardListLayout.h"
+#include "dashboard/ServerDashboardCTR.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <memory>
+
+namespace
+{
+const QString CUsage = QStringLiteral(
+    "--from \"dd/mm/aaaa hh:mm:ss\" --to \"dd/mm/aaaa hh:mm:ss\" --view ingressos|fichas|equipamentos "
+    "--format xls|pdf|html|xml|txt --out ARQUIVO [--layout ARQUIVO]");
+// The groups of a list's layout file, as the window writes them.
+const QString CMasterGroup = QStringLiteral("Listagem");
+const QString CDetailGroup = QStringLiteral("Detalhe");
+
+int UsageError(TCliOutput& pOutput, const QString& pWhy)
+{
+  pOutput.Err << pWhy << "\nUso: vaduserver-cli report " << CUsage << "\n";
+  return CliUsageError;
+}
+
+int Report(const QStringList& pArgs, TCliOutput& pOutput)
+{
+  QHash<QString, QString> lOptions;
+  for (qsizetype i = 0; i < pArgs.size(); i += 2)
+  {
+    const QString& lName = pArgs.at(i);
+    static const QStringList lKnown{QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--view"),
+                                    QStringLiteral("--format"), QStringLiteral("--out"), QStringLiteral("--layout")};
+    if (!lKnown.contains(lName) || i + 1 >= pArgs.size())
+      return UsageError(pOutput, QStringLiteral("Argumento inválido: %1").arg(lName));
+    lOptions.insert(lName.mid(2), pArgs.at(i + 1));
+  }
+  const QString lView = lOptions.value(QStringLiteral("view")).toLower();
+  const bool lSales = lView == QLatin1String("ingressos") || lView == QLatin1String("fichas");
+  if (!lSales && lView != QLatin1String("equipamentos"))
+    return UsageError(pOutput, QStringLiteral("Informe a visão: ingressos, fichas ou equipamentos."));
+  TExportFormat lFormat;
+  if (!ExportFormatFromName(lOptions.value(QStringLiteral("format")), lFormat))
+    return UsageError(pOutput, QStringLiteral("Informe o formato: xls, pdf, html, xml ou txt."));
+  const QString lOut = lOptions.value(QStringLiteral("out"));
+  if (lOut.isEmpty())
+    return UsageError(pOutput, QStringLiteral("Informe o arquivo de saída (--out)."));
+  if (lSales && (!lOptions.contains(QStringLiteral("from")) || !lOptions.contains(QStringLiteral("to"))))
+    return UsageError(pOutput, QStringLiteral("Informe o período (--from e --to)."));
+  // Text needs the font database, which only a GUI application object provides.
+  if (lFormat == TExportFormat::efPdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  {
+    pOutput.Err << "A exportação para PDF precisa da interface gráfica do Qt, que este processo não iniciou!\n";
+    return CliFailure;
+  }
+
+  try
+  {
+    QDateTime lFrom;
+    QDateTime lTo;
+    if (lSales)
+    {
+      lFrom = TextToDateTime(lOptions.value(QStringLiteral("from")));
+      lTo = TextToDateTime(lOptions.value(QStringLiteral("to")));
+    }
+    TServerDashboardCTR lCTR;
+    if (lSales)
+      lCTR.Filtrar(lFrom, lTo);
+    TDashboardDataSet& lDataSet = lView == QLatin1String("ingressos")
+                                      ? lCTR.Ingressos()
+                                      : (lView == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());
+    TDashboardListLayout lLayout = lView == QLatin1String("ingressos")
+                                       ? IngressosListLayout()
+                                       : (lView == QLatin1String("fichas") ? FichasListLayout()
+                                                                           : EquipamentosListLayout());
+    TDashboardListLayout lDetailLayout = CaixasListLayout();
+    const QString lLayoutFile = lOptions.value(QStringLiteral("layout"));
+    if (!lLayoutFile.isEmpty())
+    {
+      if (!QFileInfo::exists(lLayoutFile))
+      {
+        pOutput.Err << lLayoutFile << " o arquivo selecionado não existe!\n";
+        return CliFailure;
+      }
+      if (lSales)
+        LoadLayoutFile(lLayoutFile, {{CMasterGroup, &lLayout, &lDataSet.Fields()}});
+      else
+        LoadLayoutFile(lLayoutFile, {{CMasterGroup, &lLayout, &lDataSet.Fields()},
+                                     {CDetailGroup, &lDetailLayout, &lCTR.Caixas().Fields()}});
+    }
+    TDashboardGroupingModel lModel(&lDataSet);
+    lModel.SetLayout(lLayout);
+    const QString lTitle = QStringLiteral("Listagem");
+    if (lSales)
+      ExportSheet(ListSheet(lModel, lTitle), lFormat, lOut);
+    else
+      ExportSheet(MasterDetailSheet(lModel, lCTR.Caixas(), lDetailLayout, QStringLiteral("EQP_ID"),
+                                    QStringLiteral("EQC_EQP_ID"), lTitle),
+                  lFormat, lOut);
+    pOutput.Out << "Relatório gravado: " << lOut << "\n";
+    return CliSuccess;
+  }
+  catch (...)
+  {
+    pOutput.Err << CurrentExceptionMessage() << "\n";
+    return CliFailure;
+  }
+}
+} // namespace
+
+TCliCommands ReportCommands()
+{
+  return {{QStringLiteral("report"), CUsage,
+           QStringLiteral("exporta a listagem de uma página do dashboard no período"), &Report}};
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/cli/CliCommand.h"
+
+// "report": exports the list view of a dashboard page for a period, for
+// scheduled reports.
+TCliCommands ReportCommands();

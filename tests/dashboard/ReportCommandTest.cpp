@@ -1,0 +1,150 @@
+#include "DashboardFixture.h"
+
+#include "app/cli/CliCommands.h"
+#include "dashboard/DashboardListLayout.h"
+#include "dashboard/DashboardQueries.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class ReportCommandTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FFixture = std::make_unique<TDashboardFixture>();
+    FFixture->AddVenda(1, 1, 100, 120.50, QStringLiteral("10/05/2024 20:00:00"), 1, 2);
+    FFixture->AddVenda(2, 1, 101, 1234.50, QStringLiteral("10/05/2024 21:15:30"));
+    FFixture->AddVenda(3, 1, 100, 10, QStringLiteral("11/05/2024 09:03:07"), 0, 1);
+    FFixture->AddCaixa(1, 7, 1, QStringLiteral("10/05/2024 18:00:00"), QString());
+  }
+
+  int Run(const QStringList& pArgs)
+  {
+    FOut.clear();
+    FErr.clear();
+    QTextStream lOut(&FOut);
+    QTextStream lErr(&FErr);
+    TCliOutput lOutput{lOut, lErr};
+    const int lCode = RunCli(pArgs, lOutput);
+    lOut.flush();
+    lErr.flush();
+    return lCode;
+  }
+
+  QStringList Lines(const QString& pFile) const
+  {
+    QFile lFile(pFile);
+    return lFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lFile.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+  }
+
+  QString Path(const char* pName) const { return FFixture->Database().Folder().FilePath(QString::fromLatin1(pName)); }
+
+  std::unique_ptr<TDashboardFixture> FFixture;
+  QString FOut;
+  QString FErr;
+};
+
+TEST_F(ReportCommandTest, ExportsTheListOfThePeriodWithTheDefaultLayout)
+{
+  const QString lFile = Path("ingressos.txt");
+  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("10/05/2024 20:00:00"),
+                 QStringLiteral("--to"), QStringLiteral("10/05/2024 23:59:59"), QStringLiteral("--view"),
+                 QStringLiteral("ingressos"), QStringLiteral("--format"), QStringLiteral("txt"),
+                 QStringLiteral("--out"), lFile}),
+            CliSuccess)
+      << FErr.toStdString();
+  const QStringList lLines = Lines(lFile);
+  ASSERT_EQ(lLines.size(), 4);
+  EXPECT_TRUE(lLines[0].startsWith(QStringLiteral("PDV Descrição\tPDV Situação\tIngresso")));
+  EXPECT_TRUE(lLines[2].contains(QStringLiteral("\tCamarote\t")));
+  EXPECT_EQ(lLines[3].split(u'\t').first(), QStringLiteral("Qtde. Ingressos: 2"));
+}
+
+TEST_F(ReportCommandTest, UsesALayoutSavedByTheWindowAndWritesEveryFormat)
+{
+  std::unique_ptr<TDashboardDataSet> lFields(NewIngressosDataSet(nullptr));
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.Columns = {QStringLiteral("ING_DESCRICAO"), QStringLiteral("VEN_VALOR")};
+  lLayout.GroupColumns = {QStringLiteral("ING_DESCRICAO")};
+  const QString lLayoutFile = Path("Ingresso_Listagem.lst");
+  SaveLayoutFile(lLayoutFile, {{QStringLiteral("Listagem"), &lLayout}});
+  for (const char* lFormat : {"xls", "pdf", "html", "xml", "txt"})
+  {
+    const QString lFile = Path("report.") + QString::fromLatin1(lFormat);
+    EXPECT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("01/05/2024 00:00:00"),
+                   QStringLiteral("--to"), QStringLiteral("31/05/2024 00:00:00"), QStringLiteral("--view"),
+                   QStringLiteral("ingressos"), QStringLiteral("--format"), QString::fromLatin1(lFormat),
+                   QStringLiteral("--out"), lFile, QStringLiteral("--layout"), lLayoutFile}),
+              CliSuccess)
+        << lFormat << ": " << FErr.toStdString();
+    EXPECT_GT(QFile(lFile).size(), 0) << lFormat;
+  }
+  EXPECT_EQ(Lines(Path("report.txt")),
+            (QStringList{QStringLiteral("Ingresso\tR$ Valor"),
+                         QStringLiteral("Ingresso: Camarote (R$ 1,234.50, Qtde. Ingressos: 1, Qtde. Lida: 0)"),
+                         QStringLiteral("Camarote\tR$ 1,234.50"),
+                         QStringLiteral("Ingresso: Pista (R$ 130.50, Qtde. Ingressos: 2, Qtde. Lida: 3)"),
+                         QStringLiteral("Pista\tR$ 120.50"), QStringLiteral("Pista\tR$ 10.00"),
+                         QStringLiteral("\tR$ 1,365.00")}));
+}
+
+TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
+{
+  const QString lFile = Path("equipamentos.txt");
+  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--view"), QStringLiteral("equipamentos"),
+                 QStringLiteral("--format"), QStringLiteral("txt"), QStringLiteral("--out"), lFile}),
+            CliSuccess)
+      << FErr.toStdString();
+  EXPECT_TRUE(Lines(lFile).contains(QStringLiteral("\tFesta de São João\t10/05/2024 18:00:00\t\tR$ 0.00")));
+}
+
+struct TFailureCase
+{
+  const char* Name;
+  QStringList Args;
+  int Code;
+  const char* Message;
+};
+
+class ReportFailureTest : public ReportCommandTest, public testing::WithParamInterface<TFailureCase>
+{
+};
+
+TEST_P(ReportFailureTest, ExitsWithTheMessageOnStandardError)
+{
+  QStringList lArgs{QStringLiteral("report")};
+  for (const QString& lArg : GetParam().Args)
+    lArgs.append(lArg == QLatin1String("OUT") ? Path("out.txt") : lArg);
+  EXPECT_EQ(Run(lArgs), GetParam().Code);
+  EXPECT_TRUE(FErr.contains(QString::fromUtf8(GetParam().Message))) << FErr.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("out.txt")));
+}
+
+const QString CFrom = QStringLiteral("--from");
+const QString CTo = QStringLiteral("--to");
+const QString CView = QStringLiteral("--view");
+const QString CFormat = QStringLiteral("--format");
+const QString COut = QStringLiteral("--out");
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ReportFailureTest,
+    testing::Values(
+        TFailureCase{"UnknownView", {CView, QStringLiteral("caixas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliUsageError, "visão"},
+        TFailureCase{"UnknownFormat", {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("doc"), COut, QStringLiteral("OUT")}, CliUsageError, "formato"},
+        TFailureCase{"NoPeriod", {CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliUsageError, "período"},
+        TFailureCase{"BadDate",
+                     {CFrom, QStringLiteral("31/02/2024"), CTo, QStringLiteral("01/03/2024"), CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure, "'31/02/2024' is not a valid"},
+        TFailureCase{"MissingLayout",
+                     {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT"), QStringLiteral("--layout"), QStringLiteral("/nao/existe.lst")},
+                     CliFailure, "/nao/existe.lst o arquivo selecionado não existe!"}),
+    [](const testing::TestParamInfo<TFailureCase>& pInfo) { return std::string(pInfo.param.Name); });
+} // namespace

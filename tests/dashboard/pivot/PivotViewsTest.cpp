@@ -1,0 +1,381 @@
+#include "PivotFixture.h"
+
+#include "DashboardSamples.h"
+#include "dashboard/DashboardQueries.h"
+#include "dashboard/pivotviews/DashboardPivotPages.h"
+#include "dashboard/pivotviews/PagedPreview.h"
+#include "dashboard/pivotviews/PivotFieldArea.h"
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QLegend>
+#include <QMimeData>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// A drop arrives only after the drag entered the widget.
+void SendDrop(TPivotFieldArea& pArea, const QPoint& pAt, QMimeData* pData)
+{
+  QDragEnterEvent lEnter(pAt, Qt::MoveAction, pData, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pArea.viewport(), &lEnter);
+  QDropEvent lDrop(QPointF(pAt), Qt::MoveAction, pData, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pArea.viewport(), &lDrop);
+  QCoreApplication::processEvents();
+}
+
+// Drops a field header of pView onto an area strip, before item pBefore (-1:
+// at the end), as the mouse would.
+void DropField(TServerPivotView& pView, TPivotArea pArea, const QString& pField, int pBefore = -1)
+{
+  TPivotFieldArea& lArea = pView.AreaList(pArea);
+  QPoint lAt(lArea.viewport()->width() - 2, lArea.viewport()->height() - 2);
+  if (pBefore >= 0)
+    lAt = lArea.visualItemRect(lArea.item(pBefore)).topLeft() + QPoint(1, 1);
+  std::unique_ptr<QMimeData> lData(TPivotFieldArea::NewFieldMimeData(&pView, pField));
+  SendDrop(lArea, lAt, lData.get());
+}
+
+class PivotView : public testing::Test
+{
+protected:
+  PivotView()
+  {
+    FView->resize(1000, 600);
+  }
+
+  std::unique_ptr<TDashboardDataSet> FSales{NewChipSalesFixture()};
+  std::unique_ptr<TServerPivotView> FView{NewFichasPivotView(FSales.get(), nullptr)};
+  QTemporaryDir FDir;
+};
+
+TEST_F(PivotView, StartsWithEveryFieldInTheHeaderArea)
+{
+  EXPECT_EQ(FView->objectName(), QStringLiteral("GrdFichasOLAP"));
+  EXPECT_EQ(FView->AreaList(TPivotArea::paFilter).Fields(), FichasPivotFields());
+  EXPECT_EQ(FView->AreaList(TPivotArea::paFilter).item(0)->text(), QStringLiteral("Número"));
+  EXPECT_EQ(FView->AreaList(TPivotArea::paRow).count(), 0);
+  const TLayoutFileInfo lFile = FView->LayoutFile();
+  EXPECT_EQ(lFile.Folder, QStringLiteral("OLAP"));
+  EXPECT_EQ(lFile.Name, QStringLiteral("Ficha_OLAP"));
+  EXPECT_EQ(lFile.Extension, QStringLiteral("olp"));
+  EXPECT_EQ(lFile.Filter, QStringLiteral("OLAP (*.olp)|*.olp"));
+}
+
+TEST_F(PivotView, DroppedHeadersBuildThePivot)
+{
+  DropField(*FView, TPivotArea::paRow, QStringLiteral("EQP_NOME"));
+  DropField(*FView, TPivotArea::paRow, QStringLiteral("EVE_NOME"), 0);
+  DropField(*FView, TPivotArea::paData, QStringLiteral("FVE_VALOR"));
+  EXPECT_EQ(FView->CurrentLayout().RowArea, (QStringList{QStringLiteral("EVE_NOME"), QStringLiteral("EQP_NOME")}));
+  EXPECT_FALSE(FView->AreaList(TPivotArea::paFilter).Fields().contains(QStringLiteral("EVE_NOME")));
+
+  const TPivotGrid& lGrid = FView->Grid();
+  EXPECT_EQ(lGrid.Cell(lGrid.RowCount() - 1, 0).Text, QStringLiteral("Total Geral"));
+  EXPECT_EQ(lGrid.Cell(lGrid.RowCount() - 1, 2).Text, QStringLiteral("R$ 60.00"));
+  // The view shows a group header over the rows of its group.
+  EXPECT_EQ(FView->GridView().rowSpan(1, 0), 2);
+  EXPECT_EQ(FView->GridView().model()->index(1, 0).data().toString(), QStringLiteral("▾ Festa A"));
+
+  // A header of another pivot view is refused.
+  TServerPivotView lOther(FSales.get(), {FichasPivotFields(), {}, QStringLiteral("Cubo")});
+  TPivotFieldArea& lColumns = FView->AreaList(TPivotArea::paColumn);
+  std::unique_ptr<QMimeData> lForeign(TPivotFieldArea::NewFieldMimeData(&lOther, QStringLiteral("FIC_DESCRICAO")));
+  SendDrop(lColumns, QPoint(5, 5), lForeign.get());
+  EXPECT_TRUE(FView->CurrentLayout().ColumnArea.isEmpty());
+}
+
+TEST_F(PivotView, ClickOnAGroupHeaderClosesAndOpensIt)
+{
+  FView->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
+  FView->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
+  FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  FView->show();
+  QTableView& lGrid = FView->GridView();
+  const int lRows = lGrid.model()->rowCount();
+  QTest::mouseClick(lGrid.viewport(), Qt::LeftButton, {}, lGrid.visualRect(lGrid.model()->index(1, 0)).center());
+  EXPECT_EQ(lGrid.model()->rowCount(), lRows - 2);
+  EXPECT_EQ(lGrid.model()->index(1, 0).data().toString(), QStringLiteral("▸ Festa A"));
+  EXPECT_EQ(lGrid.model()->index(1, 2).data().toString(), QStringLiteral("R$ 35.00"));
+  EXPECT_TRUE(FView->CurrentLayout().CollapsedRows.contains(PivotGroupPath({QStringLiteral("Festa A")})));
+  QTest::mouseClick(lGrid.viewport(), Qt::LeftButton, {}, lGrid.visualRect(lGrid.model()->index(1, 0)).center());
+  EXPECT_EQ(lGrid.model()->rowCount(), lRows);
+}
+
+TEST_F(PivotView, FollowsTheRowsOfItsQuery)
+{
+  FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  EXPECT_EQ(FView->Grid().Cell(1, 1).Text, QStringLiteral("R$ 60.00"));
+  FSales->OpenWith({});
+  EXPECT_EQ(FView->Grid().Cell(1, 1).Text, QString());
+}
+
+TEST_F(PivotView, ReadsBackTheLayoutItSaved)
+{
+  FView->MoveField(QStringLiteral("FVE_DTHR"), TPivotArea::paColumn);
+  FView->SetDateGroup(QStringLiteral("FVE_DTHR"), TPivotDateGroup::dgDay);
+  FView->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
+  FView->MoveField(QStringLiteral("FVE_QTDE"), TPivotArea::paData);
+  FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  FView->SetSummary(QStringLiteral("FVE_VALOR"), TPivotSummary::psMax);
+  FView->SetSortByData(QStringLiteral("EQP_NOME"), QStringLiteral("FVE_QTDE"));
+  FView->SetExcluded(QStringLiteral("EVE_NOME"), {QStringLiteral("Festa B")});
+  FView->MoveField(QStringLiteral("EQP_DESCRICAO"), TPivotArea::paHidden);
+  const QString lFile = FDir.filePath(QStringLiteral("Ficha_OLAP.olp"));
+  FView->SaveLayout(lFile);
+
+  std::unique_ptr<TServerPivotView> lOther(NewFichasPivotView(FSales.get(), nullptr));
+  lOther->LoadLayout(lFile);
+  EXPECT_EQ(lOther->CurrentLayout(), FView->CurrentLayout());
+  EXPECT_EQ(lOther->Grid().Texts(), FView->Grid().Texts());
+  EXPECT_EQ(lOther->AreaList(TPivotArea::paHidden).Fields(), QStringList{QStringLiteral("EQP_DESCRICAO")});
+}
+
+TEST_F(PivotView, ExportsAndPrintsTheCube)
+{
+  FView->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
+  FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  const QString lXls = FDir.filePath(QStringLiteral("cubo.xls"));
+  FView->Export(TExportFormat::efExcel, lXls);
+  const QJsonArray lRows =
+      ReadExport(QStringLiteral("xls"), lXls).value(QStringLiteral("sheets")).toArray().at(0).toObject().value(
+          QStringLiteral("rows")).toArray();
+  EXPECT_EQ(lRows.last().toArray().at(0).toString(), QStringLiteral("Total Geral"));
+  EXPECT_DOUBLE_EQ(lRows.last().toArray().at(1).toDouble(), 60.0);
+
+  QString lTitle;
+  QByteArray lPdf;
+  SetPagedPreviewHandler(
+      [&](const QString& pTitle, const TPagePainter& pPainter)
+      {
+        lTitle = pTitle;
+        QBuffer lBuffer(&lPdf);
+        lBuffer.open(QIODevice::WriteOnly);
+        QPdfWriter lWriter(&lBuffer);
+        pPainter(lWriter);
+      });
+  FView->PrintPreview();
+  SetPagedPreviewHandler({});
+  EXPECT_EQ(lTitle, QStringLiteral("Cubo"));
+  EXPECT_TRUE(lPdf.startsWith("%PDF"));
+}
+
+TEST_F(PivotView, CustomizationShowsAndHidesTheFieldList)
+{
+  FView->show();
+  ASSERT_NE(FView->FieldList(), nullptr);
+  EXPECT_FALSE(FView->FieldList()->isVisible());
+  FView->ToggleCustomization();
+  EXPECT_TRUE(FView->FieldList()->isVisible());
+  EXPECT_EQ(FView->FieldList()->windowTitle(), QStringLiteral("Lista de Campos"));
+  DropField(*FView, TPivotArea::paHidden, QStringLiteral("EVE_UF"));
+  EXPECT_EQ(FView->CurrentLayout().AreaOf(QStringLiteral("EVE_UF")), TPivotArea::paHidden);
+  FView->ToggleCustomization();
+  EXPECT_FALSE(FView->FieldList()->isVisible());
+}
+
+class ChartView : public testing::Test
+{
+protected:
+  ChartView() { FView->resize(1000, 600); }
+
+  QList<QPieSeries*> Pies()
+  {
+    QList<QPieSeries*> lPies;
+    for (QAbstractSeries* lSeries : FView->Chart().series())
+      if (auto* lPie = qobject_cast<QPieSeries*>(lSeries))
+        lPies.append(lPie);
+    return lPies;
+  }
+
+  std::unique_ptr<TDashboardDataSet> FSales{NewChipSalesFixture()};
+  std::unique_ptr<TServerChartView> FView{NewFichasChartView(FSales.get(), nullptr)};
+  QTemporaryDir FDir;
+};
+
+TEST_F(ChartView, StartsAsAPiePerSeriesWithABorderedLegend)
+{
+  EXPECT_EQ(FView->objectName(), QStringLiteral("GrdFichasGrafico"));
+  EXPECT_EQ(FView->DiagramSelector().currentText(), QStringLiteral("Pizza"));
+  QStringList lDiagrams;
+  for (int i = 0; i < FView->DiagramSelector().count(); ++i)
+    lDiagrams.append(FView->DiagramSelector().itemText(i));
+  EXPECT_EQ(lDiagrams, (QStringList{QStringLiteral("Pizza"), QStringLiteral("Barras"),
+                                    QStringLiteral("Barras empilhadas"), QStringLiteral("Linhas"),
+                                    QStringLiteral("Área")}));
+  EXPECT_TRUE(FView->Chart().legend()->isVisible());
+  EXPECT_TRUE(FView->Chart().legend()->isBackgroundVisible());
+  EXPECT_EQ(FView->Chart().legend()->pen().width(), 1);
+
+  const QList<QPieSeries*> lPies = Pies();
+  ASSERT_EQ(lPies.size(), 2);
+  EXPECT_EQ(lPies[0]->name(), QStringLiteral("R$ Valor"));
+  ASSERT_EQ(lPies[0]->count(), 3);
+  EXPECT_EQ(lPies[0]->slices().at(0)->label(), QStringLiteral("Caixa 1"));
+  EXPECT_DOUBLE_EQ(lPies[0]->slices().at(0)->value(), 19.0);
+  EXPECT_DOUBLE_EQ(lPies[0]->slices().at(2)->value(), 21.0);
+  EXPECT_DOUBLE_EQ(lPies[1]->slices().at(1)->value(), 2.0);
+
+  const TLayoutFileInfo lFile = FView->LayoutFile();
+  EXPECT_EQ(lFile.Folder, QStringLiteral("Gráfico"));
+  EXPECT_EQ(lFile.Name, QStringLiteral("Ficha_Grafico"));
+  EXPECT_EQ(lFile.Filter, QStringLiteral("Gráfico (*.grf)|*.grf"));
+}
+
+TEST_F(ChartView, DiagramSelectorRedrawsTheSeries)
+{
+  Q_EMIT FView->DiagramSelector().activated(2);
+  EXPECT_EQ(FView->CurrentLayout().Diagram, TChartDiagram::cdStackedBar);
+  ASSERT_EQ(FView->Chart().series().size(), 1);
+  auto* lBars = qobject_cast<QStackedBarSeries*>(FView->Chart().series().first());
+  ASSERT_NE(lBars, nullptr);
+  ASSERT_EQ(lBars->count(), 2);
+  EXPECT_EQ(lBars->barSets().at(0)->label(), QStringLiteral("R$ Valor"));
+  EXPECT_DOUBLE_EQ(lBars->barSets().at(0)->at(1), 20.0);
+  EXPECT_DOUBLE_EQ(lBars->barSets().at(1)->at(2), 3.0);
+
+  for (const TChartDiagram lDiagram : {TChartDiagram::cdBar, TChartDiagram::cdLine, TChartDiagram::cdArea})
+  {
+    FView->SetDiagram(lDiagram);
+    EXPECT_EQ(FView->Chart().series().size(), lDiagram == TChartDiagram::cdBar ? 1 : 2);
+  }
+}
+
+TEST_F(ChartView, CustomizationFormShowsAndHidesSeriesAndGroups)
+{
+  FView->show();
+  FView->ToggleCustomization();
+  ASSERT_TRUE(FView->CustomizationForm()->isVisible());
+  auto* lSeries = FView->CustomizationForm()->findChild<QListWidget*>(QStringLiteral("SeriesList"));
+  auto* lGroups = FView->CustomizationForm()->findChild<QListWidget*>(QStringLiteral("DataGroupList"));
+  ASSERT_TRUE(lSeries && lGroups);
+  EXPECT_EQ(lSeries->count(), 2);
+  EXPECT_EQ(lGroups->item(0)->text(), QStringLiteral("Equip. Nome"));
+  EXPECT_EQ(lGroups->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(lGroups->item(1)->checkState(), Qt::Unchecked);
+
+  lSeries->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(Pies().size(), 1);
+  for (int i = 0; i < lGroups->count(); ++i)
+    if (lGroups->item(i)->data(Qt::UserRole).toString() == QLatin1String("EVE_NOME"))
+      lGroups->item(i)->setCheckState(Qt::Checked);
+  EXPECT_EQ(FView->CurrentLayout().ShownGroups, (QStringList{QStringLiteral("EQP_NOME"), QStringLiteral("EVE_NOME")}));
+  EXPECT_EQ(Pies().first()->slices().at(0)->label(), QStringLiteral("Caixa 1 - Festa A"));
+  FView->ToggleCustomization();
+  EXPECT_FALSE(FView->CustomizationForm()->isVisible());
+}
+
+TEST_F(ChartView, ReadsBackTheLayoutItSaved)
+{
+  FView->SetDiagram(TChartDiagram::cdLine);
+  FView->SetSeriesVisible(QStringLiteral("FVE_QTDE"), false);
+  FView->SetGroupShown(QStringLiteral("EVE_NOME"), true);
+  FView->SetExcluded(QStringLiteral("FIC_DESCRICAO"), {QStringLiteral("Refri")});
+  const QString lFile = FDir.filePath(QStringLiteral("Ficha_Grafico.grf"));
+  FView->SaveLayout(lFile);
+  std::unique_ptr<TServerChartView> lOther(NewFichasChartView(FSales.get(), nullptr));
+  lOther->LoadLayout(lFile);
+  EXPECT_EQ(lOther->CurrentLayout(), FView->CurrentLayout());
+  EXPECT_EQ(lOther->DiagramSelector().currentText(), QStringLiteral("Linhas"));
+  EXPECT_EQ(lOther->Data().Series.size(), 1u);
+  EXPECT_EQ(lOther->Data().Series[0].Values, FView->Data().Series[0].Values);
+}
+
+TEST_F(ChartView, ExportsThePictureOrTheDataTable)
+{
+  const QString lPdf = FDir.filePath(QStringLiteral("grafico.pdf"));
+  FView->Export(TExportFormat::efPdf, lPdf);
+  // pdftotext writes the "fi" ligature as one character.
+  EXPECT_TRUE(PdfText(lPdf).normalized(QString::NormalizationForm_KC).contains(QStringLiteral("Gráfico")));
+
+  const QString lHtml = FDir.filePath(QStringLiteral("grafico.html"));
+  FView->Export(TExportFormat::efHtml, lHtml);
+  QFile lHtmlFile(lHtml);
+  ASSERT_TRUE(lHtmlFile.open(QIODevice::ReadOnly));
+  const QByteArray lPage = lHtmlFile.readAll();
+  const qsizetype lStart = lPage.indexOf("base64,") + 7;
+  const QImage lPicture = QImage::fromData(QByteArray::fromBase64(lPage.mid(lStart, lPage.indexOf('"', lStart) - lStart)));
+  EXPECT_GE(lPicture.width(), 800);
+
+  const QString lXls = FDir.filePath(QStringLiteral("grafico.xls"));
+  FView->Export(TExportFormat::efExcel, lXls);
+  const QJsonArray lRows =
+      ReadExport(QStringLiteral("xls"), lXls).value(QStringLiteral("sheets")).toArray().at(0).toObject().value(
+          QStringLiteral("rows")).toArray();
+  ASSERT_EQ(lRows.size(), 4);
+  EXPECT_EQ(lRows.at(3).toArray().at(0).toString(), QStringLiteral("Caixa 3"));
+  EXPECT_DOUBLE_EQ(lRows.at(3).toArray().at(1).toDouble(), 21.0);
+  EXPECT_DOUBLE_EQ(lRows.at(3).toArray().at(2).toDouble(), 3.0);
+
+  QString lTitle;
+  SetPagedPreviewHandler([&](const QString& pTitle, const TPagePainter&) { lTitle = pTitle; });
+  FView->PrintPreview();
+  SetPagedPreviewHandler({});
+  EXPECT_EQ(lTitle, QStringLiteral("Gráfico"));
+}
+
+// Pictures of the "OLAP" and "Gráfico" pages of both sales pages, in the
+// build folder, for a person to look at.
+TEST(PivotPages, Screenshots)
+{
+  std::unique_ptr<TDashboardDataSet> lTickets(NewIngressosDataSet(nullptr));
+  OpenIngressos(*lTickets, SampleSales());
+  std::unique_ptr<TDashboardDataSet> lChips(NewChipSalesFixture());
+  QDir().mkpath(QStringLiteral("screenshots"));
+
+  const auto lShoot = [](QWidget* pView, const QString& pCaption, const QString& pFile)
+  {
+    QTabWidget lPages;
+    lPages.setTabPosition(QTabWidget::South);
+    lPages.addTab(new QWidget, QStringLiteral("Listagem"));
+    lPages.addTab(pView, pCaption);
+    lPages.setCurrentIndex(1);
+    lPages.resize(1100, 680);
+    lPages.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lPages.grab().save(QStringLiteral("screenshots/") + pFile));
+  };
+
+  TServerPivotView* lIngOlap = NewIngressosPivotView(lTickets.get(), nullptr);
+  lIngOlap->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
+  lIngOlap->MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
+  lIngOlap->MoveField(QStringLiteral("VEN_DTHR"), TPivotArea::paColumn);
+  lIngOlap->SetDateGroup(QStringLiteral("VEN_DTHR"), TPivotDateGroup::dgMonth);
+  lIngOlap->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  lIngOlap->MoveField(QStringLiteral("VEN_QTDE_ING"), TPivotArea::paData);
+  lShoot(lIngOlap, QStringLiteral("OLAP"), QStringLiteral("pivot_ingressos_olap.png"));
+
+  TServerPivotView* lFichasOlap = NewFichasPivotView(lChips.get(), nullptr);
+  lFichasOlap->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
+  lFichasOlap->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
+  lFichasOlap->MoveField(QStringLiteral("FIC_DESCRICAO"), TPivotArea::paColumn);
+  lFichasOlap->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  lShoot(lFichasOlap, QStringLiteral("OLAP"), QStringLiteral("pivot_fichas_olap.png"));
+
+  lShoot(NewIngressosChartView(lTickets.get(), nullptr), QStringLiteral("Gráfico"),
+         QStringLiteral("pivot_ingressos_grafico.png"));
+  TServerChartView* lFichasChart = NewFichasChartView(lChips.get(), nullptr);
+  lShoot(lFichasChart, QStringLiteral("Gráfico"), QStringLiteral("pivot_fichas_grafico.png"));
+}
+} // namespace
