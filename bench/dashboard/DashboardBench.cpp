@@ -1,0 +1,263 @@
+// Times the dashboard against the raw fetch of the same rows through Qt Sql:
+// from Filtrar to the grouped ticket list (event, ticket kind, summaries),
+// and from there to an exported xls and pdf. Prints the figures and ratios.
+
+#include "common/Conversions.h"
+#include "config/ServerConfig.h"
+#include "dashboard/DashboardExport.h"
+#include "dashboard/DashboardGroupingModel.h"
+#include "dashboard/DashboardListLayout.h"
+#include "dashboard/ServerDashboardCTR.h"
+#include "db/ServerDatabase.h"
+#include "db/schema/DatabaseCreator.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+QTextStream& Out()
+{
+  static QTextStream lOut(stdout);
+  return lOut;
+}
+
+// Resident memory now and at its peak since the last reset, in bytes.
+qint64 StatusValue(const char* pKey)
+{
+  QFile lFile(QStringLiteral("/proc/self/status"));
+  if (!lFile.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray& lLine : lFile.readAll().split('\n'))
+    if (lLine.startsWith(pKey))
+      return lLine.mid(static_cast<int>(qstrlen(pKey))).trimmed().split(' ').first().toLongLong() * 1024;
+  return 0;
+}
+
+void ResetPeak()
+{
+  QFile lFile(QStringLiteral("/proc/self/clear_refs"));
+  if (lFile.open(QIODevice::WriteOnly))
+    lFile.write("5");
+}
+
+void Exec(QSqlQuery& pQuery, const QString& pSql = QString())
+{
+  if (!(pSql.isEmpty() ? pQuery.exec() : pQuery.exec(pSql)))
+    qFatal("%s", qPrintable(pQuery.lastError().text()));
+}
+
+void Fill(int pTickets, int pChips)
+{
+  QSqlDatabase lDatabase = ServerConnection().Database();
+  QSqlQuery lQuery(lDatabase);
+  lDatabase.transaction();
+  for (int i = 1; i <= 10; ++i)
+  {
+    Exec(lQuery, QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_LOCAL, EVE_CIDADE, EVE_UF, EVE_SITUACAO, "
+                                "EVE_EXCLUIDO) VALUES (%1, 'Evento %1', 'Arena %1', 'Cidade %1', 'SP', 'Aberto', 0)")
+                     .arg(i));
+  }
+  for (int i = 1; i <= 5; ++i)
+    Exec(lQuery, QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
+                                "VALUES (%1, 'Bilheteria %1', 'Ativo', 0)")
+                     .arg(i));
+  for (int i = 1; i <= 40; ++i)
+    Exec(lQuery, QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_TIPO, ING_VLR_NORMAL, "
+                                "ING_VLR_MEIA, ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, "
+                                "ING_PASSAPORTE, ING_VIAS) VALUES (%1, %2, 'Ingresso %3', 'Inteira', 100, 50, 0, "
+                                "'Ativo', 1, 100000, 0, %4, 1)")
+                     .arg(i)
+                     .arg((i - 1) % 10 + 1)
+                     .arg((i - 1) / 10 + 1)
+                     .arg(i % 2));
+  for (int i = 1; i <= 20; ++i)
+    Exec(lQuery, QStringLiteral("INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_DESCRICAO, EQP_CORTESIA, EQP_EXCLUIDO, "
+                                "EQP_CAIXA_SITUACAO) VALUES (%1, 'POS %1', 'Bar %1', 0, 0, 'Aberto')")
+                     .arg(i));
+  for (int i = 1; i <= 100; ++i)
+    Exec(lQuery, QStringLiteral("INSERT INTO EQUIPAMENTO_CAIXA (EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, "
+                                "EQC_DTHR_FECHAMENTO, EQC_ONLINE) VALUES (%1, %2, %3, '2024-05-01 08:00:00', %4, 0)")
+                     .arg(i)
+                     .arg((i - 1) % 20 + 1)
+                     .arg((i - 1) % 10 + 1)
+                     .arg(i % 3 == 0 ? QStringLiteral("NULL") : QStringLiteral("'2024-05-31 23:00:00'")));
+  for (int i = 1; i <= 30; ++i)
+    Exec(lQuery, QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, "
+                                "FIC_EXCLUIDO) VALUES (%1, %2, %1, 'Ficha %1', 5, 0)")
+                     .arg(i)
+                     .arg((i - 1) % 10 + 1));
+  const QDateTime lStart = TextToDateTime(QStringLiteral("01/05/2024 08:00:00"));
+  lQuery.prepare(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                                "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
+                                "VALUES (?, ?, ?, ?, ?, ?, 'Normal', ?, 'Bilheteria', 0, ?, ?)"));
+  for (int i = 1; i <= pTickets; ++i)
+  {
+    const int lIngresso = (i * 7) % 40 + 1;
+    lQuery.addBindValue(i);
+    lQuery.addBindValue((i % 5) + 1);
+    lQuery.addBindValue(lIngresso);
+    lQuery.addBindValue((lIngresso - 1) % 10 + 1);
+    lQuery.addBindValue(QStringLiteral("EAN%1").arg(i));
+    lQuery.addBindValue(double((i * 37) % 20000) / 100.0);
+    lQuery.addBindValue(lStart.addSecs(i * 12));
+    lQuery.addBindValue(i % 2);
+    lQuery.addBindValue(i % 3);
+    Exec(lQuery);
+  }
+  lQuery.prepare(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
+                                "FVE_ONLINE, FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, ?, ?, ?, ?, 0, 1, ?, ?)"));
+  for (int i = 1; i <= pChips; ++i)
+  {
+    const int lCaixa = i % 100 + 1;
+    lQuery.addBindValue(i);
+    lQuery.addBindValue(i % 30 + 1);
+    lQuery.addBindValue(double(i % 1000) / 100.0);
+    lQuery.addBindValue(lStart.addSecs(i * 5));
+    lQuery.addBindValue(QStringLiteral("F%1").arg(i));
+    lQuery.addBindValue((lCaixa - 1) % 20 + 1);
+    lQuery.addBindValue(lCaixa);
+    Exec(lQuery);
+  }
+  lDatabase.commit();
+}
+
+// The same statements through plain Qt Sql, every value kept; returns the
+// bytes the values take (numbers 8, texts two per character).
+qint64 RawFetch(const QString& pSql, const QDateTime& pFrom, const QDateTime& pTo, std::vector<QVariant>& pCells)
+{
+  QSqlQuery lQuery(ServerConnection().Database());
+  lQuery.setForwardOnly(true);
+  lQuery.prepare(pSql);
+  lQuery.bindValue(QStringLiteral(":INICIAL"), pFrom);
+  lQuery.bindValue(QStringLiteral(":FINAL"), pTo);
+  Exec(lQuery);
+  qint64 lBytes = 0;
+  const int lColumns = lQuery.record().count();
+  while (lQuery.next())
+  {
+    for (int i = 0; i < lColumns; ++i)
+    {
+      pCells.push_back(lQuery.value(i));
+      const QVariant& lValue = pCells.back();
+      lBytes += lValue.typeId() == QMetaType::QString ? lValue.toString().size() * 2 : 8;
+    }
+  }
+  return lBytes;
+}
+
+double Seconds(const QElapsedTimer& pTimer)
+{
+  return static_cast<double>(pTimer.nsecsElapsed()) / 1e9;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication lApplication(argc, argv);
+  const int lTickets = argc > 1 ? atoi(argv[1]) : 200000;
+  const int lChips = argc > 2 ? atoi(argv[2]) : 500000;
+  QTemporaryDir lFolder;
+  qputenv("VADUSERVER_HOME", lFolder.path().toLocal8Bit());
+  const QString lDatabase = lFolder.filePath(QStringLiteral("BENCH.FDB"));
+  QFile lProperties(lFolder.filePath(QStringLiteral("VaduServer.properties")));
+  lProperties.open(QIODevice::WriteOnly);
+  lProperties.write(QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\n").arg(lDatabase).toUtf8());
+  lProperties.close();
+  CreateBaseDatabase(lDatabase, QStringLiteral("SYSDBA"), QString(), false);
+
+  QElapsedTimer lTimer;
+  lTimer.start();
+  Fill(lTickets, lChips);
+  Out() << QStringLiteral("Filled %1 ticket sales and %2 chip sales in %3 s\n").arg(lTickets).arg(lChips).arg(Seconds(lTimer), 0, 'f', 1);
+  Out().flush();
+
+  const QDateTime lFrom = TextToDateTime(QStringLiteral("01/01/2024 00:00:00"));
+  const QDateTime lTo = TextToDateTime(QStringLiteral("31/12/2025 00:00:00"));
+  TServerDashboardCTR lCTR;
+  const QString lIngressosSql = lCTR.Ingressos().Sql();
+  const QString lFichasSql = lCTR.Fichas().Sql();
+
+  // Warm the engine's cache so both sides read from memory.
+  {
+    std::vector<QVariant> lWarm;
+    RawFetch(lIngressosSql, lFrom, lTo, lWarm);
+    RawFetch(lFichasSql, lFrom, lTo, lWarm);
+  }
+
+  qint64 lRawBytes = 0;
+  double lRawSeconds = 0;
+  {
+    std::vector<QVariant> lCells;
+    lTimer.restart();
+    lRawBytes += RawFetch(lIngressosSql, lFrom, lTo, lCells);
+    lRawBytes += RawFetch(lFichasSql, lFrom, lTo, lCells);
+    lRawSeconds = Seconds(lTimer);
+  }
+
+  ResetPeak();
+  const qint64 lBefore = StatusValue("VmRSS:");
+  lTimer.restart();
+  lCTR.Filtrar(lFrom, lTo);
+  const double lFetchSeconds = Seconds(lTimer);
+  TDashboardGroupingModel lModel(&lCTR.Ingressos());
+  TDashboardListLayout lLayout = IngressosListLayout();
+  lLayout.GroupColumns = {QStringLiteral("EVE_NOME"), QStringLiteral("ING_DESCRICAO")};
+  lModel.SetLayout(lLayout);
+  TDashboardGroupingModel lChipModel(&lCTR.Fichas());
+  lChipModel.SetLayout(FichasListLayout());
+  const double lListSeconds = Seconds(lTimer);
+  const qint64 lPeak = StatusValue("VmHWM:") - lBefore;
+  const qint64 lHeld = StatusValue("VmRSS:") - lBefore;
+
+  lTimer.restart();
+  const QString lXls = lFolder.filePath(QStringLiteral("ingressos.xls"));
+  ExportSheet(ListSheet(lModel, QStringLiteral("Listagem")), TExportFormat::efExcel, lXls);
+  const double lXlsSeconds = Seconds(lTimer);
+  lTimer.restart();
+  const QString lChipXls = lFolder.filePath(QStringLiteral("fichas.xls"));
+  ExportSheet(ListSheet(lChipModel, QStringLiteral("Listagem")), TExportFormat::efExcel, lChipXls);
+  const double lChipXlsSeconds = Seconds(lTimer);
+  lTimer.restart();
+  const QString lPdf = lFolder.filePath(QStringLiteral("ingressos.pdf"));
+  ExportSheet(ListSheet(lModel, QStringLiteral("Listagem")), TExportFormat::efPdf, lPdf);
+  const double lPdfSeconds = Seconds(lTimer);
+
+  auto lRatio = [lRawSeconds](double pSeconds) { return QString::number(pSeconds / lRawSeconds, 'f', 2); };
+  Out() << QStringLiteral("Rows: %1 ticket sales (%2 groups), %3 chip sales\n")
+               .arg(lCTR.Ingressos().RowCount())
+               .arg(lModel.Nodes().size())
+               .arg(lCTR.Fichas().RowCount());
+  Out() << QStringLiteral("Raw fetch through Qt Sql (both queries): %1 s, %2 MB of values\n")
+               .arg(lRawSeconds, 0, 'f', 2)
+               .arg(double(lRawBytes) / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("Filtrar (both queries):                   %1 s  ratio %2\n").arg(lFetchSeconds, 0, 'f', 2).arg(lRatio(lFetchSeconds));
+  Out() << QStringLiteral("Filtrar to grouped lists ready:           %1 s  ratio %2 (target 2)\n").arg(lListSeconds, 0, 'f', 2).arg(lRatio(lListSeconds));
+  Out() << QStringLiteral("Memory: peak %1 MB, held %2 MB = %3 x the fetched values (target 3)\n")
+               .arg(double(lPeak) / 1e6, 0, 'f', 1)
+               .arg(double(lHeld) / 1e6, 0, 'f', 1)
+               .arg(double(lPeak) / double(lRawBytes), 0, 'f', 2);
+  Out() << QStringLiteral("xls of the grouped ticket list:           %1 s  ratio %2, %3 MB\n").arg(lXlsSeconds, 0, 'f', 2).arg(lRatio(lXlsSeconds)).arg(QFileInfo(lXls).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("xls of the chip list:                     %1 s  ratio %2, %3 MB\n").arg(lChipXlsSeconds, 0, 'f', 2).arg(lRatio(lChipXlsSeconds)).arg(QFileInfo(lChipXls).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("pdf of the grouped ticket list:           %1 s  ratio %2, %3 MB\n").arg(lPdfSeconds, 0, 'f', 2).arg(lRatio(lPdfSeconds)).arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);
+  Out().flush();
+  if (qEnvironmentVariableIsSet("VADU_BENCH_KEEP"))
+  {
+    QFile::copy(lChipXls, qEnvironmentVariable("VADU_BENCH_KEEP") + QStringLiteral("/fichas.xls"));
+    QFile::copy(lPdf, qEnvironmentVariable("VADU_BENCH_KEEP") + QStringLiteral("/ingressos.pdf"));
+  }
+  FreeServerConnection();
+  return 0;
+}
