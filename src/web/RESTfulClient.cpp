@@ -1,13 +1,12 @@
 #include "web/RESTfulClient.h"
 
 #include "web/WebExceptions.h"
+#include "web/WebTls.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 namespace
 {
@@ -58,7 +57,6 @@ struct TRESTfulClient::TCurl
   CURL* Handle = nullptr;
   curl_slist* Headers = nullptr;
   QByteArray CAFile;
-  bool CAFileFailed = false;
   char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
   ~TCurl()
@@ -70,19 +68,6 @@ struct TRESTfulClient::TCurl
     }
   }
 };
-
-namespace
-{
-// Adds the certificates of the configured PEM file to the trust store that
-// libcurl has already filled with the system's certificates.
-CURLcode AddTrustedFile(CURL*, void* pSslContext, void* pCurl)
-{
-  auto* lCurl = static_cast<TRESTfulClient::TCurl*>(pCurl);
-  X509_STORE* lStore = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(pSslContext));
-  lCurl->CAFileFailed = !lStore || X509_STORE_load_file(lStore, lCurl->CAFile.constData()) != 1;
-  return lCurl->CAFileFailed ? CURLE_SSL_CACERT_BADFILE : CURLE_OK;
-}
-} // namespace
 
 TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
     : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port), FCurl(new TCurl)
@@ -125,17 +110,8 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_TIME, pSettings.ReadTimeoutSeconds));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &AppendBody));
 
-  Check(curl_easy_setopt(lCurl, CURLOPT_SSLVERSION,
-                         static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
-                             static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2)));
-  Check(curl_easy_setopt(lCurl, CURLOPT_SSL_VERIFYPEER, 1L));
-  Check(curl_easy_setopt(lCurl, CURLOPT_SSL_VERIFYHOST, 2L));
-  if (!pSettings.CAFile.isEmpty())
-  {
-    FCurl->CAFile = QFile::encodeName(pSettings.CAFile);
-    Check(curl_easy_setopt(lCurl, CURLOPT_SSL_CTX_FUNCTION, &AddTrustedFile));
-    Check(curl_easy_setopt(lCurl, CURLOPT_SSL_CTX_DATA, FCurl.get()));
-  }
+  FCurl->CAFile = QFile::encodeName(pSettings.CAFile);
+  Check(ApplyWebTls(lCurl, FCurl->CAFile));
 }
 
 TRESTfulClient::~TRESTfulClient() = default;
@@ -173,10 +149,10 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
   }
 
   FCurl->ErrorBuffer[0] = '\0';
-  FCurl->CAFileFailed = false;
   const CURLcode lCode = curl_easy_perform(lCurl);
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, nullptr));
-  if (FCurl->CAFileFailed)
+  // libcurl only says its TLS set-up failed; name the file that could not be read.
+  if (lCode == CURLE_SSL_CACERT_BADFILE && !FCurl->CAFile.isEmpty())
   {
     throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(CURLE_SSL_CACERT_BADFILE)) +
                                  QStringLiteral(": ") + QFile::decodeName(FCurl->CAFile));

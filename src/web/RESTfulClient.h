@@ -64,10 +64,8 @@ public:
   TRESTfulResponse Get();
   TRESTfulResponse Post(const QByteArray& pBody);
 
-  // The libcurl handle with what it points to; private to the implementation.
-  struct TCurl;
-
 private:
+  struct TCurl;
   TRESTfulResponse Perform(const QByteArray* pBody);
 
   QString FScheme;
