@@ -1,0 +1,112 @@
+// The ticket sales download: sales stored by bar code and offline, a ticket
+// already checked in locally never overwritten, all or nothing.
+#include "SyncFixture.h"
+
+#include "common/Clock.h"
+#include "sync/ServerVendaBC.h"
+#include "sync/Synchronize.h"
+#include "web/WebExceptions.h"
+
+#include <QDateTime>
+
+namespace
+{
+const QString CVendasPath = QStringLiteral("/rest/venda/evento/10");
+
+QByteArray VendaJson(const QByteArray& pEan, const QByteArray& pValor, bool pCheckin, const QByteArray& pDtHr)
+{
+  return "{'eventoId':10,'ingressoId':100,'pontoVendaId':2,'ean':'" + pEan + "','valor':" + pValor +
+         ",'tipo':'Meia','dtHr':'" + pDtHr + "','checkin':" + (pCheckin ? "true" : "false") +
+         ",'origem':'Site','qtdeEntrada':3,'promoterNome':'P'}";
+}
+} // namespace
+
+class TSalesDownloadTest : public TSyncTest
+{
+protected:
+  void SetUp() override
+  {
+    TSyncTest::SetUp();
+    SeedCatalogue();
+    // A ticket checked in at the gate and one sold here and already uploaded.
+    InsertVenda("CHECKED", 50, /*online*/ 1, /*checkin*/ 1);
+    InsertVenda("UPLOADED", 50, 1, 0);
+    SetClock([] { return QDateTime(QDate(2024, 2, 2), QTime(21, 30, 15)); });
+  }
+
+  void TearDown() override
+  {
+    SetClock({});
+    TSyncTest::TearDown();
+  }
+
+  void InsertVenda(const QString& pEan, int pValor, int pOnline, int pCheckin)
+  {
+    Exec(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                        "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                        "(NEXT VALUE FOR SEQ_VEN_ID, 1, 100, 10, '%1', %2, 'Inteira', '2024-02-01 20:00:00', "
+                        "'PDV', %3, %4, 1)")
+             .arg(pEan)
+             .arg(pValor)
+             .arg(pOnline)
+             .arg(pCheckin));
+  }
+
+  TRows StoredVenda(const QString& pEan)
+  {
+    return Rows(QStringLiteral("SELECT VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, CAST(VEN_VALOR * 100 AS INTEGER), "
+                               "VEN_TIPO, VEN_QTDE_LIDA, VEN_DTHR, VEN_CHECKIN, VEN_ORIGEM, VEN_ONLINE "
+                               "FROM VENDA WHERE VEN_EAN = '%1'")
+                    .arg(pEan));
+  }
+};
+
+TEST_F(TSalesDownloadTest, SalesAreStoredOfflineByBarCodeLeavingCheckedInTicketsAlone)
+{
+  const TRows lChecked = StoredVenda(QStringLiteral("CHECKED"));
+  Web().SetJson(CVendasPath, Json("[" + VendaJson("CHECKED", "99.9", false, "01/01/2024 10:00:00") + "," +
+                                  VendaJson("UPLOADED", "45.5", false, "01/02/2024 19:00:00") + "," +
+                                  VendaJson("NEW", "0.30000000000000004", true, "") + "]"));
+
+  DownloadVendas(10);
+
+  EXPECT_EQ(StoredVenda(QStringLiteral("CHECKED")), lChecked) << "a checked-in ticket is never overwritten";
+  EXPECT_EQ(StoredVenda(QStringLiteral("UPLOADED")),
+            Expect({{2, 100, 10, 4550, "Meia", 3, QDateTime(QDate(2024, 2, 1), QTime(19, 0)), 0,
+                                  "Site", 0}}))
+      << "a sale downloaded again is offline again";
+  EXPECT_EQ(StoredVenda(QStringLiteral("NEW")),
+            Expect({{2, 100, 10, 30, "Meia", 3, QDateTime(QDate(2024, 2, 2), QTime(21, 30, 15)), 1,
+                                  "Site", 0}}))
+      << "an empty dtHr stores the current moment";
+  EXPECT_EQ(Count("VENDA"), 3);
+  EXPECT_EQ(RequestsTo(CVendasPath).size(), 1);
+}
+
+TEST_F(TSalesDownloadTest, FailureAtTheTenthSaleLeavesNothingOfTheDownload)
+{
+  QList<QByteArray> lVendas;
+  for (int lIndex = 1; lIndex <= 9; ++lIndex)
+    lVendas.append(VendaJson("N" + QByteArray::number(lIndex), "10", false, "01/02/2024 19:00:00"));
+  lVendas.prepend(VendaJson("UPLOADED", "45.5", false, "01/02/2024 19:00:00"));
+  lVendas.append(VendaJson("", "10", false, "01/02/2024 19:00:00"));
+  Web().SetJson(CVendasPath, Json("[" + lVendas.join(',') + "]"));
+
+  try
+  {
+    DownloadVendas(10);
+    FAIL() << "the download must fail";
+  }
+  catch (const EServerVendaBCException& lError)
+  {
+    EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
+  }
+  EXPECT_EQ(Count("VENDA"), 2);
+  EXPECT_EQ(Count("VENDA", "VEN_EAN = 'UPLOADED' AND VEN_ONLINE = 1 AND VEN_VALOR = 50"), 1);
+}
+
+TEST_F(TSalesDownloadTest, NoSaleOnTheWebSystemReachesTheCallerAsNotFound)
+{
+  EXPECT_THROW(DownloadVendas(10), EVaduWebContentNotFound);
+  EXPECT_EQ(Count("VENDA"), 2);
+}
