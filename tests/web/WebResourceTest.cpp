@@ -589,6 +589,14 @@ TEST_F(WebResourceTest, RedirectsAreFollowed)
   EXPECT_EQ(lVersao->sha256, QStringLiteral("ab12"));
 }
 
+TEST_F(WebResourceTest, StandInServesNothingOutsideItsFixtures)
+{
+  FSim.SetJson(QStringLiteral("/rest/servidor/segredo"), R"({"id":1})");
+  EXPECT_EQ(Outcome([] { return NewServidorResource()->Find(QStringLiteral("..")).has_value(); }), cInternal);
+  ASSERT_EQ(FSim.Requests().size(), 1);
+  EXPECT_EQ(FSim.Requests()[0].Status, 400);
+}
+
 // --- Transport failures and the availability probe --------------------------------
 
 TEST_F(WebResourceTest, TransportFailureReachesTheCallerWithinTheConnectTimeout)
