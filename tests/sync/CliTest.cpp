@@ -1,0 +1,148 @@
+// vaduserver-cli's synchronisation commands, run as the real program against
+// the test's program folder: exit codes, standard output and error, and the
+// rows they leave.
+#include "SyncFixture.h"
+
+#include "db/ServerDatabase.h"
+#include "sync/ServerServidorBC.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace
+{
+struct TCliRun
+{
+  int ExitCode = -1;
+  QString Out;
+  QString Err;
+};
+} // namespace
+
+class TSyncCliTest : public TSyncTest
+{
+protected:
+  // The program opens the database itself: this process lets it go first.
+  TCliRun Run(const QStringList& pArgs)
+  {
+    FreeServerServidorBC();
+    FreeServerConnection();
+    QProcess lProcess;
+    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), Folder().Path());
+    lProcess.setProcessEnvironment(lEnvironment);
+    lProcess.start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    EXPECT_TRUE(lProcess.waitForFinished(120000));
+    return {lProcess.exitCode(), QString::fromUtf8(lProcess.readAllStandardOutput()),
+            QString::fromUtf8(lProcess.readAllStandardError())};
+  }
+
+  void SetCatalogue()
+  {
+    Web().SetJson(QStringLiteral("/rest/servidor/SERVERKEY0001"),
+                  Json("{'id':3,'descricao':'Servidor','apikey':'SERVERKEY0001','equipamentos':[]}"));
+    Web().SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                  Json("[{'id':1,'descricao':'Bilheteria','situacao':'Ativo','bilheteria':true}]"));
+    Web().SetJson(QStringLiteral("/rest/eventos/servidor/SERVERKEY0001"),
+                  Json("[{'id':10,'categoria':{'id':5,'descricao':'Shows'},'organizador':{'id':6,'nome':'Org'},"
+                       "'nome':'Festival','cidade':'Brasilia','uf':'DF','situacao':'Aberto','ingressos':[]},"
+                       "{'id':20,'nome':'Feira','situacao':'Aberto'},{'id':30,'nome':'Antigo',"
+                       "'situacao':'Finalizado'}]"));
+  }
+};
+
+TEST_F(TSyncCliTest, RegisterSynchroniseListAndUpload)
+{
+  SetCatalogue();
+  TCliRun lRun = Run({"server", "register", "SERVERKEY0001"});
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
+  EXPECT_EQ(Rows("SELECT SER_ID, SER_APIKEY FROM SERVIDOR"), Expect({{3, "SERVERKEY0001"}}));
+
+  lRun = Run({"sync", "catalogue"});
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
+
+  lRun = Run({"events"});
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
+  EXPECT_EQ(lRun.Out, QStringLiteral("20\tFeira\tAberto\t\t\t\t\n10\tFestival\tAberto\tShows\tOrg\tBrasilia\tDF\n"));
+
+  Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, 0)");
+  Exec("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
+       "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, 'Pista', 1, 1, 1, 'A', 1, 1, 0)");
+  lRun = Run({"sync", "upload", "10"});
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
+  EXPECT_EQ(lRun.Out, QStringLiteral("Upload efetuado com sucesso!\n"));
+  EXPECT_EQ(Scalar("SELECT VEN_ONLINE FROM VENDA"), 1);
+
+  lRun = Run({"sync", "download", "10"});
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
+  EXPECT_EQ(lRun.Out, QStringLiteral("Download efetuado com sucesso!\n")) << "no sale on the web system is no error";
+}
+
+TEST_F(TSyncCliTest, FailuresPrintTheWindowsSentenceAndAreLogged)
+{
+  SeedCatalogue();
+  SeedServidor();
+  Exec("INSERT INTO CAIXA VALUES (1, 1, 10, '2024-01-05 09:03:07', 1, 100, 'Sangria', 0)");
+  Web().SetResponse(QStringLiteral("/rest/caixa/add"), 500, "recusado");
+
+  const TCliRun lRun = Run({"sync", "upload", "10"});
+  EXPECT_EQ(lRun.ExitCode, 1);
+  EXPECT_TRUE(lRun.Out.isEmpty());
+  EXPECT_TRUE(lRun.Err.contains("Não foi possível fazer o upload: Erro interno do servidor web! Erro: recusado"))
+      << lRun.Err.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(Folder().ReadFile(QStringLiteral("Logs/Logs.txt")))
+                  .contains("TServerSynchronizeView.BtnUploadClick: Erro interno do servidor web! Erro: recusado"));
+  EXPECT_EQ(Scalar("SELECT CAX_ONLINE FROM CAIXA"), 0);
+}
+
+struct TRefusedCase
+{
+  const char* Name;
+  QStringList Args;
+  int ExitCode;
+  const char* Err;
+};
+
+void PrintTo(const TRefusedCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TSyncCliRefusalTest : public TSyncCliTest, public testing::WithParamInterface<TRefusedCase>
+{
+};
+
+TEST_P(TSyncCliRefusalTest, RefusesWithoutTouchingTheWebSystem)
+{
+  SeedCatalogue();
+  Exec("UPDATE EVENTO SET EVE_SITUACAO = 'Finalizado' WHERE EVE_ID = 20");
+  const TCliRun lRun = Run(GetParam().Args);
+  EXPECT_EQ(lRun.ExitCode, GetParam().ExitCode);
+  EXPECT_TRUE(lRun.Err.contains(QString::fromUtf8(GetParam().Err))) << lRun.Err.toStdString();
+  EXPECT_TRUE(Web().Requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TSyncCliRefusalTest,
+    testing::Values(
+        TRefusedCase{"RegisterWithoutKey", {"server", "register"}, 2, "Uso: vaduserver-cli server register APIKEY"},
+        TRefusedCase{"UploadWithoutEvent", {"sync", "upload"}, 2, "Uso: vaduserver-cli sync upload EVENT_ID"},
+        TRefusedCase{"DownloadOfAWord", {"sync", "download", "dez"}, 2, "Uso: vaduserver-cli sync download"},
+        TRefusedCase{"DownloadOfAnUnknownEvent", {"sync", "download", "99"}, 1,
+                     "ATENÇÃO! Você deve selecionar um evento ***Aberto***!"},
+        TRefusedCase{"UploadOfAClosedEvent", {"sync", "upload", "20"}, 1,
+                     "ATENÇÃO! Você deve selecionar um evento ***Aberto***!"}),
+    [](const testing::TestParamInfo<TRefusedCase>& pInfo) { return pInfo.param.Name; });
+
+TEST_F(TSyncCliTest, NoInternetStopsBeforeTheWebSystem)
+{
+  SeedCatalogue();
+  Folder().WriteFile(QStringLiteral("VaduServer.properties"),
+                     "Server.Database=" + DatabasePath().toUtf8() +
+                         "\r\nServer.DatabasePassword=plovudrin\r\nServer.InternetCheckUrl=http://127.0.0.1:1/\r\n");
+  const TCliRun lRun = Run({"sync", "upload", "10"});
+  EXPECT_EQ(lRun.ExitCode, 1);
+  EXPECT_TRUE(lRun.Err.contains("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"))
+      << lRun.Err.toStdString();
+  EXPECT_TRUE(Web().Requests().isEmpty());
+}
