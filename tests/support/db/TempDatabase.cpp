@@ -6,8 +6,11 @@
 #include "db/ServerDatabase.h"
 #include "db/schema/DatabaseCreator.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -88,19 +91,33 @@ void TTempDatabase::CloseSideConnection() const
 
 QString TTempDatabase::TemplatePath(TSchema pSchema)
 {
-  static QTemporaryDir lFolder;
-  const QString lBase = lFolder.filePath(QStringLiteral("BASE.FDB"));
-  const QString lUpgraded = lFolder.filePath(QStringLiteral("UPGRADED.FDB"));
-  if (!QFile::exists(lBase))
+  // Creating a database costs seconds, so the templates are made once per build
+  // of the test program and shared by its processes (ctest runs each test in a
+  // process of its own). They are made through the embedded engine; a server
+  // opens a copy just as well.
+  const QFileInfo lProgram(QCoreApplication::applicationFilePath());
+  const QByteArray lKey =
+    QCryptographicHash::hash(BaseSchemaStatements().join(u';').toUtf8() + lProgram.filePath().toUtf8() +
+                               QByteArray::number(lProgram.lastModified().toMSecsSinceEpoch()),
+                             QCryptographicHash::Md5)
+      .toHex()
+      .left(16);
+  const QString lFolder = QDir::tempPath() + QStringLiteral("/vadu-db-templates-") + QString::fromLatin1(lKey);
+  QDir().mkpath(lFolder);
+  const QString lPath =
+    lFolder + (pSchema == TSchema::Base ? QStringLiteral("/BASE.FDB") : QStringLiteral("/UPGRADED.FDB"));
+  if (QFile::exists(lPath))
+    return lPath;
+
+  const QString lWork = lFolder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".FDB");
+  CreateBaseDatabase(lWork, QStringLiteral("SYSDBA"), QString(), false);
+  if (pSchema == TSchema::Upgraded)
   {
-    CreateBaseDatabase(ConnectionPath(lBase), QStringLiteral("SYSDBA"), Password(), false);
-    CreateBaseDatabase(ConnectionPath(lUpgraded), QStringLiteral("SYSDBA"), Password(), false);
     const QString lName = QStringLiteral("TestTemplate");
     {
       QSqlDatabase lDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), lName);
-      lDatabase.setDatabaseName(ConnectionPath(lUpgraded));
+      lDatabase.setDatabaseName(lWork);
       lDatabase.setUserName(QStringLiteral("SYSDBA"));
-      lDatabase.setPassword(Password());
       if (!lDatabase.open())
         Fail(QStringLiteral("open"), lDatabase.lastError());
       {
@@ -112,7 +129,10 @@ QString TTempDatabase::TemplatePath(TSchema pSchema)
     }
     QSqlDatabase::removeDatabase(lName);
   }
-  return pSchema == TSchema::Base ? lBase : lUpgraded;
+  // Another test process may have finished its copy first; either one will do.
+  if (!QFile::rename(lWork, lPath))
+    QFile::remove(lWork);
+  return lPath;
 }
 
 bool TTempDatabase::IsServerSuite()
