@@ -254,14 +254,17 @@ void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet)
     lRowIndex.push_back(lIndexFor(FRows.Fields[i], FRows.Groups[i]));
   for (size_t i = 0; i < FColumns.Fields.size(); ++i)
     lColumnIndex.push_back(lIndexFor(FColumns.Fields[i], FColumns.Groups[i]));
-  // Filters of the filter area; those of row and column fields are checked
-  // while the row's groups are looked up.
+  // Filters of the fields outside the row and column areas; those of row and
+  // column fields are checked while the row's groups are looked up.
   std::vector<TValueIndex> lFilterIndex;
-  for (const QString& lName : FLayout.FilterArea)
+  QStringList lFiltered = FLayout.Options.keys();
+  lFiltered.sort();
+  for (const QString& lName : lFiltered)
   {
     const int lColumn = FieldColumn(FFields, lName);
     const TPivotFieldOptions lOptions = FLayout.FieldOptions(lName);
-    if (lColumn >= 0 && !lOptions.Excluded.isEmpty())
+    if (lColumn >= 0 && !lOptions.Excluded.isEmpty() && !FLayout.RowArea.contains(lName) &&
+        !FLayout.ColumnArea.contains(lName))
       lFilterIndex.push_back(lIndexFor(lColumn, FFields[lColumn].Kind == TFieldKind::fkDateTime
                                                     ? lOptions.DateGroup
                                                     : TPivotDateGroup::dgNone));

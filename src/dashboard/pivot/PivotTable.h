@@ -36,8 +36,8 @@ TPivotSummary EffectiveSummary(TFieldKind pKind, TPivotSummary pSummary);
 QString PivotDataCaption(const TDashboardField& pField, TPivotSummary pSummary);
 
 // A pivot table computed from the rows of one data set under one layout. Rows
-// left out by a filter of a field in the filter, row or column area do not
-// count anywhere. Totals of every group of rows against every group of
+// left out by the value filter of any field, whatever its area, do not count
+// anywhere. Totals of every group of rows against every group of
 // columns are kept, so collapsing a group needs no recomputation. Fields of
 // the layout that the data set lacks are ignored. Holds no reference to the
 // data set after construction. GUI thread or any single thread.

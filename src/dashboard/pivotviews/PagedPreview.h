@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QPagedPaintDevice;
+class QWidget;
+
+// Paints every page of a report on a paged device (printer, PDF writer).
+using TPagePainter = std::function<void(QPagedPaintDevice& pDevice)>;
+
+// Opens the maximised print preview of a report painted by pPainter; the
+// user prints from there. Tests replace the preview with a handler.
+void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter, QWidget* pParent);
+
+using TPagedPreviewHandler = std::function<void(const QString& pReportTitle, const TPagePainter& pPainter)>;
+// An empty function restores the preview dialog.
+void SetPagedPreviewHandler(TPagedPreviewHandler pHandler);

@@ -1,0 +1,399 @@
+#include "dashboard/pivotviews/ServerChartView.h"
+
+#include "dashboard/DashboardExport.h"
+#include "dashboard/pivot/ChartExport.h"
+#include "dashboard/pivot/PivotTable.h"
+#include "dashboard/pivotviews/PagedPreview.h"
+#include "dashboard/pivotviews/PivotFilterDialog.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+constexpr std::array<TChartDiagram, 5> cDiagrams{TChartDiagram::cdPie, TChartDiagram::cdBar,
+                                                 TChartDiagram::cdStackedBar, TChartDiagram::cdLine,
+                                                 TChartDiagram::cdArea};
+// Slice labels only while they can still be read.
+constexpr int cMaxLabelledSlices = 12;
+} // namespace
+
+TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOptions, QWidget* pParent)
+    : QWidget(pParent), FDataSet(pDataSet), FOptions(std::move(pOptions)), FLayout(FOptions.Layout)
+{
+  setObjectName(QStringLiteral("TServerChartView"));
+  FChart = new QChart;
+  FChart->setAnimationOptions(QChart::NoAnimation);
+  QLegend* lLegend = FChart->legend();
+  lLegend->setVisible(true);
+  lLegend->setAlignment(Qt::AlignRight);
+  lLegend->setBackgroundVisible(true);
+  lLegend->setBrush(QBrush(Qt::white));
+  lLegend->setPen(QPen(QColor(110, 110, 110), 1));
+  FChartView = new QChartView(FChart, this);
+  FChartView->setObjectName(QStringLiteral("ChartView"));
+  FChartView->setRenderHint(QPainter::Antialiasing);
+
+  FDiagramSelector = new QComboBox(this);
+  FDiagramSelector->setObjectName(QStringLiteral("DiagramSelector"));
+  for (const TChartDiagram lDiagram : cDiagrams)
+    FDiagramSelector->addItem(ChartDiagramCaption(lDiagram), static_cast<int>(lDiagram));
+  connect(FDiagramSelector, &QComboBox::activated, this,
+          [this](int pIndex) { SetDiagram(static_cast<TChartDiagram>(FDiagramSelector->itemData(pIndex).toInt())); });
+  FCustomize = new QPushButton(QStringLiteral("Customizar"), this);
+  FCustomize->setObjectName(QStringLiteral("BtnCustomizarGrafico"));
+  connect(FCustomize, &QPushButton::clicked, this, &TServerChartView::ToggleCustomization);
+
+  auto* lToolBox = new QHBoxLayout;
+  lToolBox->addWidget(new QLabel(QStringLiteral("Diagrama:"), this));
+  lToolBox->addWidget(FDiagramSelector);
+  lToolBox->addWidget(FCustomize);
+  lToolBox->addStretch();
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->setContentsMargins(2, 2, 2, 2);
+  lLayout->addWidget(FChartView, 1);
+  lLayout->addLayout(lToolBox);
+
+  BuildCustomization();
+  connect(FDataSet, &TDashboardDataSet::Changed, this, &TServerChartView::Rebuild);
+  Rebuild();
+}
+
+void TServerChartView::BuildCustomization()
+{
+  FCustomization = new QDialog(this, Qt::Tool);
+  FCustomization->setObjectName(QStringLiteral("ChartCustomization"));
+  FCustomization->setWindowTitle(QStringLiteral("Customizar Gráfico"));
+  const auto lNewList = [this](const char* pName)
+  {
+    auto* lList = new QListWidget(FCustomization);
+    lList->setObjectName(QString::fromLatin1(pName));
+    lList->setDragDropMode(QAbstractItemView::InternalMove);
+    lList->setDefaultDropAction(Qt::MoveAction);
+    connect(lList, &QListWidget::itemChanged, this, &TServerChartView::ReadCustomization);
+    // A drop finishes its move after the rows are inserted: read the order then.
+    connect(lList->model(), &QAbstractItemModel::rowsMoved, this, &TServerChartView::ReadCustomization,
+            Qt::QueuedConnection);
+    return lList;
+  };
+  FSeriesList = lNewList("SeriesList");
+  FGroupList = lNewList("DataGroupList");
+  auto* lFilter = new QPushButton(QStringLiteral("Filtrar valores..."), FCustomization);
+  connect(lFilter, &QPushButton::clicked, this,
+          [this]
+          {
+            QListWidgetItem* lItem = FGroupList->currentItem();
+            if (!lItem)
+              return;
+            const QString lGroup = lItem->data(Qt::UserRole).toString();
+            TPivotFilterDialog lDialog(lItem->text(),
+                                       TPivotTable::FieldValues(*FDataSet, lGroup, TPivotDateGroup::dgNone),
+                                       FLayout.Excluded.value(lGroup), FCustomization);
+            if (lDialog.exec() == QDialog::Accepted)
+              SetExcluded(lGroup, lDialog.Excluded());
+          });
+  auto* lLayout = new QVBoxLayout(FCustomization);
+  lLayout->addWidget(new QLabel(QStringLiteral("Séries"), FCustomization));
+  lLayout->addWidget(FSeriesList);
+  lLayout->addWidget(new QLabel(QStringLiteral("Grupos de dados (marcados: exibidos, na ordem da lista)"),
+                                FCustomization));
+  lLayout->addWidget(FGroupList, 1);
+  lLayout->addWidget(lFilter);
+  FCustomization->resize(280, 460);
+}
+
+void TServerChartView::SyncCustomization()
+{
+  FSyncing = true;
+  const auto lFill = [this](QListWidget* pList, const QStringList& pNames, const auto& pChecked)
+  {
+    pList->clear();
+    for (const QString& lName : pNames)
+    {
+      const int lIndex = FDataSet->FieldIndex(lName);
+      auto* lItem = new QListWidgetItem(lIndex >= 0 ? FDataSet->Field(lIndex).Label : lName, pList);
+      lItem->setData(Qt::UserRole, lName);
+      lItem->setFlags(lItem->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+      lItem->setCheckState(pChecked(lName) ? Qt::Checked : Qt::Unchecked);
+      if (FLayout.Excluded.contains(lName))
+        lItem->setText(lItem->text() + QStringLiteral(" *"));
+    }
+  };
+  lFill(FSeriesList, FLayout.Series, [this](const QString& pName) { return !FLayout.HiddenSeries.contains(pName); });
+  // Shown groups first, in their order, then the hidden ones.
+  QStringList lGroups = FLayout.ShownGroups;
+  for (const QString& lName : FLayout.DataGroups)
+    if (!lGroups.contains(lName))
+      lGroups.append(lName);
+  lFill(FGroupList, lGroups, [this](const QString& pName) { return FLayout.ShownGroups.contains(pName); });
+  FSyncing = false;
+}
+
+void TServerChartView::ReadCustomization()
+{
+  if (FSyncing)
+    return;
+  TChartLayout lLayout = FLayout;
+  lLayout.Series.clear();
+  lLayout.HiddenSeries.clear();
+  for (int i = 0; i < FSeriesList->count(); ++i)
+  {
+    const QString lName = FSeriesList->item(i)->data(Qt::UserRole).toString();
+    lLayout.Series.append(lName);
+    if (FSeriesList->item(i)->checkState() != Qt::Checked)
+      lLayout.HiddenSeries.insert(lName);
+  }
+  lLayout.ShownGroups.clear();
+  for (int i = 0; i < FGroupList->count(); ++i)
+    if (FGroupList->item(i)->checkState() == Qt::Checked)
+      lLayout.ShownGroups.append(FGroupList->item(i)->data(Qt::UserRole).toString());
+  FLayout = lLayout;
+  Rebuild();
+}
+
+void TServerChartView::ApplyLayout(const TChartLayout& pLayout)
+{
+  FLayout = pLayout;
+  Rebuild();
+}
+
+void TServerChartView::SetDiagram(TChartDiagram pDiagram)
+{
+  FLayout.Diagram = pDiagram;
+  Rebuild();
+}
+
+void TServerChartView::SetSeriesVisible(const QString& pSeries, bool pVisible)
+{
+  if (pVisible)
+    FLayout.HiddenSeries.remove(pSeries);
+  else if (FLayout.Series.contains(pSeries))
+    FLayout.HiddenSeries.insert(pSeries);
+  Rebuild();
+}
+
+void TServerChartView::SetGroupShown(const QString& pGroup, bool pShown)
+{
+  if (!FLayout.DataGroups.contains(pGroup))
+    return;
+  FLayout.ShownGroups.removeAll(pGroup);
+  if (pShown)
+    FLayout.ShownGroups.append(pGroup);
+  Rebuild();
+}
+
+void TServerChartView::SetExcluded(const QString& pGroup, const QSet<QString>& pKeys)
+{
+  if (pKeys.isEmpty())
+    FLayout.Excluded.remove(pGroup);
+  else
+    FLayout.Excluded.insert(pGroup, pKeys);
+  Rebuild();
+}
+
+void TServerChartView::Rebuild()
+{
+  FData = ComputeChartData(*FDataSet, FLayout);
+  FChart->removeAllSeries();
+  for (QAbstractAxis* lAxis : FChart->axes())
+  {
+    FChart->removeAxis(lAxis);
+    delete lAxis;
+  }
+
+  const int lCategories = static_cast<int>(FData.Categories.size());
+  const int lSeriesCount = static_cast<int>(FData.Series.size());
+  QStringList lLabels;
+  for (int c = 0; c < lCategories; ++c)
+    lLabels.append(FData.CategoryLabel(c));
+
+  if (FLayout.Diagram == TChartDiagram::cdPie)
+  {
+    // One pie per series, side by side; the legend names the categories once,
+    // so every pie gives a category the colour of the first pie.
+    QStringList lTitles;
+    QList<QColor> lColors;
+    for (int s = 0; s < lSeriesCount; ++s)
+    {
+      const TChartData::TSeries& lData = FData.Series[static_cast<size_t>(s)];
+      auto* lPie = new QPieSeries;
+      lPie->setName(lData.Caption);
+      lPie->setHorizontalPosition((s + 0.5) / lSeriesCount);
+      lPie->setPieSize(std::min(0.85, 0.95 / lSeriesCount));
+      for (int c = 0; c < lCategories; ++c)
+      {
+        QPieSlice* lSlice = lPie->append(lLabels.at(c), std::max(0.0, lData.Values[static_cast<size_t>(c)]));
+        lSlice->setLabelVisible(lCategories <= cMaxLabelledSlices && lSeriesCount == 1);
+      }
+      FChart->addSeries(lPie);
+      for (int c = 0; c < lCategories; ++c)
+      {
+        QPieSlice* lSlice = lPie->slices().at(c);
+        if (s == 0)
+          lColors.append(lSlice->color());
+        else
+          lSlice->setColor(lColors.at(c));
+      }
+      if (s > 0)
+        for (QLegendMarker* lMarker : FChart->legend()->markers(lPie))
+          lMarker->setVisible(false);
+      lTitles.append(lData.Caption);
+    }
+    FChart->setTitle(lTitles.join(QStringLiteral("  |  ")));
+  }
+  else
+  {
+    FChart->setTitle(QString());
+    auto* lCategoryAxis = new QBarCategoryAxis;
+    lCategoryAxis->append(lLabels);
+    auto* lValueAxis = new QValueAxis;
+    lValueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    FChart->addAxis(lCategoryAxis, Qt::AlignBottom);
+    FChart->addAxis(lValueAxis, Qt::AlignLeft);
+    if (FLayout.Diagram == TChartDiagram::cdBar || FLayout.Diagram == TChartDiagram::cdStackedBar)
+    {
+      QAbstractBarSeries* lBars = FLayout.Diagram == TChartDiagram::cdBar
+                                      ? static_cast<QAbstractBarSeries*>(new QBarSeries)
+                                      : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
+      for (const TChartData::TSeries& lData : FData.Series)
+      {
+        auto* lSet = new QBarSet(lData.Caption);
+        for (const double lValue : lData.Values)
+          lSet->append(lValue);
+        lBars->append(lSet);
+      }
+      FChart->addSeries(lBars);
+      lBars->attachAxis(lCategoryAxis);
+      lBars->attachAxis(lValueAxis);
+    }
+    else
+    {
+      for (const TChartData::TSeries& lData : FData.Series)
+      {
+        auto* lLine = new QLineSeries;
+        lLine->setName(lData.Caption);
+        for (int c = 0; c < lCategories; ++c)
+          lLine->append(c, lData.Values[static_cast<size_t>(c)]);
+        QAbstractSeries* lSeries = lLine;
+        if (FLayout.Diagram == TChartDiagram::cdArea)
+        {
+          auto* lArea = new QAreaSeries(lLine);
+          lArea->setName(lData.Caption);
+          lArea->setOpacity(0.6);
+          lSeries = lArea;
+        }
+        FChart->addSeries(lSeries);
+        lSeries->attachAxis(lCategoryAxis);
+        lSeries->attachAxis(lValueAxis);
+      }
+    }
+    double lMax = 0;
+    for (int c = 0; c < lCategories; ++c)
+    {
+      double lStack = 0;
+      for (const TChartData::TSeries& lData : FData.Series)
+      {
+        const double lValue = lData.Values[static_cast<size_t>(c)];
+        lStack += lValue;
+        lMax = std::max(lMax, FLayout.Diagram == TChartDiagram::cdStackedBar ? lStack : lValue);
+      }
+    }
+    lValueAxis->setRange(0, lMax > 0 ? lMax * 1.1 : 1);
+    lValueAxis->applyNiceNumbers();
+  }
+
+  const int lSelector = FDiagramSelector->findData(static_cast<int>(FLayout.Diagram));
+  FDiagramSelector->setCurrentIndex(lSelector);
+  SyncCustomization();
+}
+
+QImage TServerChartView::Picture()
+{
+  // A view never shown has no useful size yet: draw it at a readable one.
+  if (!FChartView->isVisible() || FChartView->width() < 800 || FChartView->height() < 500)
+  {
+    const QSize lSize(std::max(800, FChartView->width()), std::max(500, FChartView->height()));
+    QImage lImage(lSize, QImage::Format_ARGB32_Premultiplied);
+    lImage.fill(Qt::white);
+    const QSizeF lOld = FChart->size();
+    FChart->resize(lSize);
+    {
+      QPainter lPainter(&lImage);
+      lPainter.setRenderHint(QPainter::Antialiasing);
+      FChart->scene()->render(&lPainter, QRectF(QPointF(0, 0), lSize), QRectF(FChart->pos(), lSize));
+    }
+    FChart->resize(lOld);
+    return lImage;
+  }
+  return FChartView->grab().toImage();
+}
+
+void TServerChartView::SaveLayout(const QString& pFileName)
+{
+  SaveChartLayoutFile(pFileName, FLayout);
+}
+
+void TServerChartView::LoadLayout(const QString& pFileName)
+{
+  ApplyLayout(LoadChartLayoutFile(pFileName, FOptions.Layout, FDataSet->Fields()));
+}
+
+void TServerChartView::ToggleCustomization()
+{
+  if (FCustomization->isVisible())
+  {
+    FCustomization->hide();
+    return;
+  }
+  FCustomization->move(mapToGlobal(QPoint(width() - FCustomization->width() - 20, 40)));
+  FCustomization->show();
+  FCustomization->raise();
+}
+
+void TServerChartView::Export(TExportFormat pFormat, const QString& pFileName)
+{
+  switch (pFormat)
+  {
+  case TExportFormat::efPdf:
+    ExportChartToPdf(Picture(), FOptions.ReportTitle, pFileName);
+    return;
+  case TExportFormat::efHtml:
+    ExportChartToHtml(Picture(), FOptions.ReportTitle, pFileName);
+    return;
+  case TExportFormat::efExcel:
+  case TExportFormat::efXml:
+  case TExportFormat::efText:
+    break;
+  }
+  ExportSheet(ChartSheet(FData, FOptions.ReportTitle), pFormat, pFileName);
+}
+
+void TServerChartView::PrintPreview()
+{
+  const QImage lPicture = Picture();
+  const TChartPrintLink lLink(FOptions.ReportTitle);
+  ShowPagedPreview(FOptions.ReportTitle,
+                   [&lPicture, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(lPicture, pDevice); }, this);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dashboard/DashboardDataSet.h"
+#include "dashboard/pivot/ChartData.h"
+#include "dashboard/views/DashboardPageView.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QDialog;
+class QListWidget;
+class QPushButton;
+
+// A chart ("Gráfico") of one dashboard query: the shown data groups give the
+// categories, each visible series is the sum of its field per category. The
+// pie diagram is active at first; the legend has a single border; the tool box
+// at the bottom holds the diagram selector and "Customizar", which opens the
+// customization form (series and data groups shown or hidden and ordered, the
+// values of a data group filtered). Redrawn whenever the query's rows or the
+// layout change. Exports its picture (PDF, HTML) or its data table (Excel,
+// XML, text); layout files are INI text. Failures of files raise.
+class TServerChartView : public QWidget, public IDashboardPageView
+{
+  Q_OBJECT
+
+public:
+  struct TOptions
+  {
+    TChartLayout Layout; // the series and data groups offered, as the chart starts
+    TLayoutFileInfo LayoutFile;
+    QString ReportTitle = QStringLiteral("Gráfico");
+  };
+
+  TServerChartView(TDashboardDataSet* pDataSet, TOptions pOptions, QWidget* pParent = nullptr);
+
+  const TChartLayout& CurrentLayout() const { return FLayout; }
+  void ApplyLayout(const TChartLayout& pLayout);
+  void SetDiagram(TChartDiagram pDiagram);
+  void SetSeriesVisible(const QString& pSeries, bool pVisible);
+  void SetGroupShown(const QString& pGroup, bool pShown);
+  void SetExcluded(const QString& pGroup, const QSet<QString>& pKeys);
+
+  const TChartData& Data() const { return FData; }
+  QChart& Chart() { return *FChart; }
+  QChartView& ChartView() { return *FChartView; }
+  QComboBox& DiagramSelector() { return *FDiagramSelector; }
+  QDialog* CustomizationForm() { return FCustomization; }
+  // The chart as it is drawn now (at least 800 x 500 pixels).
+  QImage Picture();
+
+  QWidget* Widget() override { return this; }
+  TLayoutFileInfo LayoutFile() const override { return FOptions.LayoutFile; }
+  void SaveLayout(const QString& pFileName) override;
+  void LoadLayout(const QString& pFileName) override;
+  void ToggleCustomization() override;
+  void Export(TExportFormat pFormat, const QString& pFileName) override;
+  void PrintPreview() override;
+
+private:
+  void Rebuild();
+  void BuildCustomization();
+  void SyncCustomization();
+  void ReadCustomization();
+
+  TDashboardDataSet* FDataSet;
+  TOptions FOptions;
+  TChartLayout FLayout;
+  TChartData FData;
+  QChart* FChart;
+  QChartView* FChartView;
+  QComboBox* FDiagramSelector;
+  QPushButton* FCustomize;
+  QDialog* FCustomization = nullptr;
+  QListWidget* FSeriesList = nullptr;
+  QListWidget* FGroupList = nullptr;
+  bool FSyncing = false;
+};
