@@ -47,7 +47,7 @@ QString RightTrimmed(const QString& pText)
 }
 
 // A value read from the driver in the dataset's own form (see the header of
-// TField): whole numbers as qint64, money as ten-thousandths, texts decoded.
+// TField): whole numbers as qint64, money as whole cents, texts decoded.
 QVariant FromDatabase(const QVariant& pValue, const TFieldDef& pDef)
 {
   if (pValue.isNull())
@@ -583,6 +583,7 @@ void TDataSet::Open()
         RaiseDatabaseError(lQuery->lastError());
     }
     FFields = lFields;
+    FFieldNames.clear();
   }
   for (qsizetype lIndex = 0; lIndex < lBound.Values.size(); ++lIndex)
     lQuery->bindValue(int(lIndex), lBound.Values.at(lIndex));
@@ -807,29 +808,36 @@ void TDataSet::Post()
 
 void TDataSet::PostInsert()
 {
-  QStringList lColumns;
-  QStringList lMarkers;
-  QVariantList lValues;
+  // Every written column goes in, so the statement is the same for each row
+  // and stays prepared for the whole transaction.
+  if (FInsertSql.isEmpty())
+  {
+    QStringList lColumns;
+    QStringList lMarkers;
+    for (const TFieldDef& lDef : std::as_const(FFields))
+    {
+      if (!lDef.IsWritten())
+        continue;
+      lColumns.append(lDef.FieldName());
+      lMarkers.append(lDef.Type == TFieldType::ftString || lDef.Type == TFieldType::ftFixedChar
+                        ? Win1252Cast(QStringLiteral("?"), lDef.Size)
+                        : QStringLiteral("?"));
+    }
+    FInsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(FDesign.Table, lColumns.join(QStringLiteral(", ")), lMarkers.join(QStringLiteral(", ")));
+  }
+  std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(FInsertSql);
+  int lMarker = 0;
   for (int lIndex = 0; lIndex < FieldCount(); ++lIndex)
   {
     const TFieldDef& lDef = FFields.at(lIndex);
-    if (!lDef.IsWritten())
-      continue;
-    lColumns.append(lDef.FieldName());
-    lMarkers.append(lDef.Type == TFieldType::ftString || lDef.Type == TFieldType::ftFixedChar
-                      ? Win1252Cast(QStringLiteral("?"), lDef.Size)
-                      : QStringLiteral("?"));
-    lValues.append(ToDatabase(FRows[FCurrent].at(lIndex), lDef));
+    if (lDef.IsWritten())
+      lQuery->bindValue(lMarker++, ToDatabase(FRows[FCurrent].at(lIndex), lDef));
   }
-  const QString lSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(FDesign.Table, lColumns.join(QStringLiteral(", ")), lMarkers.join(QStringLiteral(", ")));
-  std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(lSql);
-  for (qsizetype lIndex = 0; lIndex < lValues.size(); ++lIndex)
-    lQuery->bindValue(int(lIndex), lValues.at(lIndex));
   if (!lQuery->exec())
   {
     const QSqlError lError = lQuery->lastError();
-    FConnection.DropPreparedQuery(lSql);
+    FConnection.DropPreparedQuery(FInsertSql);
     RaiseDatabaseError(lError);
   }
 }
@@ -993,8 +1001,17 @@ TField TDataSet::FieldByName(const QString& pFieldName)
 
 int TDataSet::FindField(const QString& pFieldName) const
 {
-  for (int lIndex = 0; lIndex < FieldCount(); ++lIndex)
-    if (FFields.at(lIndex).FieldName().compare(pFieldName, Qt::CaseInsensitive) == 0)
+  if (FFieldNames.size() != FFields.size())
+  {
+    FFieldNames.clear();
+    for (const TFieldDef& lField : FFields)
+      FFieldNames.append(lField.FieldName());
+  }
+  for (int lIndex = 0; lIndex < FFieldNames.size(); ++lIndex)
+    if (FFieldNames.at(lIndex) == pFieldName)
+      return lIndex;
+  for (int lIndex = 0; lIndex < FFieldNames.size(); ++lIndex)
+    if (FFieldNames.at(lIndex).compare(pFieldName, Qt::CaseInsensitive) == 0)
       return lIndex;
   return -1;
 }

@@ -257,6 +257,8 @@ private:
   QString FSql;
   QVariantMap FParams;
   QList<TFieldDef> FFields;
+  mutable QStringList FFieldNames; // FieldName() of each field, for look-ups
+  QString FInsertSql;
   std::vector<TRow> FRows;
   int FCurrent = -1;
   TDataSetState FState = TDataSetState::dsInactive;
