@@ -1,0 +1,176 @@
+// Measures, in one run against the same database: the floor (N sales inserted
+// with one prepared statement in one transaction through Qt Sql), the download
+// of N ticket sales of one event into a table already holding those N other
+// sales, and the upload of N offline chip sales of one event (build, send,
+// mark online), each printed as a ratio to the floor.
+#include "config/ServerConfig.h"
+#include "db/ServerDatabase.h"
+#include "db/ServerFichaDAO.h"
+#include "db/schema/DatabaseCreator.h"
+#include "support/TempProgramFolder.h"
+#include "support/web/WebSimulator.h"
+#include "sync/FieldValues.h"
+#include "sync/ServerServidorBC.h"
+#include "sync/Synchronize.h"
+#include "web/FichaResource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+QTextStream& Out()
+{
+  static QTextStream sOut(stdout);
+  return sOut;
+}
+
+void Exec(const QString& pSql)
+{
+  QSqlQuery lQuery(ServerConnection().Database());
+  if (!lQuery.exec(pSql))
+    qFatal("%s: %s", qPrintable(pSql), qPrintable(lQuery.lastError().text()));
+}
+
+double Seconds(const std::function<void()>& pWork)
+{
+  QElapsedTimer lTimer;
+  lTimer.start();
+  pWork();
+  return double(lTimer.nsecsElapsed()) / 1e9;
+}
+
+// N rows with one prepared statement in one transaction: the fastest way in.
+void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQuery&, int)>& pBind)
+{
+  QSqlDatabase lDatabase = ServerConnection().Database();
+  lDatabase.transaction();
+  QSqlQuery lQuery(lDatabase);
+  if (!lQuery.prepare(pSql))
+    qFatal("%s: %s", qPrintable(pSql), qPrintable(lQuery.lastError().text()));
+  for (int lRow = 0; lRow < pRows; ++lRow)
+  {
+    pBind(lQuery, lRow);
+    if (!lQuery.exec())
+      qFatal("%s", qPrintable(lQuery.lastError().text()));
+  }
+  lDatabase.commit();
+}
+
+QByteArray SalesJson(int pRows)
+{
+  QByteArray lJson = "[";
+  for (int lRow = 0; lRow < pRows; ++lRow)
+  {
+    if (lRow > 0)
+      lJson += ',';
+    lJson += "{\"eventoId\":1,\"ingressoId\":10,\"pontoVendaId\":1,\"ean\":\"WEB" + QByteArray::number(lRow) +
+             "\",\"valor\":25.5,\"tipo\":\"Inteira\",\"dtHr\":\"05/01/2024 09:03:07\",\"checkin\":false,"
+             "\"origem\":\"Site\",\"qtdeEntrada\":0}";
+  }
+  return lJson + "]";
+}
+
+void Report(const char* pName, double pSeconds, double pFloor, double pTarget)
+{
+  Out() << QStringLiteral("%1: %2 s, %3x the floor (target %4x)\n")
+               .arg(QString::fromLatin1(pName))
+               .arg(pSeconds, 0, 'f', 2)
+               .arg(pSeconds / pFloor, 0, 'f', 2)
+               .arg(pTarget, 0, 'f', 0);
+  Out().flush();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  QCoreApplication lApplication(argc, argv);
+  const int lRows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+  // Marking uploaded rows online commits once per row; a smaller upload keeps a run short.
+  const int lUploadRows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : lRows;
+
+  TTempProgramFolder lFolder;
+  const QString lDatabase = lFolder.FilePath(QStringLiteral("VADUSERVER.FDB"));
+  CreateBaseDatabase(lDatabase, QStringLiteral("SYSDBA"), QStringLiteral("plovudrin"));
+  TWebSimulator lWeb;
+  lWeb.Configure(lFolder);
+  lFolder.WriteFile(QStringLiteral("VaduServer.properties"),
+                    "Server.Database=" + lDatabase.toUtf8() + "\r\nServer.DatabasePassword=plovudrin\r\n");
+  TServerConfig::FreeInstance();
+
+  Exec("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (1, 'P', 'A', 0)");
+  for (int lEvento : {1, 2})
+  {
+    Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (%1, 'E', "
+                        "'Aberto', 0)")
+             .arg(lEvento));
+    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
+                        "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
+             .arg(lEvento * 10)
+             .arg(lEvento));
+  }
+  Exec("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) VALUES "
+       "(100, 1, 1, 'F', 8.5, 0)");
+  Out() << "rows: " << lRows << ", uploaded rows: " << lUploadRows << "\n";
+
+  // The floor, which also fills the table with the other event's sales.
+  const double lFloor = Seconds([&] {
+    InsertRows(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                              "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                              "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
+               lRows, [](QSqlQuery& pQuery, int pRow) {
+                 pQuery.bindValue(0, pRow + 1);
+                 pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
+               });
+  });
+  Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows + 1));
+  Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(lRows);
+
+  lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows));
+  const double lDownload = Seconds([] { DownloadVendas(1); });
+  Report("download", lDownload, lFloor, 3);
+
+  InsertRows(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
+                            "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, 0, "
+                            "1, 1, 1)"),
+             lUploadRows, [](QSqlQuery& pQuery, int pRow) {
+               pQuery.bindValue(0, pRow + 1);
+               pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
+             });
+  // The upload without its marking: open, build and send.
+  const double lSend = Seconds([] {
+    TServerFichaDAO lDAO;
+    lDAO.FilterVendaOfflineByEventoId(1);
+    TFichaVendaDTOList lList;
+    TDataSet& lVenda = lDAO.Venda();
+    for (lVenda.First(); !lVenda.Eof(); lVenda.Next())
+    {
+      TFichaVendaDTO lDTO;
+      lDTO.eventoId = lVenda.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
+      lDTO.fichaId = lVenda.FieldByName(QStringLiteral("FVE_FIC_ID")).AsLargeInt();
+      lDTO.valor = lVenda.FieldByName(QStringLiteral("FVE_VALOR")).AsMoney();
+      lDTO.dtHr = DateTimeFieldText(lVenda.FieldByName(QStringLiteral("FVE_DTHR")));
+      lDTO.ean = lVenda.FieldByName(QStringLiteral("FVE_EAN")).AsString();
+      lDTO.equipamentoId = lVenda.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
+      lList.append(lDTO);
+    }
+    NewFichaResource()->Send(lList);
+  });
+  const double lUpload = Seconds([] { UploadFichas(1); });
+  // The floor is scaled to the uploaded rows.
+  Report("upload", lUpload, lFloor * lUploadRows / lRows, 3);
+  Out() << QStringLiteral("  of which open, build and send: %1 s; marking online, one commit per row: %2 s\n")
+               .arg(lSend, 0, 'f', 2)
+               .arg(lUpload - lSend, 0, 'f', 2);
+
+  FreeServerServidorBC();
+  FreeServerConnection();
+  return 0;
+}

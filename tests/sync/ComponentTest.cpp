@@ -1,0 +1,89 @@
+// The component base and the operations the synchronisation itself does not
+// call: cash sessions of the selected equipment, and cash movements and
+// reprints appended from objects.
+#include "SyncFixture.h"
+
+#include "common/Clock.h"
+#include "sync/ServerCaixaBC.h"
+#include "sync/ServerEquipamentoBC.h"
+#include "sync/ServerEventoBC.h"
+#include "sync/ServerReimpressaoBC.h"
+
+#include <QDateTime>
+
+TEST_F(TSyncTest, AComponentWithoutPersistenceSaysSo)
+{
+  TServerCaixaBC lComponent(nullptr, false);
+  try
+  {
+    lComponent.Upload(10);
+    FAIL() << "the upload must fail";
+  }
+  catch (const EPersistenceDoesNotExist& lError)
+  {
+    EXPECT_EQ(lError.Message(), QStringLiteral("Persistence does not exist!"));
+  }
+}
+
+TEST_F(TSyncTest, AnEventComponentThatSavedNothingIsFreedQuietly)
+{
+  auto lComponent = std::make_unique<TServerEventoBC>();
+  EXPECT_NO_THROW(lComponent.reset());
+}
+
+TEST_F(TSyncTest, CashSessionsOfTheSelectedEquipment)
+{
+  SeedCatalogue();
+  SetClock([] { return QDateTime(QDate(2024, 2, 2), QTime(18, 0)); });
+  TServerEquipamentoBC lComponent;
+  try
+  {
+    lComponent.GetCashId();
+    FAIL() << "no equipment is selected";
+  }
+  catch (const EServerEquipamentoBCException& lError)
+  {
+    EXPECT_EQ(lError.Message(), QStringLiteral("O Equipamento não foi localizado!"));
+  }
+
+  lComponent.Persistence().FilterById(QStringLiteral("Equipamento"), 7);
+  lComponent.OpenCash(10);
+  EXPECT_EQ(Rows("SELECT EQP_CAIXA_SITUACAO FROM EQUIPAMENTO"), Expect({{"Aberto"}}));
+  const TRows lSessions = Rows("SELECT EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, EQC_DTHR_FECHAMENTO, "
+                               "EQC_ONLINE FROM EQUIPAMENTO_CAIXA");
+  ASSERT_EQ(lSessions.size(), 1);
+  EXPECT_EQ(lSessions[0].mid(1), QStringList({"7", "10", "2024-02-02 18:00:00", "null", "0"}));
+  EXPECT_EQ(QString::number(lComponent.GetCashId()), lSessions[0][0]);
+
+  SetClock([] { return QDateTime(QDate(2024, 2, 3), QTime(2, 30)); });
+  lComponent.CloseCash();
+  SetClock({});
+  EXPECT_EQ(Rows("SELECT EQP_CAIXA_SITUACAO FROM EQUIPAMENTO"), Expect({{"Fechado"}}));
+  EXPECT_EQ(Rows("SELECT EQC_DTHR_FECHAMENTO FROM EQUIPAMENTO_CAIXA"), Expect({{"2024-02-03 02:30:00"}}));
+  EXPECT_EQ(lComponent.GetCashId(), 0);
+}
+
+TEST_F(TSyncTest, CashMovementsAndReprintsAreAppendedOffline)
+{
+  SeedCatalogue();
+  TCaixaDTO lCaixa;
+  lCaixa.eventoId = 10;
+  lCaixa.pontoVendaId = 1;
+  lCaixa.dtHr = QStringLiteral("05/01/2024 09:03:07");
+  lCaixa.valor = TMoney::FromCents(1234);
+  lCaixa.historico = QStringLiteral("Suprimento");
+  lCaixa.tipo = 3;
+  TServerCaixaBC().Save(QList<TCaixaDTO>{lCaixa, lCaixa});
+  EXPECT_EQ(Rows("SELECT CAX_POV_ID, CAX_EVE_ID, CAX_DTHR, CAX_TIPO, CAST(CAX_VALOR * 100 AS INTEGER), "
+                 "CAX_HISTORICO, CAX_ONLINE FROM CAIXA"),
+            Expect({{1, 10, "2024-01-05 09:03:07", 3, 1234, "Suprimento", 0},
+                    {1, 10, "2024-01-05 09:03:07", 3, 1234, "Suprimento", 0}}));
+
+  TServerReimpressaoBC lReimpressao;
+  lReimpressao.Save(TIngressoReimpressaoDTO{100, 2, QStringLiteral("06/01/2024 10:00:00")});
+  lReimpressao.Save(TFichaReimpressaoDTO{1000, 7, QStringLiteral("06/01/2024 11:00:00")});
+  EXPECT_EQ(Rows("SELECT IRE_ING_ID, IRE_POV_ID, IRE_DATA_HORA, IRE_ONLINE FROM INGRESSO_REIMPRESSAO"),
+            Expect({{100, 2, "2024-01-06 10:00:00", 0}}));
+  EXPECT_EQ(Rows("SELECT FRE_FIC_ID, FRE_EQP_ID, FRE_DATA_HORA, FRE_ONLINE FROM FICHA_REIMPRESSAO"),
+            Expect({{1000, 7, "2024-01-06 11:00:00", 0}}));
+}
