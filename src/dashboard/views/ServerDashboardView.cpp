@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "dashboard/ServerDashboardCTR.h"
+#include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FileDialogs.h"
@@ -110,6 +111,10 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   FPcDashboard->addTab(FGrdEquipamentos, QStringLiteral("Equipamentos"));
 
   BuildPopupMenu();
+  SetInnerPageView(pgIngressos, ipOLAP, NewIngressosPivotView(&FDashboardCTR->Ingressos(), this));
+  SetInnerPageView(pgIngressos, ipGrafico, NewIngressosChartView(&FDashboardCTR->Ingressos(), this));
+  SetInnerPageView(pgFichas, ipOLAP, NewFichasPivotView(&FDashboardCTR->Fichas(), this));
+  SetInnerPageView(pgFichas, ipGrafico, NewFichasChartView(&FDashboardCTR->Fichas(), this));
   for (TDashboardListView* lList : {FGrdIngListagem, FGrdFichasListagem, FGrdEquipamentos})
     connect(lList, &TDashboardListView::ContextMenuRequested, this,
             [this](const QPoint& pAt) { FPopupMenuExp->popup(pAt); });
