@@ -6,7 +6,11 @@
 #
 #   ./scripts/run.sh           the window (or, without a display, the same demo
 #                              through vaduserver-cli)
-#   ./scripts/run.sh --xvfb    the window under Xvfb; saves demo/screenshot.png
+#   ./scripts/run.sh --xvfb    the window under Xvfb: runs "Sincronizar Dados"
+#                              and saves a screenshot (demo/screenshot.png)
+#
+# DEMO_DIR, SCREENSHOT and BUILD_DIR move the demo folder, the screenshot and
+# the build; SKIP_BUILD=1 uses the build as it is (the tests do).
 #
 # Stopping the program (closing its window) stops the stand-in web system.
 set -euo pipefail
@@ -20,13 +24,14 @@ case "${1:-}" in
 esac
 
 build_dir="${BUILD_DIR:-build}"
-demo="$root/demo"
+demo="${DEMO_DIR:-$root/demo}"
 server_key=0123456789abcdef0123456789abcdef
 service_key=demo-service-key-5f1c
 
 say() { echo "run.sh: $*"; }
 
 # ---- build ---------------------------------------------------------------
+if [ "${SKIP_BUILD:-0}" != 1 ]; then
 ./scripts/deps.sh
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -40,6 +45,7 @@ for t in vaduserver vaduserver-cli websim; do
   if cmake --build "$build_dir" --target help 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
 done
 cmake --build "$build_dir" --target "${targets[@]}" -j 2
+fi
 
 find_exe() { find "$build_dir" -type f -name "$1" -perm -u+x 2>/dev/null | head -n 1; }
 gui="$(find_exe vaduserver)"
@@ -99,6 +105,13 @@ cli_step() {
 }
 
 cli_step "banco de dados" db create "$demo/VADUSERVER.FDB"
+if [ ! -f "$demo/VADUSERVER.FDB" ]; then
+  # Without the command, the same base schema through Firebird's own isql.
+  say "banco de dados: isql-fb com src/db/schema/BaseSchema.sql"
+  { echo "CREATE DATABASE '$demo/VADUSERVER.FDB' USER 'SYSDBA' PASSWORD 'plovudrin' PAGE_SIZE 16384;"
+    cat src/db/schema/BaseSchema.sql; echo "COMMIT;"; } >"$demo/base-schema.sql"
+  isql-fb -q -i "$demo/base-schema.sql" >/dev/null || say "  (não foi possível criar o banco)"
+fi
 cli_step "atualização do banco" db upgrade
 cli_step "registro do servidor" server register "$server_key"
 cli_step "catálogo" sync catalogue
@@ -125,13 +138,27 @@ fi
 case "$mode" in
   xvfb)
     command -v xvfb-run >/dev/null || { say "xvfb-run não está instalado"; exit 1; }
-    say "iniciando vaduserver no Xvfb; captura em demo/screenshot.png"
+    screenshot="${SCREENSHOT:-$demo/screenshot.png}"
+    say "iniciando vaduserver no Xvfb; \"Sincronizar Dados\" e captura em $screenshot"
+    # Alt+S runs "Sincronizar Dados", Alt+S again answers "Sim"; the
+    # synchronisation window then opens on the events the stand-in listed.
     xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
       "$1" & app=$!
-      sleep 6
+      for i in $(seq 60); do
+        win=$(xdotool search --name "Vadu \| Servidor Local" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+        sleep 0.5
+      done
+      sleep 4
+      if command -v xdotool >/dev/null && [ -n "$win" ]; then
+        xdotool windowfocus --sync "$win" key alt+s; sleep 1.5
+        xdotool key alt+s; sleep 5
+      fi
       import -window root "$2" || true
-      kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true' _ "$gui" "$demo/screenshot.png"
-    [ -f "$demo/screenshot.png" ] && say "captura salva em $demo/screenshot.png"
+      # The embedded database engine takes SIGTERM for itself: give it a
+      # moment, then end the program for good.
+      kill "$app" 2>/dev/null; sleep 2; kill -KILL "$app" 2>/dev/null; wait "$app" 2>/dev/null || true' \
+      _ "$gui" "$screenshot"
+    [ -f "$screenshot" ] && say "captura salva em $screenshot"
     ;;
   window)
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

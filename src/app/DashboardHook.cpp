@@ -1,33 +1,9 @@
 #include "app/DashboardHook.h"
 
 #include "app/ServerPrincipalView.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace
-{
-// Stands in for TServerDashboardView until the dashboard window is linked in;
-// ShowDashboard then opens that class instead.
-class TDashboardPendingView final : public TServerBaseMDIChildView
-{
-  Q_OBJECT
-
-public:
-  explicit TDashboardPendingView(QWidget* pParent = nullptr) : TServerBaseMDIChildView(pParent)
-  {
-    setWindowTitle(QStringLiteral("Dashboard"));
-    auto* lLabel = new QLabel(QStringLiteral("Dashboard"), this);
-    lLabel->setAlignment(Qt::AlignCenter);
-    auto* lLayout = new QVBoxLayout(this);
-    lLayout->addWidget(lLabel);
-  }
-};
-} // namespace
+#include "dashboard/views/ServerDashboardView.h"
 
 void ShowDashboard(TServerPrincipalView& pPrincipalView)
 {
-  pPrincipalView.ShowChildView<TDashboardPendingView>();
+  pPrincipalView.ShowChildView<TServerDashboardView>();
 }
-
-#include "DashboardHook.moc"

@@ -89,7 +89,6 @@ QAction* TServerPrincipalView::NewAction(const QString& pName, const QString& pC
   auto* lAction = new QAction(QIcon(pIcon), pCaption, this);
   lAction->setObjectName(pName);
   lAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key(pKey)));
-  lAction->setShortcutContext(Qt::ApplicationShortcut);
   connect(lAction, &QAction::triggered, this, pHandler);
   addAction(lAction);
   return lAction;
@@ -140,7 +139,7 @@ void TServerPrincipalView::CreateNavigation()
   auto* lItems = new QFrame(dxNavBar1);
   lItems->setObjectName(QStringLiteral("NbgItems"));
   auto* lItemsLayout = new QVBoxLayout(lItems);
-  lItemsLayout->setContentsMargins(4, 4, 4, 4);
+  lItemsLayout->setContentsMargins(2, 4, 2, 4);
   NbiSincronizarDados = NewNavigationItem(QStringLiteral("NbiSincronizarDados"), ActSincronizarDados);
   NbiDashboard = NewNavigationItem(QStringLiteral("NbiDashboard"), ActDashboard);
   NbiFaleConosco = NewNavigationItem(QStringLiteral("NbiFaleConosco"), ActFaleConosco);
@@ -152,7 +151,7 @@ void TServerPrincipalView::CreateNavigation()
   }
 
   auto* lLayout = new QVBoxLayout(dxNavBar1);
-  lLayout->setContentsMargins(4, 4, 4, 4);
+  lLayout->setContentsMargins(3, 3, 3, 3);
   lLayout->setSpacing(0);
   lLayout->addWidget(NbgMenuPrincipal);
   lLayout->addWidget(lItems);

@@ -5,6 +5,8 @@
 #include "common/Exception.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace
 {
@@ -59,6 +61,10 @@ int RunVaduServer(QApplication& pApplication)
       return 0;
     pApplication.setApplicationName(CApplicationTitle);
     TServerPrincipalView lPrincipalView;
+    // Without a window manager (a kiosk, Xvfb) maximising does nothing: the
+    // window takes the screen itself.
+    if (QScreen* lScreen = QGuiApplication::primaryScreen())
+      lPrincipalView.setGeometry(lScreen->availableGeometry());
     lPrincipalView.showMaximized();
     pApplication.exec();
     return 0;

@@ -6,6 +6,7 @@
 #include "app/base/FileVersion.h"
 #include "app/base/Platform.h"
 #include "app/base/Preloader.h"
+#include "app/DataSetModel.h"
 #include "app/ServerDatabaseConfigView.h"
 #include "app/ServerPrincipalView.h"
 #include "app/ServerSynchronizeView.h"
@@ -68,10 +69,11 @@ public:
   using TServerBaseMDIChildView::TServerBaseMDIChildView;
 };
 
-// Runs pAction on the next modal dialog of type T as soon as it is shown.
-template <typename T> void OnNextDialog(std::function<void(T&)> pAction)
+// Runs pAction on the next modal dialog of type T as soon as it is shown; the
+// watch ends with pOwner (the test's fixture) if no dialog comes.
+template <typename T> void OnNextDialog(QObject* pOwner, std::function<void(T&)> pAction)
 {
-  auto* lTimer = new QTimer;
+  auto* lTimer = new QTimer(pOwner);
   lTimer->setInterval(20);
   QObject::connect(lTimer, &QTimer::timeout,
                    [lTimer, pAction]
@@ -139,6 +141,7 @@ private:
   std::shared_ptr<TRecordingAppender> FAppender;
   QList<TStartupBox> FBoxes;
   std::unique_ptr<TServerPrincipalView> FPrincipal;
+  std::unique_ptr<QObject> FWatchers;
 };
 
 void TShellTest::init()
@@ -147,6 +150,7 @@ void TShellTest::init()
   FRuntime = std::make_unique<QTemporaryDir>();
   qputenv("XDG_RUNTIME_DIR", FRuntime->path().toLocal8Bit());
   FAppender = TRecordingAppender::Install();
+  FWatchers = std::make_unique<QObject>();
   FBoxes.clear();
   SetStartupBoxHandler(
       [this](const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption) {
@@ -157,6 +161,7 @@ void TShellTest::init()
 
 void TShellTest::cleanup()
 {
+  FWatchers.reset();
   FPrincipal.reset();
   FreeServerServidorBC();
   FreeServerConnection();
@@ -249,12 +254,12 @@ void TShellTest::StoredDatabaseOpensWithoutTheDialog()
   CreateDatabase(DatabasePath());
   WriteServerProperties();
   bool lDialogShown = false;
-  OnNextDialog<TServerDatabaseConfigView>(
-      [&lDialogShown](TServerDatabaseConfigView& pDialog)
-      {
-        lDialogShown = true;
-        pDialog.done(QDialog::Rejected);
-      });
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(),
+                                          [&lDialogShown](TServerDatabaseConfigView& pDialog)
+                                          {
+                                            lDialogShown = true;
+                                            pDialog.done(QDialog::Rejected);
+                                          });
   std::unique_ptr<TSingleInstance> lLock;
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soRun);
   QVERIFY(lLock);
@@ -268,13 +273,13 @@ void TShellTest::SuccessfulTestThenCancelContinues()
   const QByteArray lStored = "Server.Database=/nao/existe/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n";
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), lStored);
   FAppender->AnswerNext(TResponse::reYes);
-  OnNextDialog<TServerDatabaseConfigView>(
-      [this](TServerDatabaseConfigView& pDialog)
-      {
-        pDialog.EdtDatabase->setText(DatabasePath());
-        QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
-        QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
-      });
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(),
+                                          [this](TServerDatabaseConfigView& pDialog)
+                                          {
+                                            pDialog.EdtDatabase->setText(DatabasePath());
+                                            QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+                                            QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
+                                          });
   std::unique_ptr<TSingleInstance> lLock;
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soRun);
   QCOMPARE(FAppender->Texts(),
@@ -290,6 +295,7 @@ void TShellTest::DialogLeftWithoutTestStops()
   FAppender->AnswerNext(TResponse::reNo);
   FAppender->AnswerNext(TResponse::reYes);
   OnNextDialog<TServerDatabaseConfigView>(
+      FWatchers.get(),
       [](TServerDatabaseConfigView& pDialog)
       {
         pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
