@@ -104,12 +104,12 @@ double Seconds(const QElapsedTimer& pTimer)
   return static_cast<double>(pTimer.nsecsElapsed()) / 1e9;
 }
 
-// The best of three runs of pWork, in seconds.
+// The best of pRuns runs of pWork, in seconds.
 template <typename F>
-double Best(F pWork)
+double Best(F pWork, int pRuns = 3)
 {
   double lBest = 1e9;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < pRuns; ++i)
   {
     QElapsedTimer lTimer;
     lTimer.start();
@@ -163,8 +163,9 @@ int main(int argc, char* argv[])
       {
         std::vector<QVariant> lCells;
         lRawRows = RawFetch(lSql, lFrom, lTo, lCells);
-      });
-  const double lFetchSeconds = Best([&] { lCTR.Filtrar(lFrom, lTo); });
+      },
+      2);
+  const double lFetchSeconds = Best([&] { lCTR.Filtrar(lFrom, lTo); }, 1);
 
   const TDashboardDataSet& lFichas = lCTR.Fichas();
   int lGridRows = 0;

@@ -1,6 +1,7 @@
 #include "dashboard/pivot/ChartData.h"
 
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/pivot/LayoutSettings.h"
 #include "dashboard/pivot/PivotTable.h"
 
 #include <QFileInfo>
@@ -28,52 +29,6 @@ constexpr std::array<TDiagramName, 5> cDiagrams{{
     {TChartDiagram::cdLine, "line", "Linhas"},
     {TChartDiagram::cdArea, "area", "Área"},
 }};
-
-void CheckStatus(const QSettings& pSettings)
-{
-  if (pSettings.status() != QSettings::NoError)
-    throw EDashboardLayoutException(QStringLiteral("Não foi possível ler ou gravar o layout %1!")
-                                        .arg(QFileInfo(pSettings.fileName()).fileName()));
-}
-
-bool HasField(const TDashboardFields& pFields, const QString& pName)
-{
-  for (const auto& lField : pFields)
-    if (lField.Name == pName)
-      return true;
-  return false;
-}
-
-void WriteList(QSettings& pSettings, const QString& pName, const QStringList& pItems)
-{
-  pSettings.beginWriteArray(pName, static_cast<int>(pItems.size()));
-  for (qsizetype i = 0; i < pItems.size(); ++i)
-  {
-    pSettings.setArrayIndex(static_cast<int>(i));
-    pSettings.setValue(QStringLiteral("Value"), pItems.at(i));
-  }
-  pSettings.endArray();
-}
-
-QStringList ReadList(QSettings& pSettings, const QString& pName)
-{
-  QStringList lItems;
-  const int lCount = pSettings.beginReadArray(pName);
-  for (int i = 0; i < lCount; ++i)
-  {
-    pSettings.setArrayIndex(i);
-    lItems.append(pSettings.value(QStringLiteral("Value")).toString());
-  }
-  pSettings.endArray();
-  return lItems;
-}
-
-QStringList Sorted(const QSet<QString>& pSet)
-{
-  QStringList lList(pSet.cbegin(), pSet.cend());
-  lList.sort();
-  return lList;
-}
 
 // The stored order of offered names: those the file lists first, in its
 // order, then the offered ones it does not list.
@@ -145,10 +100,10 @@ void TChartLayout::Save(QSettings& pSettings, const QString& pGroup) const
   pSettings.remove(pGroup);
   pSettings.beginGroup(pGroup);
   pSettings.setValue(QStringLiteral("Diagram"), ChartDiagramName(Diagram));
-  WriteList(pSettings, QStringLiteral("Series"), Series);
-  WriteList(pSettings, QStringLiteral("HiddenSeries"), Sorted(HiddenSeries));
-  WriteList(pSettings, QStringLiteral("DataGroups"), DataGroups);
-  WriteList(pSettings, QStringLiteral("ShownGroups"), ShownGroups);
+  WriteLayoutList(pSettings, QStringLiteral("Series"), Series);
+  WriteLayoutList(pSettings, QStringLiteral("HiddenSeries"), SortedLayoutList(HiddenSeries));
+  WriteLayoutList(pSettings, QStringLiteral("DataGroups"), DataGroups);
+  WriteLayoutList(pSettings, QStringLiteral("ShownGroups"), ShownGroups);
   QStringList lFiltered = Excluded.keys();
   lFiltered.sort();
   pSettings.beginWriteArray(QStringLiteral("Filters"), static_cast<int>(lFiltered.size()));
@@ -156,17 +111,17 @@ void TChartLayout::Save(QSettings& pSettings, const QString& pGroup) const
   {
     pSettings.setArrayIndex(static_cast<int>(i));
     pSettings.setValue(QStringLiteral("Field"), lFiltered.at(i));
-    WriteList(pSettings, QStringLiteral("Excluded"), Sorted(Excluded.value(lFiltered.at(i))));
+    WriteLayoutList(pSettings, QStringLiteral("Excluded"), SortedLayoutList(Excluded.value(lFiltered.at(i))));
   }
   pSettings.endArray();
   pSettings.endGroup();
-  CheckStatus(pSettings);
+  CheckLayoutStatus(pSettings);
 }
 
 void TChartLayout::Load(QSettings& pSettings, const QString& pGroup, const TChartLayout& pOffered,
                         const TDashboardFields& pFields)
 {
-  CheckStatus(pSettings);
+  CheckLayoutStatus(pSettings);
   TChartLayout lLayout;
   pSettings.beginGroup(pGroup);
   lLayout.Diagram = ChartDiagramFromName(pSettings.value(QStringLiteral("Diagram")).toString());
@@ -174,16 +129,16 @@ void TChartLayout::Load(QSettings& pSettings, const QString& pGroup, const TChar
   {
     QStringList lNames;
     for (const QString& lName : pNames)
-      if (HasField(pFields, lName))
+      if (HasLayoutField(pFields, lName))
         lNames.append(lName);
     return lNames;
   };
-  lLayout.Series = Reordered(ReadList(pSettings, QStringLiteral("Series")), lKnown(pOffered.Series));
-  for (const QString& lName : ReadList(pSettings, QStringLiteral("HiddenSeries")))
+  lLayout.Series = Reordered(ReadLayoutList(pSettings, QStringLiteral("Series")), lKnown(pOffered.Series));
+  for (const QString& lName : ReadLayoutList(pSettings, QStringLiteral("HiddenSeries")))
     if (lLayout.Series.contains(lName))
       lLayout.HiddenSeries.insert(lName);
-  lLayout.DataGroups = Reordered(ReadList(pSettings, QStringLiteral("DataGroups")), lKnown(pOffered.DataGroups));
-  for (const QString& lName : ReadList(pSettings, QStringLiteral("ShownGroups")))
+  lLayout.DataGroups = Reordered(ReadLayoutList(pSettings, QStringLiteral("DataGroups")), lKnown(pOffered.DataGroups));
+  for (const QString& lName : ReadLayoutList(pSettings, QStringLiteral("ShownGroups")))
     if (lLayout.DataGroups.contains(lName) && !lLayout.ShownGroups.contains(lName))
       lLayout.ShownGroups.append(lName);
   const int lCount = pSettings.beginReadArray(QStringLiteral("Filters"));
@@ -191,13 +146,13 @@ void TChartLayout::Load(QSettings& pSettings, const QString& pGroup, const TChar
   {
     pSettings.setArrayIndex(i);
     const QString lField = pSettings.value(QStringLiteral("Field")).toString();
-    const QStringList lKeys = ReadList(pSettings, QStringLiteral("Excluded"));
+    const QStringList lKeys = ReadLayoutList(pSettings, QStringLiteral("Excluded"));
     if (lLayout.DataGroups.contains(lField) && !lKeys.isEmpty())
       lLayout.Excluded.insert(lField, QSet<QString>(lKeys.cbegin(), lKeys.cend()));
   }
   pSettings.endArray();
   pSettings.endGroup();
-  CheckStatus(pSettings);
+  CheckLayoutStatus(pSettings);
   *this = std::move(lLayout);
 }
 
@@ -219,7 +174,7 @@ void SaveChartLayoutFile(const QString& pFileName, const TChartLayout& pLayout)
   lSettings.clear();
   pLayout.Save(lSettings, cFileGroup);
   lSettings.sync();
-  CheckStatus(lSettings);
+  CheckLayoutStatus(lSettings);
 }
 
 TChartLayout LoadChartLayoutFile(const QString& pFileName, const TChartLayout& pOffered,

@@ -1,6 +1,7 @@
 #include "dashboard/pivot/PivotLayout.h"
 
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/pivot/LayoutSettings.h"
 
 #include <QFileInfo>
 
@@ -74,54 +75,6 @@ T FromName(const std::array<TNamed<T>, N>& pTable, const QString& pName, bool* p
   if (pOk)
     *pOk = false;
   return pTable.front().Value;
-}
-
-void CheckStatus(const QSettings& pSettings)
-{
-  if (pSettings.status() != QSettings::NoError)
-    throw EDashboardLayoutException(QStringLiteral("Não foi possível ler ou gravar o layout %1!")
-                                        .arg(QFileInfo(pSettings.fileName()).fileName()));
-}
-
-bool HasField(const TDashboardFields& pFields, const QString& pName)
-{
-  for (const auto& lField : pFields)
-    if (lField.Name == pName)
-      return true;
-  return false;
-}
-
-// Lists of names and keys are stored one item per array entry: values of a
-// filter may hold commas and any other character.
-void WriteList(QSettings& pSettings, const QString& pName, const QStringList& pItems)
-{
-  pSettings.beginWriteArray(pName, static_cast<int>(pItems.size()));
-  for (qsizetype i = 0; i < pItems.size(); ++i)
-  {
-    pSettings.setArrayIndex(static_cast<int>(i));
-    pSettings.setValue(QStringLiteral("Value"), pItems.at(i));
-  }
-  pSettings.endArray();
-}
-
-QStringList ReadList(QSettings& pSettings, const QString& pName)
-{
-  QStringList lItems;
-  const int lCount = pSettings.beginReadArray(pName);
-  for (int i = 0; i < lCount; ++i)
-  {
-    pSettings.setArrayIndex(i);
-    lItems.append(pSettings.value(QStringLiteral("Value")).toString());
-  }
-  pSettings.endArray();
-  return lItems;
-}
-
-QStringList Sorted(const QSet<QString>& pSet)
-{
-  QStringList lList(pSet.cbegin(), pSet.cend());
-  lList.sort();
-  return lList;
 }
 } // namespace
 
@@ -220,12 +173,12 @@ void TPivotLayout::Save(QSettings& pSettings, const QString& pGroup) const
 {
   pSettings.remove(pGroup);
   pSettings.beginGroup(pGroup);
-  WriteList(pSettings, QStringLiteral("FilterArea"), FilterArea);
-  WriteList(pSettings, QStringLiteral("RowArea"), RowArea);
-  WriteList(pSettings, QStringLiteral("ColumnArea"), ColumnArea);
-  WriteList(pSettings, QStringLiteral("DataArea"), DataArea);
-  WriteList(pSettings, QStringLiteral("CollapsedRows"), Sorted(CollapsedRows));
-  WriteList(pSettings, QStringLiteral("CollapsedColumns"), Sorted(CollapsedColumns));
+  WriteLayoutList(pSettings, QStringLiteral("FilterArea"), FilterArea);
+  WriteLayoutList(pSettings, QStringLiteral("RowArea"), RowArea);
+  WriteLayoutList(pSettings, QStringLiteral("ColumnArea"), ColumnArea);
+  WriteLayoutList(pSettings, QStringLiteral("DataArea"), DataArea);
+  WriteLayoutList(pSettings, QStringLiteral("CollapsedRows"), SortedLayoutList(CollapsedRows));
+  WriteLayoutList(pSettings, QStringLiteral("CollapsedColumns"), SortedLayoutList(CollapsedColumns));
 
   QStringList lNames = Options.keys();
   lNames.sort();
@@ -240,23 +193,23 @@ void TPivotLayout::Save(QSettings& pSettings, const QString& pGroup) const
     pSettings.setValue(QStringLiteral("Sort"), lOptions.SortOrder == Qt::AscendingOrder ? QStringLiteral("asc")
                                                                                         : QStringLiteral("desc"));
     pSettings.setValue(QStringLiteral("SortByData"), lOptions.SortByData);
-    WriteList(pSettings, QStringLiteral("Excluded"), Sorted(lOptions.Excluded));
+    WriteLayoutList(pSettings, QStringLiteral("Excluded"), SortedLayoutList(lOptions.Excluded));
   }
   pSettings.endArray();
   pSettings.endGroup();
-  CheckStatus(pSettings);
+  CheckLayoutStatus(pSettings);
 }
 
 void TPivotLayout::Load(QSettings& pSettings, const QString& pGroup, const TDashboardFields& pFields)
 {
-  CheckStatus(pSettings);
+  CheckLayoutStatus(pSettings);
   TPivotLayout lLayout;
   pSettings.beginGroup(pGroup);
   QSet<QString> lPlaced;
   const auto lReadArea = [&](const QString& pName, QStringList& pArea)
   {
-    for (const QString& lField : ReadList(pSettings, pName))
-      if (HasField(pFields, lField) && !lPlaced.contains(lField))
+    for (const QString& lField : ReadLayoutList(pSettings, pName))
+      if (HasLayoutField(pFields, lField) && !lPlaced.contains(lField))
       {
         pArea.append(lField);
         lPlaced.insert(lField);
@@ -266,9 +219,9 @@ void TPivotLayout::Load(QSettings& pSettings, const QString& pGroup, const TDash
   lReadArea(QStringLiteral("RowArea"), lLayout.RowArea);
   lReadArea(QStringLiteral("ColumnArea"), lLayout.ColumnArea);
   lReadArea(QStringLiteral("DataArea"), lLayout.DataArea);
-  for (const QString& lPath : ReadList(pSettings, QStringLiteral("CollapsedRows")))
+  for (const QString& lPath : ReadLayoutList(pSettings, QStringLiteral("CollapsedRows")))
     lLayout.CollapsedRows.insert(lPath);
-  for (const QString& lPath : ReadList(pSettings, QStringLiteral("CollapsedColumns")))
+  for (const QString& lPath : ReadLayoutList(pSettings, QStringLiteral("CollapsedColumns")))
     lLayout.CollapsedColumns.insert(lPath);
 
   const int lCount = pSettings.beginReadArray(QStringLiteral("Fields"));
@@ -276,7 +229,7 @@ void TPivotLayout::Load(QSettings& pSettings, const QString& pGroup, const TDash
   {
     pSettings.setArrayIndex(i);
     const QString lName = pSettings.value(QStringLiteral("Name")).toString();
-    if (!HasField(pFields, lName))
+    if (!HasLayoutField(pFields, lName))
       continue;
     TPivotFieldOptions lOptions;
     lOptions.Summary = PivotSummaryFromName(pSettings.value(QStringLiteral("Summary")).toString());
@@ -285,15 +238,15 @@ void TPivotLayout::Load(QSettings& pSettings, const QString& pGroup, const TDash
                              ? Qt::DescendingOrder
                              : Qt::AscendingOrder;
     const QString lSortBy = pSettings.value(QStringLiteral("SortByData")).toString();
-    if (HasField(pFields, lSortBy))
+    if (HasLayoutField(pFields, lSortBy))
       lOptions.SortByData = lSortBy;
-    for (const QString& lKey : ReadList(pSettings, QStringLiteral("Excluded")))
+    for (const QString& lKey : ReadLayoutList(pSettings, QStringLiteral("Excluded")))
       lOptions.Excluded.insert(lKey);
     lLayout.Options.insert(lName, lOptions);
   }
   pSettings.endArray();
   pSettings.endGroup();
-  CheckStatus(pSettings);
+  CheckLayoutStatus(pSettings);
   *this = std::move(lLayout);
 }
 
@@ -332,7 +285,7 @@ void SavePivotLayoutFile(const QString& pFileName, const TPivotLayout& pLayout)
   lSettings.clear();
   pLayout.Save(lSettings, cFileGroup);
   lSettings.sync();
-  CheckStatus(lSettings);
+  CheckLayoutStatus(lSettings);
 }
 
 TPivotLayout LoadPivotLayoutFile(const QString& pFileName, const TDashboardFields& pFields)

@@ -90,9 +90,25 @@ public:
   TPivotDateGroup Group;
 
 private:
+  // Builds no QDateTime: one in local time costs a time-zone lookup, which
+  // would dominate a pivot by date over many rows.
   qint64 GroupedMSecs(const QDateTime& pValue) const
   {
-    return Group == TPivotDateGroup::dgNone ? WallClockMSecs(pValue) : WallClockMSecs(Truncated(pValue, Group));
+    const QDate lDate = pValue.date();
+    switch (Group)
+    {
+    case TPivotDateGroup::dgYear:
+      return QDate(lDate.year(), 1, 1).toJulianDay() * cMSecsPerDay;
+    case TPivotDateGroup::dgMonth:
+      return QDate(lDate.year(), lDate.month(), 1).toJulianDay() * cMSecsPerDay;
+    case TPivotDateGroup::dgDay:
+      return lDate.toJulianDay() * cMSecsPerDay;
+    case TPivotDateGroup::dgHour:
+      return lDate.toJulianDay() * cMSecsPerDay + qint64(pValue.time().hour()) * 3600000;
+    case TPivotDateGroup::dgNone:
+      break;
+    }
+    return WallClockMSecs(pValue);
   }
 
   int Add(const QVariant& pValue)
