@@ -32,8 +32,16 @@ function(vadu_add_gtest name)
     target_link_libraries(${name} PRIVATE vadu_gtest_main)
   endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-  set(props ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;${ARG_ENV}"
-            TIMEOUT ${ARG_TIMEOUT})
+  # The locale and the offscreen platform are pinned by the suites' main().
+  # gtest_discover_tests splits list values, so ENV takes one variable only.
+  set(props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_ENV)
+    list(LENGTH ARG_ENV env_count)
+    if(NOT env_count EQUAL 1)
+      message(FATAL_ERROR "vadu_add_gtest(${name}): ENV takes one variable")
+    endif()
+    list(APPEND props ENVIRONMENT "${ARG_ENV}")
+  endif()
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

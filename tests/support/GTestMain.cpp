@@ -15,13 +15,14 @@ using TTestApplication = QCoreApplication;
 
 int main(int argc, char* argv[])
 {
+  // Pinned for this process and for the programs the tests start.
+  qputenv("LANG", "C.UTF-8");
+  qputenv("LC_ALL", "C.UTF-8");
   setlocale(LC_ALL, "C.UTF-8");
   QLocale::setDefault(QLocale::c());
-#ifdef VADU_GUI_MAIN
   // Test discovery runs the executable without the test environment.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
   TTestApplication lApplication(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
