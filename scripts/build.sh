@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 type="${1:-RelWithDebInfo}"
 shift || true
 build_dir="${BUILD_DIR:-build}"
+# Let ccache reuse objects across clones and build folders of the same sources.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
