@@ -22,6 +22,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,19 @@ qint64 StatusValue(const char* pKey)
     if (lLine.startsWith(pKey))
       return lLine.mid(static_cast<int>(qstrlen(pKey))).trimmed().split(' ').first().toLongLong() * 1024;
   return 0;
+}
+
+// Bytes the heap holds in use now.
+qint64 HeapInUse()
+{
+  const struct mallinfo2 lInfo = mallinfo2();
+  return static_cast<qint64>(lInfo.uordblks + lInfo.hblkhd);
+}
+
+// Gives freed memory back to the system so resident figures start clean.
+void Trim()
+{
+  malloc_trim(0);
 }
 
 void ResetPeak()
@@ -196,19 +210,25 @@ int main(int argc, char* argv[])
     RawFetch(lIngressosSql, lFrom, lTo, lWarm);
     RawFetch(lFichasSql, lFrom, lTo, lWarm);
   }
+  Trim();
 
   qint64 lRawBytes = 0;
+  qint64 lRawHeld = 0;
   double lRawSeconds = 0;
   {
     std::vector<QVariant> lCells;
+    const qint64 lHeapBefore = HeapInUse();
     lTimer.restart();
     lRawBytes += RawFetch(lIngressosSql, lFrom, lTo, lCells);
     lRawBytes += RawFetch(lFichasSql, lFrom, lTo, lCells);
     lRawSeconds = Seconds(lTimer);
+    lRawHeld = HeapInUse() - lHeapBefore;
   }
+  Trim();
 
   ResetPeak();
   const qint64 lBefore = StatusValue("VmRSS:");
+  const qint64 lHeapBefore = HeapInUse();
   lTimer.restart();
   lCTR.Filtrar(lFrom, lTo);
   const double lFetchSeconds = Seconds(lTimer);
@@ -220,7 +240,7 @@ int main(int argc, char* argv[])
   lChipModel.SetLayout(FichasListLayout());
   const double lListSeconds = Seconds(lTimer);
   const qint64 lPeak = StatusValue("VmHWM:") - lBefore;
-  const qint64 lHeld = StatusValue("VmRSS:") - lBefore;
+  const qint64 lHeld = HeapInUse() - lHeapBefore;
 
   lTimer.restart();
   const QString lXls = lFolder.filePath(QStringLiteral("ingressos.xls"));
@@ -240,15 +260,17 @@ int main(int argc, char* argv[])
                .arg(lCTR.Ingressos().RowCount())
                .arg(lModel.Nodes().size())
                .arg(lCTR.Fichas().RowCount());
-  Out() << QStringLiteral("Raw fetch through Qt Sql (both queries): %1 s, %2 MB of values\n")
+  Out() << QStringLiteral("Raw fetch through Qt Sql (both queries): %1 s, %2 MB held (%3 MB of values)\n")
                .arg(lRawSeconds, 0, 'f', 2)
+               .arg(double(lRawHeld) / 1e6, 0, 'f', 1)
                .arg(double(lRawBytes) / 1e6, 0, 'f', 1);
   Out() << QStringLiteral("Filtrar (both queries):                   %1 s  ratio %2\n").arg(lFetchSeconds, 0, 'f', 2).arg(lRatio(lFetchSeconds));
   Out() << QStringLiteral("Filtrar to grouped lists ready:           %1 s  ratio %2 (target 2)\n").arg(lListSeconds, 0, 'f', 2).arg(lRatio(lListSeconds));
-  Out() << QStringLiteral("Memory: peak %1 MB, held %2 MB = %3 x the fetched values (target 3)\n")
+  Out() << QStringLiteral("Memory: peak %1 MB = %2 x the raw fetch (target 3); held afterwards %3 MB = %4 x\n")
                .arg(double(lPeak) / 1e6, 0, 'f', 1)
+               .arg(double(lPeak) / double(lRawHeld), 0, 'f', 2)
                .arg(double(lHeld) / 1e6, 0, 'f', 1)
-               .arg(double(lPeak) / double(lRawBytes), 0, 'f', 2);
+               .arg(double(lHeld) / double(lRawHeld), 0, 'f', 2);
   Out() << QStringLiteral("xls of the grouped ticket list:           %1 s  ratio %2, %3 MB\n").arg(lXlsSeconds, 0, 'f', 2).arg(lRatio(lXlsSeconds)).arg(QFileInfo(lXls).size() / 1e6, 0, 'f', 1);
   Out() << QStringLiteral("xls of the chip list:                     %1 s  ratio %2, %3 MB\n").arg(lChipXlsSeconds, 0, 'f', 2).arg(lRatio(lChipXlsSeconds)).arg(QFileInfo(lChipXls).size() / 1e6, 0, 'f', 1);
   Out() << QStringLiteral("pdf of the grouped ticket list:           %1 s  ratio %2, %3 MB\n").arg(lPdfSeconds, 0, 'f', 2).arg(lRatio(lPdfSeconds)).arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);

@@ -1,5 +1,6 @@
 #include "dashboard/DashboardExport.h"
 
+#include "dashboard/DashboardFilter.h"
 #include "dashboard/ExportFile.h"
 
 #include <QDateTime>
@@ -8,33 +9,6 @@
 
 namespace
 {
-// The plain value of a data cell for XML: money with a point and two places,
-// date and time in ISO 8601.
-QString PlainValue(TFieldKind pKind, const QVariant& pValue)
-{
-  if (pValue.isNull())
-    return QString();
-  switch (pKind)
-  {
-  case TFieldKind::fkMoney:
-  {
-    const qint64 lCents = pValue.toLongLong();
-    const qint64 lAbs = lCents < 0 ? -lCents : lCents;
-    return QStringLiteral("%1%2.%3")
-        .arg(lCents < 0 ? QStringLiteral("-") : QString())
-        .arg(lAbs / 100)
-        .arg(lAbs % 100, 2, 10, QLatin1Char('0'));
-  }
-  case TFieldKind::fkDateTime:
-    return pValue.toDateTime().toString(Qt::ISODate);
-  case TFieldKind::fkInteger:
-    return QString::number(pValue.toLongLong());
-  case TFieldKind::fkText:
-    break;
-  }
-  return pValue.toString();
-}
-
 // Tabs and line breaks inside a cell would break the columns of a text export.
 QString TextCell(QString pText)
 {
@@ -186,7 +160,7 @@ void ExportToXml(const TDashboardSheet& pSheet, const QString& pFileName)
         const TSheetColumn& lColumn = pLine.Columns->at(i);
         lXml.writeStartElement(lColumn.Name);
         if (pLine.Kind == TSheetLineKind::lkData && !pLine.Values[i].isNull())
-          lXml.writeAttribute(QStringLiteral("value"), PlainValue(lColumn.Kind, pLine.Values[i]));
+          lXml.writeAttribute(QStringLiteral("value"), FilterValueToText(lColumn.Kind, pLine.Values[i]));
         lXml.writeCharacters(pLine.CellText(i));
         lXml.writeEndElement();
       }

@@ -1,5 +1,6 @@
 #include "dashboard/DashboardFilter.h"
 
+#include "common/Money.h"
 #include "dashboard/DisplayMask.h"
 
 #include <QDateTime>
@@ -213,14 +214,7 @@ QString FilterValueToText(TFieldKind pKind, const QVariant& pValue)
   switch (pKind)
   {
   case TFieldKind::fkMoney:
-  {
-    const qint64 lCents = pValue.toLongLong();
-    const qint64 lAbs = lCents < 0 ? -lCents : lCents;
-    return QStringLiteral("%1%2.%3")
-        .arg(lCents < 0 ? QStringLiteral("-") : QString())
-        .arg(lAbs / 100)
-        .arg(lAbs % 100, 2, 10, QLatin1Char('0'));
-  }
+    return TMoney::FromCents(pValue.toLongLong()).ToText();
   case TFieldKind::fkDateTime:
     return pValue.toDateTime().toString(Qt::ISODate);
   case TFieldKind::fkInteger:

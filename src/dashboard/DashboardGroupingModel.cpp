@@ -13,69 +13,53 @@ namespace
 // Detail rows are told apart from the children of group nodes by this bit.
 constexpr quintptr CDetailTag = quintptr(1) << (sizeof(quintptr) * 8 - 2);
 
+// Numbers the distinct values of one column over the listed rows (null is a
+// value of its own); pKey maps a value to its hash key.
+template <typename TKey, typename TKeyOf>
+std::vector<int> DistinctIds(const TDashboardDataSet& pDataSet, int pColumn, const std::vector<int>& pRows,
+                             std::vector<QVariant>& pDistinct, TKeyOf pKey)
+{
+  std::vector<int> lIds(pRows.size());
+  QHash<TKey, int> lSeen;
+  int lNullId = -1;
+  for (size_t i = 0; i < pRows.size(); ++i)
+  {
+    const QVariant& lValue = pDataSet.Value(pRows[i], pColumn);
+    if (lValue.isNull())
+    {
+      if (lNullId < 0)
+      {
+        lNullId = static_cast<int>(pDistinct.size());
+        pDistinct.push_back(QVariant());
+      }
+      lIds[i] = lNullId;
+      continue;
+    }
+    const TKey lKey = pKey(lValue);
+    auto lIt = lSeen.find(lKey);
+    if (lIt == lSeen.end())
+    {
+      lIt = lSeen.insert(lKey, static_cast<int>(pDistinct.size()));
+      pDistinct.push_back(lValue);
+    }
+    lIds[i] = lIt.value();
+  }
+  return lIds;
+}
+
 // The rank of every listed row's value in one column, in the asked order:
 // equal values share a rank, so rows sort and group by plain integers.
 std::vector<int> Ranks(const TDashboardDataSet& pDataSet, int pColumn, const std::vector<int>& pRows,
                        Qt::SortOrder pOrder)
 {
   const TFieldKind lKind = pDataSet.Field(pColumn).Kind;
-  std::vector<int> lIds(pRows.size());
   std::vector<QVariant> lDistinct;
-  if (lKind == TFieldKind::fkText)
-  {
-    QHash<QString, int> lSeen;
-    int lNullId = -1;
-    for (size_t i = 0; i < pRows.size(); ++i)
-    {
-      const QVariant& lValue = pDataSet.Value(pRows[i], pColumn);
-      if (lValue.isNull())
-      {
-        if (lNullId < 0)
-        {
-          lNullId = static_cast<int>(lDistinct.size());
-          lDistinct.push_back(QVariant());
-        }
-        lIds[i] = lNullId;
-        continue;
-      }
-      const QString lText = lValue.toString();
-      auto lIt = lSeen.find(lText);
-      if (lIt == lSeen.end())
-      {
-        lIt = lSeen.insert(lText, static_cast<int>(lDistinct.size()));
-        lDistinct.push_back(lValue);
-      }
-      lIds[i] = lIt.value();
-    }
-  }
-  else
-  {
-    QHash<qint64, int> lSeen;
-    int lNullId = -1;
-    for (size_t i = 0; i < pRows.size(); ++i)
-    {
-      const QVariant& lValue = pDataSet.Value(pRows[i], pColumn);
-      if (lValue.isNull())
-      {
-        if (lNullId < 0)
-        {
-          lNullId = static_cast<int>(lDistinct.size());
-          lDistinct.push_back(QVariant());
-        }
-        lIds[i] = lNullId;
-        continue;
-      }
-      const qint64 lKey =
-          lKind == TFieldKind::fkDateTime ? lValue.toDateTime().toMSecsSinceEpoch() : lValue.toLongLong();
-      auto lIt = lSeen.find(lKey);
-      if (lIt == lSeen.end())
-      {
-        lIt = lSeen.insert(lKey, static_cast<int>(lDistinct.size()));
-        lDistinct.push_back(lValue);
-      }
-      lIds[i] = lIt.value();
-    }
-  }
+  std::vector<int> lIds =
+      lKind == TFieldKind::fkText
+          ? DistinctIds<QString>(pDataSet, pColumn, pRows, lDistinct, [](const QVariant& pValue) { return pValue.toString(); })
+          : DistinctIds<qint64>(pDataSet, pColumn, pRows, lDistinct, [lKind](const QVariant& pValue) {
+              return lKind == TFieldKind::fkDateTime ? pValue.toDateTime().toMSecsSinceEpoch() : pValue.toLongLong();
+            });
   std::vector<int> lSorted(lDistinct.size());
   std::iota(lSorted.begin(), lSorted.end(), 0);
   std::sort(lSorted.begin(), lSorted.end(), [&](int pLeft, int pRight) {

@@ -100,6 +100,16 @@ QByteArray Xf(quint16 pFont, quint16 pFormat, bool pStyle, bool pGrey)
 }
 
 constexpr quint16 CDateTimeFormat = 164;
+
+// The header and the position part of a cell record, followed by pDataSize more bytes.
+void CellHead(char* pRecord, quint16 pType, int pDataSize, int pRow, int pColumn, quint16 pXf)
+{
+  qToLittleEndian<quint16>(pType, pRecord);
+  qToLittleEndian<quint16>(static_cast<quint16>(6 + pDataSize), pRecord + 2);
+  qToLittleEndian<quint16>(static_cast<quint16>(pRow), pRecord + 4);
+  qToLittleEndian<quint16>(static_cast<quint16>(pColumn), pRecord + 6);
+  qToLittleEndian<quint16>(pXf, pRecord + 8);
+}
 } // namespace
 
 TXlsWorkbook::TXlsWorkbook(const QString& pSheetName) : FSheetName(pSheetName)
@@ -171,11 +181,7 @@ void TXlsWorkbook::SetText(int pColumn, const QString& pText, TStyle pStyle)
   }
   ++FStringRefs;
   char lRecord[14];
-  qToLittleEndian<quint16>(0x00FD, lRecord);
-  qToLittleEndian<quint16>(10, lRecord + 2);
-  qToLittleEndian<quint16>(static_cast<quint16>(FRow), lRecord + 4);
-  qToLittleEndian<quint16>(static_cast<quint16>(pColumn), lRecord + 6);
-  qToLittleEndian<quint16>(XfIndex(pStyle), lRecord + 8);
+  CellHead(lRecord, 0x00FD, 4, FRow, pColumn, XfIndex(pStyle));
   qToLittleEndian<quint32>(lIt.value(), lRecord + 10);
   FSheets.back().Cells.append(lRecord, 14);
   CountColumn(pColumn);
@@ -186,11 +192,7 @@ void TXlsWorkbook::SetNumber(int pColumn, double pValue, TStyle pStyle)
   if (pColumn < 0 || pColumn >= CMaxColumns || FRow < 0)
     return;
   char lRecord[18];
-  qToLittleEndian<quint16>(0x0203, lRecord);
-  qToLittleEndian<quint16>(14, lRecord + 2);
-  qToLittleEndian<quint16>(static_cast<quint16>(FRow), lRecord + 4);
-  qToLittleEndian<quint16>(static_cast<quint16>(pColumn), lRecord + 6);
-  qToLittleEndian<quint16>(XfIndex(pStyle), lRecord + 8);
+  CellHead(lRecord, 0x0203, 8, FRow, pColumn, XfIndex(pStyle));
   quint64 lBits;
   std::memcpy(&lBits, &pValue, sizeof lBits);
   qToLittleEndian<quint64>(lBits, lRecord + 10);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -37,6 +38,11 @@ struct TMaskCase
   bool Portuguese;
   const char* Expected;
 };
+
+void PrintTo(const TMaskCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
 
 class DisplayMaskTest : public testing::TestWithParam<TMaskCase>
 {
@@ -176,6 +182,11 @@ struct TFilterCase
   std::vector<TFilterCondition> Conditions;
   std::vector<qint64> Expected;
 };
+
+void PrintTo(const TFilterCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
 
 class FilterTest : public GroupingTest, public testing::WithParamInterface<TFilterCase>
 {
@@ -397,9 +408,14 @@ TEST_F(ExportTest, LongViewsGoOnOverFurtherSheetsAndLongTextsSurvive)
                       QStringLiteral("Festa"), i, QStringLiteral("10/05/2024 20:00:00"), i});
   OpenIngressos(*FDataSet, lSales);
   TDashboardListLayout lLayout = IngressosListLayout();
-  lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("VEN_VALOR")};
+  // Seven columns make a workbook stream over 7 MB, which needs the extra
+  // allocation-table index sectors of the container.
+  lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_ID"),
+                     QStringLiteral("VEN_DTHR"), QStringLiteral("ING_DESCRICAO"), QStringLiteral("EVE_NOME"),
+                     QStringLiteral("VEN_QTDE_LIDA")};
   FModel->SetLayout(lLayout);
   ExportSheet(ListSheet(*FModel, QStringLiteral("Listagem")), TExportFormat::efExcel, File("long.xls"));
+  ASSERT_GT(QFile(File("long.xls")).size(), 7500000);
 
   const QJsonArray lSheets = ReadExport(QStringLiteral("xls"), File("long.xls"))[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(lSheets.size(), 2);
@@ -410,6 +426,7 @@ TEST_F(ExportTest, LongViewsGoOnOverFurtherSheetsAndLongTextsSurvive)
   ASSERT_EQ(lSecond.size(), 70002 - 65536);
   EXPECT_EQ(lFirst[4].toArray()[0].toString(), lLong);
   EXPECT_DOUBLE_EQ(lSecond[0].toArray()[1].toDouble(), (65536 - 1) / 100.0);
+  EXPECT_DOUBLE_EQ(lSecond.at(lSecond.size() - 2).toArray()[6].toDouble(), 69999.0);
   EXPECT_EQ(lSecond.last().toArray()[0].toString(), QStringLiteral("Qtde. Ingressos: 70000"));
 }
 

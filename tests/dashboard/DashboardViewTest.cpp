@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -137,6 +138,11 @@ struct TSearchCase
   int Tickets;
   int Chips;
 };
+
+void PrintTo(const TSearchCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
 
 class SearchTest : public DashboardViewTest, public testing::WithParamInterface<TSearchCase>
 {

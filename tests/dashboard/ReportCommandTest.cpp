@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -113,6 +114,11 @@ struct TFailureCase
   int Code;
   const char* Message;
 };
+
+void PrintTo(const TFailureCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
 
 class ReportFailureTest : public ReportCommandTest, public testing::WithParamInterface<TFailureCase>
 {
