@@ -178,7 +178,7 @@ int main(int argc, char* argv[])
       });
   const double lDaySeconds = Best([&] { TPivotGrid(TPivotTable(lFichas, BenchLayout(true))); });
 
-  const auto lRatio = [lRawSeconds](double pSeconds) { return QString::number(pSeconds / lRawSeconds, 'f', 2); };
+  const auto lRatio = [lRawSeconds](double pSeconds) { return QString::number(pSeconds / lRawSeconds, 'f', 3); };
   Out() << QStringLiteral("Rows: %1 raw, %2 in Fichas; grid of %3 rows\n").arg(lRawRows).arg(lFichas.RowCount()).arg(lGridRows);
   Out() << QStringLiteral("Raw fetch through Qt Sql:                        %1 s\n").arg(lRawSeconds, 0, 'f', 3);
   Out() << QStringLiteral("Filtrar (Fichas into memory):                    %1 s  ratio %2\n").arg(lFetchSeconds, 0, 'f', 3).arg(lRatio(lFetchSeconds));
