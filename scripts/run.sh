@@ -143,21 +143,26 @@ case "$mode" in
     # Alt+S runs "Sincronizar Dados", Alt+S again answers "Sim"; the
     # synchronisation window then opens on the events the stand-in listed.
     xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+      wait_for() { for i in $(seq "$1"); do eval "$2" && return 0; sleep 0.5; done; return 1; }
       "$1" & app=$!
-      for i in $(seq 60); do
-        win=$(xdotool search --name "Vadu \| Servidor Local" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-        sleep 0.5
+      # The main window, once shown, carries the configured name in its caption.
+      wait_for 120 "main=\$(xdotool search --onlyvisible --name \"[|] Vadu [|] Servidor Local\" 2>/dev/null | head -n 1); [ -n \"\$main\" ]"
+      sleep 2
+      for attempt in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$main" key alt+s 2>/dev/null || true
+        wait_for 10 "box=\$(xdotool search --onlyvisible --name \"^Vadu [|] Servidor Local\$\" 2>/dev/null | head -n 1); [ -n \"\$box\" ]" && break
       done
-      sleep 4
-      if command -v xdotool >/dev/null && [ -n "$win" ]; then
-        xdotool windowfocus --sync "$win" key alt+s; sleep 1.5
-        xdotool key alt+s; sleep 5
+      if [ -n "${box:-}" ]; then
+        before=$(grep -c eventos/servidor "$3" 2>/dev/null || true)
+        xdotool windowfocus --sync "$box" key alt+s 2>/dev/null || true
+        wait_for 60 "[ \$(grep -c eventos/servidor \"$3\" 2>/dev/null || true) -gt ${before:-0} ]"
+        sleep 3
       fi
       import -window root "$2" || true
       # The embedded database engine takes SIGTERM for itself: give it a
       # moment, then end the program for good.
       kill "$app" 2>/dev/null; sleep 2; kill -KILL "$app" 2>/dev/null; wait "$app" 2>/dev/null || true' \
-      _ "$gui" "$screenshot"
+      _ "$gui" "$screenshot" "$demo/websim/requests.log"
     [ -f "$screenshot" ] && say "captura salva em $screenshot"
     ;;
   window)
