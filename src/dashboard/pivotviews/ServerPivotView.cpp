@@ -393,7 +393,11 @@ void TServerPivotView::SaveLayout(const QString& pFileName)
 
 void TServerPivotView::LoadLayout(const QString& pFileName)
 {
-  ApplyLayout(LoadPivotLayoutFile(pFileName, FDataSet->Fields()));
+  // Only the fields this pivot offers: the query's key is not one of them.
+  TDashboardFields lOffered;
+  for (const QString& lName : FOptions.Fields)
+    lOffered.push_back(*Field(lName));
+  ApplyLayout(LoadPivotLayoutFile(pFileName, lOffered));
 }
 
 void TServerPivotView::ToggleCustomization()

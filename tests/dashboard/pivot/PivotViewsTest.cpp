@@ -150,6 +150,13 @@ TEST_F(PivotView, ReadsBackTheLayoutItSaved)
   EXPECT_EQ(lOther->CurrentLayout(), FView->CurrentLayout());
   EXPECT_EQ(lOther->Grid().Texts(), FView->Grid().Texts());
   EXPECT_EQ(lOther->AreaList(TPivotArea::paHidden).Fields(), QStringList{QStringLiteral("EQP_DESCRICAO")});
+
+  // The query's key is no pivot field, even when a file names it.
+  TPivotLayout lWithKey = FView->CurrentLayout();
+  lWithKey.RowArea.prepend(QStringLiteral("FVE_ID"));
+  SavePivotLayoutFile(lFile, lWithKey);
+  lOther->LoadLayout(lFile);
+  EXPECT_EQ(lOther->CurrentLayout().RowArea, FView->CurrentLayout().RowArea);
 }
 
 TEST_F(PivotView, ExportsAndPrintsTheCube)
