@@ -1,14 +1,18 @@
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliProcess.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-  QCoreApplication lApplication(argc, argv);
+  // No windows, but the PDF report draws through Qt's GUI layer: give it a
+  // platform that needs no display.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication lApplication(argc, argv);
   SetUpCliProcess();
   QTextStream lOut(stdout);
   QTextStream lErr(stderr);
