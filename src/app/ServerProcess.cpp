@@ -5,7 +5,7 @@
 #include "common/MessageContext.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 #include "sync/ServerServidorBC.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 #include <QString>
 

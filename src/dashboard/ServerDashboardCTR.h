@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dashboard/DashboardDataSet.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 #include <QDateTime>
 #include <QObject>

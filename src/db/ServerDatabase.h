@@ -2,7 +2,7 @@
 
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "db/ConnectionAdapter.h"
 #include "db/DataSet.h"
 #include "db/QueryBuilder.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "common/Exception.h"
 #include "db/ConnectionAdapter.h"
 #include "db/DataSet.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 #include <QString>
 

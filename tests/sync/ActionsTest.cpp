@@ -5,7 +5,7 @@
 
 #include "common/MessageContext.h"
 #include "logging/Logger.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 #include "support/RecordingAppender.h"
 #include "sync/SynchronizeActions.h"
 

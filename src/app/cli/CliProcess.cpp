@@ -3,7 +3,7 @@
 #include "app/cli/StdErrAppender.h"
 #include "common/MessageContext.h"
 #include "logging/Logger.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 void SetUpCliProcess()
 {

@@ -1,6 +1,6 @@
 #include "common/Exception.h"
 #include "logging/Logger.h"
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "logging/LoggingAspect.h"
+#include "logging/Interception.h"
 
 #include "logging/Logger.h"
 
