@@ -4,6 +4,7 @@
 # Firebird server on 127.0.0.1 that this script starts and stops itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 
 ./scripts/deps.sh
 BUILD_DIR="${BUILD_DIR:-build}" ./scripts/build.sh RelWithDebInfo
@@ -13,9 +14,11 @@ export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 server_env=()
 if [ -x scripts/firebird-server.sh ]; then
-  trap './scripts/firebird-server.sh stop >/dev/null 2>&1 || true' EXIT
-  # The script prints the variables the server suites need (host, port, password).
-  while IFS= read -r line; do server_env+=("$line"); done < <(./scripts/firebird-server.sh start)
+  trap '"$root/scripts/firebird-server.sh" stop >/dev/null 2>&1 || true' EXIT
+  # The script prints the variables the server suites need (host, port,
+  # password); a server that does not start fails the run.
+  server_vars="$(./scripts/firebird-server.sh start)"
+  mapfile -t server_env <<<"$server_vars"
 fi
 
 cd "$build_dir"
