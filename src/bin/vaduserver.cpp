@@ -1,11 +1,13 @@
 #include "app/ServerProcess.h"
 #include "app/Startup.h"
+#include "app/base/Platform.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
   QApplication lApplication(argc, argv);
+  QuitOnTerminationSignals();
   ApplyServerStyle(lApplication);
   SetUpServerProcess();
   const int lExitCode = RunVaduServer(lApplication);

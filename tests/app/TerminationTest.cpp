@@ -1,0 +1,25 @@
+#include "app/base/Platform.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+// The system's shutdown sends SIGTERM: the program must close its windows and
+// leave its event loop instead of ignoring the request.
+TEST(QuitOnTerminationSignals, SigtermClosesTheWindowsAndEndsTheEventLoop)
+{
+  QuitOnTerminationSignals();
+  QWidget lWindow;
+  lWindow.show();
+  QTimer::singleShot(0, [] { raise(SIGTERM); });
+  QTimer::singleShot(10000, [] { QCoreApplication::exit(1); }); // the signal did not arrive
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(lWindow.isVisible());
+}
+} // namespace
