@@ -44,6 +44,16 @@ private:
 };
 } // namespace
 
+std::unique_ptr<IMessage> NewMessage(const QString& pText, TSeverity pSeverity)
+{
+  return std::make_unique<TMessage>(pText, pSeverity);
+}
+
+std::unique_ptr<IQuestion> NewQuestion(const QString& pText, TResponse pDefaultFocus)
+{
+  return std::make_unique<TQuestion>(pText, pDefaultFocus);
+}
+
 QString SeverityName(TSeverity pSeverity)
 {
   switch (pSeverity)
@@ -83,8 +93,7 @@ IMessageAppender& TMessageContext::Appender()
 
 void TMessageContext::Show(const QString& pText, TSeverity pSeverity)
 {
-  TMessage lMessage(pText, pSeverity);
-  Show(lMessage);
+  Show(*NewMessage(pText, pSeverity));
 }
 
 void TMessageContext::Show(IMessage& pMessage)
@@ -94,8 +103,7 @@ void TMessageContext::Show(IMessage& pMessage)
 
 TResponse TMessageContext::Question(const QString& pText, TResponse pDefaultFocus)
 {
-  TQuestion lQuestion(pText, pDefaultFocus);
-  return Question(lQuestion);
+  return Question(*NewQuestion(pText, pDefaultFocus));
 }
 
 TResponse TMessageContext::Question(IQuestion& pQuestion)

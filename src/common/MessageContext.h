@@ -57,6 +57,11 @@ public:
   virtual void Append(IQuestion& pQuestion) = 0;
 };
 
+// A message or a question as the context builds them from text; for code that
+// hands one to an appender directly.
+std::unique_ptr<IMessage> NewMessage(const QString& pText, TSeverity pSeverity);
+std::unique_ptr<IQuestion> NewQuestion(const QString& pText, TResponse pDefaultFocus);
+
 using TMessageAppenderDelegate = std::function<std::shared_ptr<IMessageAppender>()>;
 
 VADU_DECLARE_EXCEPTION(EMessageAppenderException, Exception)

@@ -25,33 +25,6 @@
 
 namespace
 {
-class TMessage final : public IMessage
-{
-public:
-  TMessage(QString pText, TSeverity pSeverity) : FText(std::move(pText)), FSeverity(pSeverity) {}
-  QString Text() const override { return FText; }
-  TSeverity Severity() const override { return FSeverity; }
-
-private:
-  QString FText;
-  TSeverity FSeverity;
-};
-
-class TQuestion final : public IQuestion
-{
-public:
-  TQuestion(QString pText, TResponse pDefault) : FText(std::move(pText)), FDefault(pDefault) {}
-  QString Text() const override { return FText; }
-  TResponse DefaultFocus() const override { return FDefault; }
-  TResponse Response() const override { return FResponse; }
-  void SetResponse(TResponse pResponse) override { FResponse = pResponse; }
-
-private:
-  QString FText;
-  TResponse FDefault;
-  TResponse FResponse = TResponse::reYes;
-};
-
 // A port on loopback that refuses connections: bound, then released.
 int ClosedPort()
 {
@@ -118,8 +91,8 @@ void TViewsTest::MessageBoxLook()
   QFETCH(int, Severity);
   QFETCH(int, Icon);
   TServerMessageAppender lAppender;
-  TMessage lMessage(QStringLiteral("linha 1\nlinha 2"), TSeverity(Severity));
-  auto lBox = lAppender.NewMessageBox(lMessage);
+  const auto lMessage = NewMessage(QStringLiteral("linha 1\nlinha 2"), TSeverity(Severity));
+  auto lBox = lAppender.NewMessageBox(*lMessage);
   QCOMPARE(int(lBox->icon()), Icon);
   QCOMPARE(lBox->windowTitle(), QStringLiteral("Vadu | Servidor Local"));
   QCOMPARE(lBox->text(), QStringLiteral("linha 1\nlinha 2"));
@@ -138,11 +111,11 @@ void TViewsTest::QuestionEnterAnswersTheDefault()
 {
   QFETCH(int, DefaultFocus);
   TServerMessageAppender lAppender;
-  TQuestion lQuestion(QStringLiteral("Continuar?"), TResponse(DefaultFocus));
-  QCOMPARE(int(lAppender.NewQuestionBox(lQuestion)->icon()), int(QMessageBox::Question));
+  const auto lQuestion = NewQuestion(QStringLiteral("Continuar?"), TResponse(DefaultFocus));
+  QCOMPARE(int(lAppender.NewQuestionBox(*lQuestion)->icon()), int(QMessageBox::Question));
   PressEnterOnNextBox();
-  lAppender.Append(lQuestion);
-  QCOMPARE(int(lQuestion.Response()), DefaultFocus);
+  lAppender.Append(*lQuestion);
+  QCOMPARE(int(lQuestion->Response()), DefaultFocus);
 }
 
 void TViewsTest::RunHidesTheBusyWindowAfterAFailure()
