@@ -36,5 +36,7 @@ if ((${#missing[@]})); then
   fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  [ "$created_policy" = 1 ] && $SUDO rm -f "$policy"
+  if [ "$created_policy" = 1 ]; then
+    $SUDO rm -f "$policy"
+  fi
 fi
