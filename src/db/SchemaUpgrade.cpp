@@ -2,47 +2,98 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace
 {
-// One step of the upgrade: the object it adds (a column when Column is set,
-// otherwise a table), the sequence among its statements and the statements in
-// the order they run.
+enum class TSchemaObjectKind
+{
+  Column,
+  Table,
+  Constraint,
+  Sequence,
+  Index
+};
+
+// One object of the schema and the statement that creates it. Table is the
+// owning table of a column; Name is the object's own name.
+struct TSchemaObject
+{
+  TSchemaObjectKind Kind;
+  QString Table;
+  QString Name;
+  QString Statement;
+};
+
+// A step adds one table (or column) with everything that belongs to it, which
+// names the step. The objects are created in the order listed. A new step
+// goes at the end of this list; a new object of an existing table goes at the
+// end of its step.
 struct TUpgradeStep
 {
-  QString Table;
-  QString Column;
-  QString Sequence;
-  QStringList Statements;
+  QList<TSchemaObject> Objects;
 };
+
+TSchemaObject Column(const QString& pTable, const QString& pColumn, const QString& pStatement)
+{
+  return {TSchemaObjectKind::Column, pTable, pColumn, pStatement};
+}
+
+TSchemaObject Table(const QString& pTable, const QString& pStatement)
+{
+  return {TSchemaObjectKind::Table, pTable, pTable, pStatement};
+}
+
+TSchemaObject Constraint(const QString& pTable, const QString& pName, const QString& pStatement)
+{
+  return {TSchemaObjectKind::Constraint, pTable, pName, pStatement};
+}
+
+TSchemaObject Sequence(const QString& pName, const QString& pStatement)
+{
+  return {TSchemaObjectKind::Sequence, QString(), pName, pStatement};
+}
 
 QList<TUpgradeStep> UpgradeSteps()
 {
   return {
-    {QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"), QString(),
-     {QStringLiteral("ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80")}},
-    {QStringLiteral("CAIXA"), QString(), QStringLiteral("SEQ_CAX_ID"),
-     {QStringLiteral("CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     INTEGER NOT NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT NULL,     CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );"),
-       QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);"),
-       QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_EVE_ID FOREIGN KEY (CAX_EVE_ID) REFERENCES EVENTO (EVE_ID) ON DELETE CASCADE ON UPDATE CASCADE;"),
-       QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_POV_ID FOREIGN KEY (CAX_POV_ID) REFERENCES PONTO_VENDA (POV_ID) ON UPDATE CASCADE;"),
-       QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;")}},
-    {QStringLiteral("INGRESSO_REIMPRESSAO"), QString(), QStringLiteral("SEQ_IRE_ID"),
-     {QStringLiteral("CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); "),
-       QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT PK_INGRESSO_REIMPRESSAO PRIMARY KEY (IRE_ID);"),
-       QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_ING FOREIGN KEY (IRE_ING_ID) REFERENCES INGRESSO (ING_ID) ON DELETE CASCADE ON UPDATE CASCADE;"),
-       QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_POV FOREIGN KEY (IRE_POV_ID) REFERENCES PONTO_VENDA (POV_ID) ON DELETE CASCADE ON UPDATE CASCADE;"),
-       QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;")}},
-    {QStringLiteral("FICHA_REIMPRESSAO"), QString(), QStringLiteral("SEQ_FRE_ID"),
-     {QStringLiteral("CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); "),
-       QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO PRIMARY KEY (FRE_ID);"),
-       QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_EQP FOREIGN KEY (FRE_EQP_ID) REFERENCES EQUIPAMENTO (EQP_ID) ON DELETE CASCADE ON UPDATE CASCADE;"),
-       QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_FIC FOREIGN KEY (FRE_FIC_ID) REFERENCES FICHA (FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"),
-       QStringLiteral("CREATE SEQUENCE SEQ_FRE_ID;")}},
-    {QStringLiteral("FICHA_VIA"), QString(), QStringLiteral("SEQ_FIV_ID"),
-     {QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID;"),
-       QStringLiteral("CREATE TABLE FICHA_VIA (     FIV_ID INTEGER NOT NULL,     FIV_FIC_ID INTEGER NOT NULL,     FIV_NUMERO INTEGER,     FIV_DESCRICAO VARCHAR(100),     FIV_VALOR NUMERIC(15, 2) ); "),
-       QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT PK_FICHA_VIA PRIMARY KEY (FIV_ID);"),
-       QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;")}},
+    {{Column(QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"),
+             QStringLiteral("ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80"))}},
+    {{Table(QStringLiteral("CAIXA"),
+            QStringLiteral("CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     INTEGER NOT NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT NULL,     CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );")),
+      Constraint(QStringLiteral("CAIXA"), QStringLiteral("PK_CAIXA"),
+                 QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);")),
+      Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_EVE_ID"),
+                 QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_EVE_ID FOREIGN KEY (CAX_EVE_ID) REFERENCES EVENTO (EVE_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+      Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_POV_ID"),
+                 QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_POV_ID FOREIGN KEY (CAX_POV_ID) REFERENCES PONTO_VENDA (POV_ID) ON UPDATE CASCADE;")),
+      Sequence(QStringLiteral("SEQ_CAX_ID"), QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;"))}},
+    {{Table(QStringLiteral("INGRESSO_REIMPRESSAO"),
+            QStringLiteral("CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
+      Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("PK_INGRESSO_REIMPRESSAO"),
+                 QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT PK_INGRESSO_REIMPRESSAO PRIMARY KEY (IRE_ID);")),
+      Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
+                 QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_ING FOREIGN KEY (IRE_ING_ID) REFERENCES INGRESSO (ING_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+      Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_POV"),
+                 QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_POV FOREIGN KEY (IRE_POV_ID) REFERENCES PONTO_VENDA (POV_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+      Sequence(QStringLiteral("SEQ_IRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;"))}},
+    {{Table(QStringLiteral("FICHA_REIMPRESSAO"),
+            QStringLiteral("CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
+      Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("PK_FICHA_REIMPRESSAO"),
+                 QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO PRIMARY KEY (FRE_ID);")),
+      Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
+                 QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_EQP FOREIGN KEY (FRE_EQP_ID) REFERENCES EQUIPAMENTO (EQP_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+      Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_FIC"),
+                 QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_FIC FOREIGN KEY (FRE_FIC_ID) REFERENCES FICHA (FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+      Sequence(QStringLiteral("SEQ_FRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FRE_ID;"))}},
+    // Here the sequence comes first.
+    {{Sequence(QStringLiteral("SEQ_FIV_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID;")),
+      Table(QStringLiteral("FICHA_VIA"),
+            QStringLiteral("CREATE TABLE FICHA_VIA (     FIV_ID INTEGER NOT NULL,     FIV_FIC_ID INTEGER NOT NULL,     FIV_NUMERO INTEGER,     FIV_DESCRICAO VARCHAR(100),     FIV_VALOR NUMERIC(15, 2) ); ")),
+      Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("PK_FICHA_VIA"),
+                 QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT PK_FICHA_VIA PRIMARY KEY (FIV_ID);")),
+      Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID"),
+                 QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"))}},
   };
 }
 
@@ -55,24 +106,49 @@ bool Exists(TConnectionAdapter& pConnection, const QString& pSql, const QVariant
   return !lStatement.AsString().isEmpty();
 }
 
-bool StepObjectExists(TConnectionAdapter& pConnection, const TUpgradeStep& pStep)
+bool ObjectExists(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
 {
-  if (!pStep.Column.isEmpty())
+  const QVariantMap lName{{QStringLiteral("NAME"), pObject.Name}};
+  switch (pObject.Kind)
+  {
+  case TSchemaObjectKind::Column:
     return Exists(pConnection,
                   QStringLiteral("SELECT RDB$RELATION_FIELDS.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
                                  "WHERE RDB$RELATION_FIELDS.RDB$RELATION_NAME = :TABLE_NAME "
-                                 "AND RDB$RELATION_FIELDS.RDB$FIELD_NAME = :COLUMN_NAME"),
-                  {{QStringLiteral("TABLE_NAME"), pStep.Table}, {QStringLiteral("COLUMN_NAME"), pStep.Column}});
-  return Exists(pConnection,
-                QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :TABLE_NAME"),
-                {{QStringLiteral("TABLE_NAME"), pStep.Table}});
+                                 "AND RDB$RELATION_FIELDS.RDB$FIELD_NAME = :NAME"),
+                  {{QStringLiteral("TABLE_NAME"), pObject.Table}, {QStringLiteral("NAME"), pObject.Name}});
+  case TSchemaObjectKind::Table:
+    return Exists(pConnection,
+                  QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"), lName);
+  case TSchemaObjectKind::Constraint:
+    // A constraint name is unique in the database; the table is checked too,
+    // so a key of the same name on another table does not count.
+    return Exists(pConnection,
+                  QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS "
+                                 "WHERE RDB$CONSTRAINT_NAME = :NAME AND RDB$RELATION_NAME = :TABLE_NAME"),
+                  {{QStringLiteral("TABLE_NAME"), pObject.Table}, {QStringLiteral("NAME"), pObject.Name}});
+  case TSchemaObjectKind::Sequence:
+    return Exists(pConnection,
+                  QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NAME"),
+                  lName);
+  case TSchemaObjectKind::Index:
+    return Exists(pConnection, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"),
+                  lName);
+  }
+  return false;
 }
 
-bool SequenceExists(TConnectionAdapter& pConnection, const QString& pSequence)
+QString StepReport(const TUpgradeStep& pStep, const QStringList& pCreated)
 {
-  return Exists(pConnection,
-                QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NAME"),
-                {{QStringLiteral("NAME"), pSequence}});
+  const TSchemaObject& lHead = *std::find_if(pStep.Objects.cbegin(), pStep.Objects.cend(), [](const TSchemaObject& pObject) {
+    return pObject.Kind == TSchemaObjectKind::Table || pObject.Kind == TSchemaObjectKind::Column;
+  });
+  const QString lObject = lHead.Kind == TSchemaObjectKind::Column
+                            ? QStringLiteral("Coluna %1.%2").arg(lHead.Table, lHead.Name)
+                            : QStringLiteral("Tabela %1").arg(lHead.Name);
+  if (pCreated.contains(lHead.Name))
+    return lObject + QStringLiteral(" criada");
+  return lObject + QStringLiteral(" completada: ") + pCreated.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -80,19 +156,15 @@ void UpgradeSchema(TConnectionAdapter& pConnection, const std::function<void(con
 {
   for (const TUpgradeStep& lStep : UpgradeSteps())
   {
-    if (StepObjectExists(pConnection, lStep))
-      continue;
-    for (const QString& lStatement : lStep.Statements)
+    QStringList lCreated;
+    for (const TSchemaObject& lObject : lStep.Objects)
     {
-      // A sequence left behind by an earlier, interrupted run must not stop
-      // the step for good: it is created only when missing.
-      if (!lStep.Sequence.isEmpty() && lStatement.startsWith(QStringLiteral("CREATE SEQUENCE ")) &&
-          SequenceExists(pConnection, lStep.Sequence))
+      if (ObjectExists(pConnection, lObject))
         continue;
-      pConnection.Statement().Build(lStatement).Execute(true);
+      pConnection.Statement().Build(lObject.Statement).Execute(true);
+      lCreated.append(lObject.Name);
     }
-    if (pOnStepExecuted)
-      pOnStepExecuted(lStep.Column.isEmpty() ? QStringLiteral("Tabela %1 criada").arg(lStep.Table)
-                                             : QStringLiteral("Coluna %1.%2 criada").arg(lStep.Table, lStep.Column));
+    if (!lCreated.isEmpty() && pOnStepExecuted)
+      pOnStepExecuted(StepReport(lStep, lCreated));
   }
 }

@@ -134,3 +134,110 @@ TEST_F(SchemaTest, DeletingAChipDeletesItsCopiesAndReprints)
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FICHA_VIA")), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FICHA_REIMPRESSAO")), 0);
 }
+
+namespace
+{
+// A step that an earlier run left half done: what the database lacks, what the
+// upgrade reports and the objects that must exist afterwards.
+struct THalfDoneStep
+{
+  const char* Name;
+  QStringList Drops;
+  QString Report;
+  QStringList Constraints;
+  QString Sequence;
+};
+
+void PrintTo(const THalfDoneStep& pCase, std::ostream* pOut)
+{
+  *pOut << pCase.Name;
+}
+
+class HalfDoneStepTest : public SchemaTest, public ::testing::WithParamInterface<THalfDoneStep>
+{
+protected:
+  // The upgrade on a connection of its own, so its reports are seen.
+  QStringList UpgradeOnOwnConnection()
+  {
+    QStringList lSteps;
+    TServerDatabase lDatabase(QStringLiteral("HalfDoneStepTest"));
+    lDatabase.Configures();
+    TConnectionAdapter lConnection;
+    lConnection.SetConnection(lDatabase.ConnectionName());
+    UpgradeSchema(lConnection, [&lSteps](const QString& pStep) { lSteps.append(pStep); });
+    return lSteps;
+  }
+  bool HasConstraint(const QString& pName)
+  {
+    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"), {pName}) == 1;
+  }
+};
+} // namespace
+
+TEST_P(HalfDoneStepTest, UpgradeCreatesWhatTheStepLacks)
+{
+  const THalfDoneStep& lCase = GetParam();
+  ServerConnection();
+  FreeServerConnection();
+  for (const QString& lDrop : lCase.Drops)
+    Db().Execute(lDrop);
+  Db().CloseSideConnection();
+
+  EXPECT_EQ(UpgradeOnOwnConnection(), QStringList{lCase.Report});
+
+  for (const QString& lConstraint : lCase.Constraints)
+    EXPECT_TRUE(HasConstraint(lConstraint)) << qPrintable(lConstraint);
+  EXPECT_TRUE(HasSequence(lCase.Sequence));
+  EXPECT_TRUE(UpgradeOnOwnConnection().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Steps, HalfDoneStepTest,
+  ::testing::Values(
+    THalfDoneStep{"CaixaWithoutKey",
+                  {QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT PK_CAIXA")},
+                  QStringLiteral("Tabela CAIXA completada: PK_CAIXA"),
+                  {QStringLiteral("PK_CAIXA"), QStringLiteral("FK_CAX_EVE_ID"), QStringLiteral("FK_CAX_POV_ID")},
+                  QStringLiteral("SEQ_CAX_ID")},
+    THalfDoneStep{"CaixaWithoutReferencesAndSequence",
+                  {QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT FK_CAX_EVE_ID"),
+                   QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT FK_CAX_POV_ID"),
+                   QStringLiteral("DROP SEQUENCE SEQ_CAX_ID")},
+                  QStringLiteral("Tabela CAIXA completada: FK_CAX_EVE_ID, FK_CAX_POV_ID, SEQ_CAX_ID"),
+                  {QStringLiteral("PK_CAIXA"), QStringLiteral("FK_CAX_EVE_ID"), QStringLiteral("FK_CAX_POV_ID")},
+                  QStringLiteral("SEQ_CAX_ID")},
+    THalfDoneStep{"IngressoReimpressaoTableOnly",
+                  {QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT FK_IRE_ING"),
+                   QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT FK_IRE_POV"),
+                   QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT PK_INGRESSO_REIMPRESSAO"),
+                   QStringLiteral("DROP SEQUENCE SEQ_IRE_ID")},
+                  QStringLiteral("Tabela INGRESSO_REIMPRESSAO completada: PK_INGRESSO_REIMPRESSAO, FK_IRE_ING, "
+                                 "FK_IRE_POV, SEQ_IRE_ID"),
+                  {QStringLiteral("PK_INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"), QStringLiteral("FK_IRE_POV")},
+                  QStringLiteral("SEQ_IRE_ID")},
+    THalfDoneStep{"FichaReimpressaoWithoutOneReference",
+                  {QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO DROP CONSTRAINT FK_FRE_FIC")},
+                  QStringLiteral("Tabela FICHA_REIMPRESSAO completada: FK_FRE_FIC"),
+                  {QStringLiteral("PK_FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"), QStringLiteral("FK_FRE_FIC")},
+                  QStringLiteral("SEQ_FRE_ID")},
+    THalfDoneStep{"FichaViaWithoutKeyAndReference",
+                  {QStringLiteral("ALTER TABLE FICHA_VIA DROP CONSTRAINT FK_FIV_FIC_ID"),
+                   QStringLiteral("ALTER TABLE FICHA_VIA DROP CONSTRAINT PK_FICHA_VIA")},
+                  QStringLiteral("Tabela FICHA_VIA completada: PK_FICHA_VIA, FK_FIV_FIC_ID"),
+                  {QStringLiteral("PK_FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID")},
+                  QStringLiteral("SEQ_FIV_ID")}),
+  [](const ::testing::TestParamInfo<THalfDoneStep>& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST_F(SchemaTest, HalfDoneCaixaTakesTerminalInsertsAgain)
+{
+  ServerConnection();
+  FreeServerConnection();
+  Db().Execute(QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT PK_CAIXA"));
+  Db().Execute(QStringLiteral("DROP SEQUENCE SEQ_CAX_ID"));
+  Db().CloseSideConnection();
+
+  TServerCaixaDAO lDao; // the first connection of the run upgrades
+  lDao.OpenEmpty(QStringLiteral("Caixa"));
+  lDao.Caixa().Append();
+  EXPECT_GT(lDao.Caixa().FieldByName(QStringLiteral("CAX_ID")).AsLargeInt(), 0);
+}
