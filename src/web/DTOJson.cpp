@@ -276,6 +276,37 @@ void TJSONObjectReader::Integer(const char* pKey, qint64& pValue)
   pValue = lInteger.value_or(0);
 }
 
+void TJSONObjectReader::Id(const char* pKey, qint64& pValue)
+{
+  const rapidjson::Value* lValue = Find(pKey);
+  if (!lValue)
+  {
+    return;
+  }
+  std::optional<qint64> lInteger;
+  if (lValue->IsNull())
+  {
+    lInteger = 0;
+  }
+  else if (lValue->IsInt64())
+  {
+    lInteger = lValue->GetInt64();
+  }
+  else if (lValue->IsNumber() && !lValue->IsUint64())
+  {
+    lInteger = IntegralValue(lValue->GetDouble());
+  }
+  else if (lValue->IsString())
+  {
+    lInteger = DecimalInteger(lValue->GetString(), lValue->GetStringLength());
+  }
+  if (!lInteger)
+  {
+    throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
+  }
+  pValue = *lInteger;
+}
+
 void TJSONObjectReader::Amount(const char* pKey, TMoney& pValue)
 {
   const rapidjson::Value* lValue = Find(pKey);
@@ -288,7 +319,11 @@ void TJSONObjectReader::Amount(const char* pKey, TMoney& pValue)
     RaiseAmount(pKey, KindName(*lValue));
   }
   std::optional<TMoney> lAmount;
-  if (lValue->IsInt64() && std::llabs(lValue->GetInt64()) < std::numeric_limits<qint64>::max() / 100)
+  // Whole amounts are exact in cents while the product fits; larger ones (the
+  // lowest 64-bit number among them, whose absolute value does not exist) go
+  // the way of every other number and fail when out of range.
+  constexpr qint64 cLimit = std::numeric_limits<qint64>::max() / 100;
+  if (lValue->IsInt64() && lValue->GetInt64() > -cLimit && lValue->GetInt64() < cLimit)
   {
     lAmount = TMoney::FromCents(lValue->GetInt64() * 100);
   }

@@ -22,7 +22,7 @@
 // as \b \t \n \f \r or \uXXXX, everything above 127 as upper-case \uXXXX of its
 // UTF-16 code units.
 //
-// Reading: lenient for integers and texts, strict for amounts, flags, nested
+// Reading: lenient for counters and texts, strict for ids, amounts, flags, nested
 // objects and lists; a failure raises EJSONMapperException with the message
 // the user will see after "Erro de conversão de dados: ".
 
@@ -50,6 +50,7 @@ public:
   explicit TJSONObjectWriter(vadu_json::TWriter& pWriter) : FWriter(pWriter) {}
 
   void Integer(const char* pKey, qint64 pValue);
+  void Id(const char* pKey, qint64 pValue) { Integer(pKey, pValue); }
   void Amount(const char* pKey, TMoney pValue);
   void Flag(const char* pKey, bool pValue);
   void Text(const char* pKey, const QString& pValue);
@@ -100,6 +101,10 @@ public:
   explicit TJSONObjectReader(const rapidjson::Value& pObject) : FObject(pObject) {}
 
   void Integer(const char* pKey, qint64& pValue);
+  // An identifier: read like an integer, except that a value that is no whole
+  // number of 64 bits ("abc", 1.5, 1e23, true) is a conversion failure instead
+  // of 0, so a wrong id never lands on row 0 or on another row. Null stays 0.
+  void Id(const char* pKey, qint64& pValue);
   void Amount(const char* pKey, TMoney& pValue);
   void Flag(const char* pKey, bool& pValue);
   void Text(const char* pKey, QString& pValue);

@@ -19,8 +19,8 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("eventoId", pSelf.eventoId);
-    pVisitor.Integer("pontoVendaId", pSelf.pontoVendaId);
+    pVisitor.Id("eventoId", pSelf.eventoId);
+    pVisitor.Id("pontoVendaId", pSelf.pontoVendaId);
     pVisitor.Text("usuario", pSelf.usuario);
     pVisitor.Text("dtHrAbertura", pSelf.dtHrAbertura);
     pVisitor.Text("dtHrFechamento", pSelf.dtHrFechamento);

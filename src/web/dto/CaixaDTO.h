@@ -23,8 +23,8 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("eventoId", pSelf.eventoId);
-    pVisitor.Integer("pontoVendaId", pSelf.pontoVendaId);
+    pVisitor.Id("eventoId", pSelf.eventoId);
+    pVisitor.Id("pontoVendaId", pSelf.pontoVendaId);
     pVisitor.Text("dtHr", pSelf.dtHr);
     pVisitor.Amount("valor", pSelf.valor);
     pVisitor.Text("historico", pSelf.historico);

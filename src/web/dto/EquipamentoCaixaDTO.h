@@ -17,8 +17,8 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("eventoId", pSelf.eventoId);
-    pVisitor.Integer("equipamentoId", pSelf.equipamentoId);
+    pVisitor.Id("eventoId", pSelf.eventoId);
+    pVisitor.Id("equipamentoId", pSelf.equipamentoId);
     pVisitor.Text("dtHrAbertura", pSelf.dtHrAbertura);
     pVisitor.Text("dtHrFechamento", pSelf.dtHrFechamento);
   }

@@ -17,7 +17,7 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("id", pSelf.id);
+    pVisitor.Id("id", pSelf.id);
     pVisitor.Text("nome", pSelf.nome);
     pVisitor.Text("serial", pSelf.serial);
     pVisitor.Text("apikey", pSelf.apikey);

@@ -16,8 +16,8 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("fichaId", pSelf.fichaId);
-    pVisitor.Integer("equipamentoId", pSelf.equipamentoId);
+    pVisitor.Id("fichaId", pSelf.fichaId);
+    pVisitor.Id("equipamentoId", pSelf.equipamentoId);
     pVisitor.Text("dataHora", pSelf.dataHora);
   }
 };

@@ -21,12 +21,12 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("eventoId", pSelf.eventoId);
-    pVisitor.Integer("fichaId", pSelf.fichaId);
+    pVisitor.Id("eventoId", pSelf.eventoId);
+    pVisitor.Id("fichaId", pSelf.fichaId);
     pVisitor.Amount("valor", pSelf.valor);
     pVisitor.Text("dtHr", pSelf.dtHr);
     pVisitor.Text("ean", pSelf.ean);
-    pVisitor.Integer("equipamentoId", pSelf.equipamentoId);
+    pVisitor.Id("equipamentoId", pSelf.equipamentoId);
   }
 };
 

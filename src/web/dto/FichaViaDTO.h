@@ -19,7 +19,7 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("id", pSelf.id);
+    pVisitor.Id("id", pSelf.id);
     pVisitor.Integer("numero", pSelf.numero);
     pVisitor.Text("descricao", pSelf.descricao);
     pVisitor.Amount("valor", pSelf.valor);

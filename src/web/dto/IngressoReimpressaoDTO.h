@@ -16,8 +16,8 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("ingressoId", pSelf.ingressoId);
-    pVisitor.Integer("pontoVendaId", pSelf.pontoVendaId);
+    pVisitor.Id("ingressoId", pSelf.ingressoId);
+    pVisitor.Id("pontoVendaId", pSelf.pontoVendaId);
     pVisitor.Text("dataHora", pSelf.dataHora);
   }
 };

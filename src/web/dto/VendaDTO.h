@@ -30,9 +30,9 @@ public:
   // The properties in declaration order, which is also their order on the wire.
   template <typename TSelf, typename TVisitor> static void Properties(TSelf& pSelf, TVisitor& pVisitor)
   {
-    pVisitor.Integer("eventoId", pSelf.eventoId);
-    pVisitor.Integer("ingressoId", pSelf.ingressoId);
-    pVisitor.Integer("pontoVendaId", pSelf.pontoVendaId);
+    pVisitor.Id("eventoId", pSelf.eventoId);
+    pVisitor.Id("ingressoId", pSelf.ingressoId);
+    pVisitor.Id("pontoVendaId", pSelf.pontoVendaId);
     pVisitor.Text("ean", pSelf.ean);
     pVisitor.Amount("valor", pSelf.valor);
     pVisitor.Text("tipo", pSelf.tipo);
