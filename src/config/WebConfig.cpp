@@ -9,5 +9,7 @@ TWebConfig::TWebConfig()
   Bind(QStringLiteral("AppPath"), &FAppPath);
   Bind(QStringLiteral("ServiceKey"), &FServiceKey);
   Bind(QStringLiteral("CAFile"), &FCAFile);
+  Bind(QStringLiteral("ReadTimeout"), &FReadTimeout);
+  Bind(QStringLiteral("UploadBatchSize"), &FUploadBatchSize);
   Reload();
 }

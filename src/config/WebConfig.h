@@ -19,6 +19,10 @@ public:
   const QString& ServiceKey() const { return FServiceKey; }
   // A PEM file with a certificate or CA trusted besides the system's.
   const QString& CAFile() const { return FCAFile; }
+  // Seconds a request may wait without receiving a byte (empty or 0: 600).
+  int ReadTimeout() const { return FReadTimeout > 0 ? FReadTimeout : 600; }
+  // Most rows an upload sends in one request (empty or 0: 1000).
+  int UploadBatchSize() const { return FUploadBatchSize > 0 ? FUploadBatchSize : 1000; }
 
 private:
   friend class TConfigInstance<TWebConfig>;
@@ -29,4 +33,6 @@ private:
   QString FAppPath;
   QString FServiceKey;
   QString FCAFile;
+  int FReadTimeout = 0;
+  int FUploadBatchSize = 0;
 };

@@ -45,6 +45,26 @@ QByteArray CharsetOf(const QByteArray& pContentType)
   return QByteArray();
 }
 
+constexpr int cMaxRedirects = 5;
+
+bool IsRedirect(long pStatus)
+{
+  return pStatus == 301 || pStatus == 302 || pStatus == 303 || pStatus == 307 || pStatus == 308;
+}
+
+// A value that could end its header line and start another one.
+bool HasControlCharacter(const QByteArray& pValue)
+{
+  for (const char lChar : pValue)
+  {
+    if (static_cast<unsigned char>(lChar) < 32 || lChar == 127)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsUtf8Name(const QByteArray& pName)
 {
   const QByteArray lName = pName.toLower();
@@ -56,12 +76,14 @@ struct TRESTfulClient::TCurl
 {
   CURL* Handle = nullptr;
   curl_slist* Headers = nullptr;
+  curl_slist* ForeignHeaders = nullptr; // for a host the request was redirected to
   QByteArray CAFile;
   char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
   ~TCurl()
   {
     curl_slist_free_all(Headers);
+    curl_slist_free_all(ForeignHeaders);
     if (Handle)
     {
       curl_easy_cleanup(Handle);
@@ -70,7 +92,8 @@ struct TRESTfulClient::TCurl
 };
 
 TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
-    : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port), FCurl(new TCurl)
+    : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port),
+      FReadTimeoutSeconds(pSettings.ReadTimeoutSeconds), FCurl(new TCurl)
 {
   const qsizetype lSeparator = pSettings.Host.indexOf(QLatin1String("://"));
   if (lSeparator >= 0)
@@ -90,22 +113,34 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
 
   for (const auto& [lName, lValue] : pSettings.Headers)
   {
-    FCurl->Headers = curl_slist_append(FCurl->Headers, (lName + ": " + lValue).constData());
+    if (HasControlCharacter(lName) || HasControlCharacter(lValue))
+    {
+      throw EVaduWebException(QStringLiteral("O cabeçalho %1 contém uma quebra de linha ou outro caractere de "
+                                             "controle! Corrija a configuração em VaduWeb.properties.")
+                                  .arg(QString::fromLatin1(lName)));
+    }
+    const QByteArray lLine = lName + ": " + lValue;
+    FCurl->Headers = curl_slist_append(FCurl->Headers, lLine.constData());
+    if (lName.compare("Accept", Qt::CaseInsensitive) == 0)
+    {
+      FCurl->ForeignHeaders = curl_slist_append(FCurl->ForeignHeaders, lLine.constData());
+    }
   }
   // Without this libcurl would hold back larger bodies waiting for "100 Continue".
   FCurl->Headers = curl_slist_append(FCurl->Headers, "Expect:");
+  FCurl->ForeignHeaders = curl_slist_append(FCurl->ForeignHeaders, "Expect:");
 
-  Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER, FCurl->Headers));
   Check(curl_easy_setopt(lCurl, CURLOPT_ERRORBUFFER, FCurl->ErrorBuffer));
   Check(curl_easy_setopt(lCurl, CURLOPT_NOSIGNAL, 1L));
   Check(curl_easy_setopt(lCurl, CURLOPT_PROTOCOLS_STR, "http,https"));
   Check(curl_easy_setopt(lCurl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(lCurl, CURLOPT_FOLLOWLOCATION, 1L));
+  // Redirects are followed by Perform, which decides what may go where.
+  Check(curl_easy_setopt(lCurl, CURLOPT_FOLLOWLOCATION, 0L));
   // The path goes out exactly as composed.
   Check(curl_easy_setopt(lCurl, CURLOPT_PATH_AS_IS, 1L));
   Check(curl_easy_setopt(lCurl, CURLOPT_CONNECTTIMEOUT_MS, pSettings.ConnectTimeoutMs));
-  // The read time-out limits each wait for data, not the whole transfer: less
-  // than one byte per second for that long aborts.
+  // The read time-out limits each wait for data, not the whole transfer: no
+  // byte (less than one a second) for that long aborts.
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L));
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_TIME, pSettings.ReadTimeoutSeconds));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &AppendBody));
@@ -131,12 +166,57 @@ TRESTfulResponse TRESTfulClient::Post(const QByteArray& pBody)
   return Perform(&pBody);
 }
 
+bool TRESTfulClient::IsConfiguredServer(const QUrl& pUrl) const
+{
+  const int lDefaultPort = pUrl.scheme() == QLatin1String("https") ? 443 : 80;
+  return pUrl.host().compare(FServer, Qt::CaseInsensitive) == 0 && pUrl.port(lDefaultPort) == FPort;
+}
+
 TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
+{
+  QByteArray lUrl = Url().toUtf8();
+  bool lConfiguredServer = true;
+  for (int lHop = 0;; ++lHop)
+  {
+    QByteArray lRedirect;
+    TRESTfulResponse lResponse = PerformOnce(lUrl, pBody, lConfiguredServer, lRedirect);
+    if (!IsRedirect(lResponse.StatusCode) || lRedirect.isEmpty())
+    {
+      return lResponse;
+    }
+    if (pBody)
+    {
+      throw EVaduWebException(QStringLiteral("O servidor Web respondeu ao envio com um redirecionamento (HTTP %1)! "
+                                             "Os dados não foram entregues.")
+                                  .arg(lResponse.StatusCode));
+    }
+    if (lHop >= cMaxRedirects)
+    {
+      throw EVaduWebException(
+          QStringLiteral("O servidor Web redirecionou a requisição mais de %1 vezes!").arg(cMaxRedirects));
+    }
+    const QUrl lNext(QString::fromUtf8(lRedirect));
+    const QString lScheme = lNext.scheme().toLower();
+    if ((FScheme == QLatin1String("https") && lScheme != QLatin1String("https")) ||
+        (lScheme != QLatin1String("https") && lScheme != QLatin1String("http")))
+    {
+      throw EVaduWebException(QStringLiteral("O servidor Web redirecionou a conexão segura para um endereço "
+                                             "sem segurança (%1)! A requisição não foi repetida.")
+                                  .arg(lNext.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath |
+                                                             QUrl::RemoveQuery | QUrl::RemoveFragment)));
+    }
+    lConfiguredServer = lConfiguredServer && IsConfiguredServer(lNext);
+    lUrl = lRedirect;
+  }
+}
+
+TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByteArray* pBody,
+                                             bool pConfiguredServer, QByteArray& pRedirect)
 {
   CURL* lCurl = FCurl->Handle;
   TRESTfulResponse lResponse;
-  const QByteArray lUrl = Url().toUtf8();
-  Check(curl_easy_setopt(lCurl, CURLOPT_URL, lUrl.constData()));
+  Check(curl_easy_setopt(lCurl, CURLOPT_URL, pUrl.constData()));
+  Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER, pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lResponse.Body));
   if (pBody)
   {
@@ -157,10 +237,24 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
     throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(CURLE_SSL_CACERT_BADFILE)) +
                                  QStringLiteral(": ") + QFile::decodeName(FCurl->CAFile));
   }
+  const QString lDetail = QString::fromUtf8(FCurl->ErrorBuffer);
+  const QString lCause = lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail;
+  if (lCode == CURLE_OPERATION_TIMEDOUT)
+  {
+    curl_off_t lConnected = 0;
+    curl_easy_getinfo(lCurl, CURLINFO_CONNECT_TIME_T, &lConnected);
+    // Connected, then silent: the read time-out, not the connection time-out.
+    if (lConnected > 0)
+    {
+      throw EVaduWebException(QStringLiteral("O servidor Web não enviou dados por %1 segundos (tempo limite de "
+                                             "leitura, Web.ReadTimeout)! Causa: %2")
+                                  .arg(FReadTimeoutSeconds)
+                                  .arg(lCause));
+    }
+  }
   if (lCode != CURLE_OK)
   {
-    const QString lDetail = QString::fromUtf8(FCurl->ErrorBuffer);
-    throw EWebTransportException(lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail);
+    throw EWebTransportException(lCause);
   }
 
   long lStatus = 0;
@@ -169,6 +263,9 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
   const char* lContentType = nullptr;
   Check(curl_easy_getinfo(lCurl, CURLINFO_CONTENT_TYPE, &lContentType));
   lResponse.ContentType = QByteArray(lContentType);
+  const char* lRedirect = nullptr;
+  Check(curl_easy_getinfo(lCurl, CURLINFO_REDIRECT_URL, &lRedirect));
+  pRedirect = QByteArray(lRedirect);
   return lResponse;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -28,12 +29,22 @@ struct TRESTfulResponse
 // where the scheme is the text before "://" in the host setting ("http" when
 // there is none) and the port is always written.
 //
-// TLS is version 1.2 only; the server's certificate and host name are always
-// verified against the system's trusted certificates and, when set, the PEM
-// file of extra trusted certificates. Connection time-out and the longest wait
-// for data are fixed by the caller; redirects are followed; no compression is
-// asked for. A failure to reach the server raises EWebTransportException with
-// libcurl's message; any HTTP status is a normal answer. Single-threaded.
+// TLS 1.2 at least (1.3 when the server offers it); the server's certificate and
+// host name are always verified against the system's trusted certificates and,
+// when set, the PEM file of extra trusted certificates. Connection time-out and
+// the longest wait for data are fixed by the caller; no compression is asked
+// for. A header value with a line break or another control character is
+// refused at construction (EVaduWebException), so no setting can add headers.
+//
+// Redirects of a GET are followed up to five times, never from https to
+// anything else; the headers go only to the configured server and port, any
+// other host gets the Accept header alone. A POST is never repeated
+// elsewhere: a redirect answer to it raises EVaduWebException naming the
+// status, so a body the web system never saw cannot pass for accepted.
+//
+// A failure to reach the server raises EWebTransportException with libcurl's
+// cause; no byte for the read time-out raises EVaduWebException naming it; any
+// other HTTP status is a normal answer. Single-threaded.
 class TRESTfulClient
 {
 public:
@@ -43,7 +54,7 @@ public:
     quint16 Port = 0;
     QList<QPair<QByteArray, QByteArray>> Headers;
     long ConnectTimeoutMs = 3000;
-    long ReadTimeoutSeconds = 12 * 60 * 60;
+    long ReadTimeoutSeconds = 600;
     QString CAFile; // extra trusted certificates (PEM); empty for none
   };
 
@@ -67,10 +78,14 @@ public:
 private:
   struct TCurl;
   TRESTfulResponse Perform(const QByteArray* pBody);
+  TRESTfulResponse PerformOnce(const QByteArray& pUrl, const QByteArray* pBody, bool pConfiguredServer,
+                               QByteArray& pRedirect);
+  bool IsConfiguredServer(const QUrl& pUrl) const;
 
   QString FScheme;
   QString FServer;
   quint16 FPort;
+  long FReadTimeoutSeconds;
   QString FResource;
   std::unique_ptr<TCurl> FCurl;
 };

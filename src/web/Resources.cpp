@@ -164,16 +164,26 @@ public:
 class TStatusResource final : public TWebResource, public IStatusResource
 {
 public:
-  bool Online() override
+  bool Online(QString* pCause) override
   {
     try
     {
       RESTClient().SetResource(ResourcePath(QStringLiteral("/rest/status")));
-      return RESTClient().Get().StatusCode == 200;
+      const TRESTfulResponse lResponse = RESTClient().Get();
+      if (lResponse.StatusCode != 200)
+      {
+        return false;
+      }
+      // A captive portal answers 200 with its page: the web system is not reached.
+      CheckNotHtml(lResponse);
+      return true;
     }
     catch (...)
     {
-      Logger().Error(QStringLiteral("TStatusResource.Online: ") + CurrentExceptionMessage());
+      const QString lCause = CurrentExceptionMessage();
+      Logger().Error(QStringLiteral("TStatusResource.Online: ") + lCause);
+      if (pCause)
+        *pCause = lCause;
       return false;
     }
   }

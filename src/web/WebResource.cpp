@@ -12,6 +12,14 @@ const QString cMsgConverter = QStringLiteral("Erro de conversão de dados: ");
 
 namespace
 {
+// A page for a person (a captive portal, a proxy's notice), not an answer of
+// the web system's API.
+bool IsHtml(const TRESTfulResponse& pResponse)
+{
+  const QByteArray lType = pResponse.ContentType.split(';').first().trimmed().toLower();
+  return lType == "text/html" || lType == "application/xhtml+xml";
+}
+
 // Adds ";charset=<name>" unless the type already names a charset.
 QByteArray WithCharset(const QByteArray& pType, const QByteArray& pCharset)
 {
@@ -34,7 +42,7 @@ TWebResource::TWebResource()
     lSettings.Headers.append({QByteArrayLiteral("serviceKey"), lConfig.ServiceKey().toUtf8()});
   }
   lSettings.ConnectTimeoutMs = 3000;
-  lSettings.ReadTimeoutSeconds = 12 * 60 * 60;
+  lSettings.ReadTimeoutSeconds = lConfig.ReadTimeout();
   lSettings.CAFile = lConfig.CAFile();
   FRESTClient = std::make_unique<TRESTfulClient>(lSettings);
 }
@@ -73,8 +81,23 @@ TRESTfulResponse TWebResource::GetFrom(const QString& pPath)
   return RESTClient().Get();
 }
 
+void TWebResource::CheckNotHtml(const TRESTfulResponse& pResponse)
+{
+  if (IsHtml(pResponse))
+  {
+    throw EVaduWebException(QStringLiteral("O servidor Web não respondeu como esperado: chegou uma página HTML "
+                                           "(HTTP %1). A rede pode exigir login em um portal ou passar por um "
+                                           "proxy.")
+                                .arg(pResponse.StatusCode));
+  }
+}
+
 void TWebResource::ApplyListReadRule(const TRESTfulResponse& pResponse)
 {
+  if (pResponse.StatusCode == 200)
+  {
+    CheckNotHtml(pResponse);
+  }
   if (pResponse.StatusCode != 200)
   {
     RaiseStatus(pResponse, cMsgContentNotFound);
@@ -84,7 +107,11 @@ void TWebResource::ApplyListReadRule(const TRESTfulResponse& pResponse)
 void TWebResource::ApplySendRule(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage)
 {
   // 409: the web system already has these rows, which is what the send wanted.
-  if (pResponse.StatusCode != 200 && pResponse.StatusCode != 409)
+  if (pResponse.StatusCode == 200 || pResponse.StatusCode == 409)
+  {
+    CheckNotHtml(pResponse);
+  }
+  else
   {
     RaiseStatus(pResponse, pNotFoundMessage);
   }

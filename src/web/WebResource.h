@@ -18,7 +18,9 @@
 // A resource is made by its factory, used for one call and dropped; it keeps
 // nothing between calls. Argument failures raise EVaduWebException before any
 // request; statuses raise the web errors; a 200 body that cannot be read raises
-// EVaduWebConverter; transport failures pass as EWebTransportException.
+// EVaduWebConverter; transport failures pass as EWebTransportException. An
+// HTML page where an answer was accepted (a captive portal's 200) raises
+// EVaduWebException: nothing passes for accepted that the web system never saw.
 class TWebResource
 {
 public:
@@ -46,6 +48,9 @@ protected:
       throw EVaduWebException(pMessage);
     }
   }
+
+  // An HTML page is never an answer of the web system, whatever its status.
+  static void CheckNotHtml(const TRESTfulResponse& pResponse);
 
   // List read rule: 200 converts, 401 and 404 raise their errors, anything else
   // is an internal error.

@@ -22,7 +22,7 @@ CURLcode AddTrustedFile(CURL*, void* pSslContext, void* pCAFile)
 CURLcode ApplyWebTls(CURL* pCurl, const QByteArray& pCAFile)
 {
   const long lVersion =
-      static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
+      static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_DEFAULT);
   CURLcode lCode = curl_easy_setopt(pCurl, CURLOPT_SSLVERSION, lVersion);
   if (lCode == CURLE_OK)
   {

@@ -5,7 +5,7 @@
 #include <curl/curl.h>
 
 // The web client's TLS rules for any libcurl transfer that talks to the web
-// system or fetches what it points at: TLS 1.2 only, the server's certificate
+// system or fetches what it points at: TLS 1.2 at least (1.3 allowed), the server's certificate
 // and host name verified against the system's trusted certificates and, when
 // pCAFile is not empty, the certificates of that PEM file as well.
 //

@@ -82,13 +82,18 @@ TEST(WebTls, CertificateForAnotherHostIsRefused)
   EXPECT_TRUE(lSim.Requests().isEmpty());
 }
 
-TEST(WebTls, ServerThatOnlySpeaksTls13IsRefused)
+TEST(WebTls, ServerThatOnlySpeaksTls13IsReachedAndStillVerified)
 {
   TTempProgramFolder lFolder;
   TWebSimulator lSim({cServiceKey, &Certificate(), QStringLiteral("1.3")});
   lSim.Configure(lFolder);
-  EXPECT_TRUE(TransportFailure().contains(QStringLiteral("protocol version")));
-  EXPECT_TRUE(lSim.Requests().isEmpty());
+  EXPECT_TRUE(NewStatusResource()->Online());
+  ASSERT_EQ(lSim.Requests().size(), 1);
+
+  // Without the CA file the same server is refused: 1.3 changes nothing of the checks.
+  WriteWebConfig(lFolder, lSim.Host(), lSim.Port(), QString());
+  EXPECT_FALSE(TransportFailure().isEmpty());
+  EXPECT_EQ(lSim.Requests().size(), 1);
 }
 
 TEST(WebTls, UnreadableCAFileFailsTheConnection)
