@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the normal build:
+#   ./scripts/package.sh   ->  ./vaduserver_<version>_amd64.deb
+# PACKAGE_DIR moves the package, BUILD_DIR the build. Install it with
+#   sudo apt install ./vaduserver_<version>_amd64.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build_dir="${BUILD_DIR:-build}"
+out="${PACKAGE_DIR:-$root}"
+
+./scripts/deps.sh
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+else
+  cmake -S . -B "$build_dir" >/dev/null
+fi
+cmake --build "$build_dir" --target vaduserver vaduserver-cli -j "$(nproc)"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+mkdir -p "$out"
+for deb in "$work"/*.deb; do
+  mv -f "$deb" "$out/"
+  echo "package.sh: $out/$(basename "$deb")"
+done
