@@ -26,6 +26,8 @@ endforeach()
 # Debian 12 keeps the units of packages in /lib/systemd/system.
 install(FILES dist/systemd/vaduserver-sync@.service dist/systemd/vaduserver-sync@.timer
         DESTINATION lib/systemd/system)
+install(FILES dist/systemd/vaduserver-sync@.service.d/umask.conf
+        DESTINATION lib/systemd/system/vaduserver-sync@.service.d)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VADU_PACKAGE_NAME})
@@ -33,7 +35,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vadu")
 set(CPACK_PACKAGE_CONTACT "Vadu <contato@vadu.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vadu | Servidor Local: banco do evento, sincronização e dashboard")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Servidor Local do sistema de ingressos e fichas Vadu. Mantém o banco de dados Firebird\n"
     "do evento, que os pontos de venda e os terminais de fichas também usam, sincroniza-o\n"
     "com o sistema web e mostra o dashboard das vendas do período.")

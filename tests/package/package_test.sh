@@ -17,7 +17,7 @@ set -euo pipefail
 
 mode="$1"
 build_dir="$(cd "$2" && pwd)"
-out="$3"
+out="$(mkdir -p "$3" && cd "$3" && pwd)"
 package=vaduserver
 home=/var/lib/vaduserver
 
@@ -104,7 +104,8 @@ contents_test() {
   done
   for file in ./opt/vaduserver/share/VaduServer.properties ./opt/vaduserver/share/VaduWeb.properties \
     ./usr/share/applications/vaduserver.desktop \
-    ./lib/systemd/system/vaduserver-sync@.service ./lib/systemd/system/vaduserver-sync@.timer; do
+    ./lib/systemd/system/vaduserver-sync@.service ./lib/systemd/system/vaduserver-sync@.timer \
+    ./lib/systemd/system/vaduserver-sync@.service.d/umask.conf; do
     check "arquivo $file" has_line "$files" "-rw-r--r-- root/root $file"
   done
   for size in 16 24 32 48 64 128 256; do
@@ -113,7 +114,7 @@ contents_test() {
   done
   local strays
   strays="$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' |
-    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer)$)' ||
+    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/umask\.conf)$)' ||
     true)"
   check "nada fora dos lugares do programa${strays:+: $strays}" test -z "$strays"
 
@@ -131,7 +132,9 @@ contents_test() {
     echo "ignorado: desktop-file-validate não está instalado"
   fi
   check "menu inicia o programa com a pasta instalada" grep -qxF \
-    "Exec=env VADUSERVER_HOME=$home /opt/vaduserver/bin/vaduserver" "$desktop"
+    "Exec=env VADUSERVER_HOME=$home /usr/bin/vaduserver" "$desktop"
+  check "lançador inicia o programa instalado" grep -qxF "exec /opt/vaduserver/bin/vaduserver \"\$@\"" \
+    "$work/root/usr/bin/vaduserver"
   check "menu usa o ícone do programa" grep -qxF "Icon=vaduserver" "$desktop"
 
   if command -v systemd-analyze >/dev/null; then
@@ -140,6 +143,7 @@ contents_test() {
     local instance units="$work/units" report
     instance="$(systemd-escape --path "$home")"
     mkdir -p "$units"
+    cp -r "$work/root/lib/systemd/system/vaduserver-sync@.service.d" "$units/"
     for kind in service timer; do
       sed "s|/opt/vaduserver/|$work/root/opt/vaduserver/|" "$work/root/lib/systemd/system/vaduserver-sync@.$kind" \
         >"$units/vaduserver-sync@$instance.$kind"
@@ -179,8 +183,9 @@ installed() {
 }
 not_installed() { ! installed; }
 
+# The package alone: what it only recommends (pkexec) stays out.
 apt_get() {
-  DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@"
+  DEBIAN_FRONTEND=noninteractive apt-get -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$@"
 }
 
 property() { sed -n "s/^$1=\(.*\)\r\?$/\1/p" "$home/VaduServer.properties" | tr -d '\r'; }
@@ -205,7 +210,7 @@ install_test() {
   [ ! -e "$home" ] || skip "$home já existe nesta máquina"
   # Only this package: a dependency to install could start services.
   local plan
-  plan="$(apt-get -s -o DPkg::Lock::Timeout=600 install "$deb" 2>&1 | sed -n 's/^Inst \([^ ]*\).*/\1/p')"
+  plan="$(apt-get -s --no-install-recommends install "$deb" 2>&1 | sed -n 's/^Inst \([^ ]*\).*/\1/p')"
   [ "$plan" = "$package" ] || skip "a instalação traria outros pacotes: $(echo "$plan" | tr '\n' ' ')"
 
   had_group=0
@@ -213,6 +218,7 @@ install_test() {
   cleanup() {
     if installed; then apt_get purge "$package" >/dev/null 2>&1 || dpkg --purge "$package" >/dev/null 2>&1 || true; fi
     rm -rf "$home"
+    if [ -e /opt/vaduserver ] && [ -z "$(dpkg -S /opt/vaduserver 2>/dev/null)" ]; then rm -rf /opt/vaduserver; fi
     if [ "$had_group" = 0 ] && getent group vaduserver >/dev/null; then groupdel vaduserver || true; fi
   }
   trap cleanup EXIT
@@ -241,7 +247,8 @@ install_test() {
 
   local version
   version="$(dpkg-deb --field "$deb" Version)"
-  check "vaduserver-cli --version instalado" test "$(/opt/vaduserver/bin/vaduserver-cli --version)" = "$version"
+  check "vaduserver-cli --version instalado" \
+    test "$(VADUSERVER_HOME="$home" /opt/vaduserver/bin/vaduserver-cli --version)" = "$version"
   check "vaduserver-cli pelo lançador de /usr/bin" test "$(vaduserver-cli --version)" = "$version"
   check "db create na pasta instalada" env VADUSERVER_HOME="$home" /opt/vaduserver/bin/vaduserver-cli \
     db create "$home/teste-instalacao.FDB"
