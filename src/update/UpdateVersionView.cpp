@@ -9,6 +9,7 @@
 #include "common/ProgramFolder.h"
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
+#include "update/PackageInstall.h"
 #include "web/VersaoResource.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -35,6 +37,7 @@ const QString cLogCreate = QStringLiteral("TVaduUpdateVersionView.Create: ");
 const QString cMsgNoVersao =
     QStringLiteral("TVaduUpdateVersionView.Create: não foi poassível criar o objeto TVersaoDTO.");
 const QString cMsgInsecureLink = QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
+const QString cLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
 
 QFont TahomaFont(int pPointSize)
 {
@@ -201,6 +204,7 @@ void TVaduUpdateVersionView::CheckVersion()
   {
     return;
   }
+  FVersaoNova = lVersao->versao;
   // The installer is run as soon as it is here, so it only comes over a
   // verified connection.
   if (!IsHttpsLink(lVersao->link))
@@ -254,6 +258,10 @@ void TVaduUpdateVersionView::FormShow()
 
 void TVaduUpdateVersionView::done(int pResult)
 {
+  if (FInstalling)
+  {
+    return;
+  }
   ACBrDownload.StopDownload();
   TVaduBaseView::done(pResult);
 }
@@ -276,6 +284,11 @@ void TVaduUpdateVersionView::BtnDownloadClick()
 void TVaduUpdateVersionView::BtnInstallClick()
 {
   const QString lInstaller = ACBrDownload.FilePath();
+  if (IsDebianPackage(lInstaller))
+  {
+    InstallPackage(lInstaller);
+    return;
+  }
   if (QFile::exists(lInstaller))
   {
     MessageContext().Show(QStringLiteral("O sistema será fechado para que a atualização seja inicializada."),
@@ -292,6 +305,70 @@ void TVaduUpdateVersionView::BtnInstallClick()
   // program ends and leaves the installer to replace it.
   QCoreApplication::quit();
   done(QDialog::Accepted);
+}
+
+void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
+{
+  // The package manager gets a copy in a folder only this user can change, so
+  // the package checked is the package installed; it takes a file only by a
+  // name ending in ".deb".
+  QTemporaryDir lFolder;
+  const QString lPackage = lFolder.filePath(cPackageName + QStringLiteral("-atualizacao.deb"));
+  if (!lFolder.isValid() || !QFile::copy(pFile, lPackage))
+  {
+    ReportInstallFailure(QStringLiteral("Não foi possível preparar o pacote em uma pasta temporária."));
+    return;
+  }
+  try
+  {
+    CheckUpdatePackage(ReadDebianPackage(lPackage), FVersaoNova);
+  }
+  catch (...)
+  {
+    // Not the package announced: it goes, and the download may be repeated.
+    ReportInstallFailure(CurrentExceptionMessage());
+    QFile::remove(pFile);
+    FIsCompleteDownload = false;
+    SetIdle();
+    return;
+  }
+
+  FInstalling = true;
+  BtnDownload->setEnabled(false);
+  BtnInstall->setEnabled(false);
+  LblDownloadInfo->setText(QStringLiteral("Instalando a atualização..."));
+  const TPrivilegedResult lResult =
+      PrivilegedLauncher().Run(PackageManagerProgram(), PackageInstallArguments(lPackage));
+  FInstalling = false;
+  LblDownloadInfo->clear();
+  const QString lFailure = PackageInstallFailure(lResult);
+  if (!lFailure.isEmpty())
+  {
+    // The package stays downloaded, so "Instalar" can be tried again.
+    ReportInstallFailure(lFailure);
+    BtnInstall->setEnabled(true);
+    return;
+  }
+  MessageContext().Show(QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente "
+                                       "para usar a nova versão."),
+                        TSeverity::svInfo);
+  QFile::remove(pFile);
+  QCoreApplication::quit();
+  done(QDialog::Accepted);
+}
+
+void TVaduUpdateVersionView::ReportInstallFailure(const QString& pReason)
+{
+  Logger().Error(cLogInstall + pReason);
+  MessageContext().Show(QStringLiteral("Não foi possível instalar a atualização: ") + pReason, TSeverity::svError);
+}
+
+void TVaduUpdateVersionView::SetIdle()
+{
+  ResetProgress();
+  LblDownloadInfo->clear();
+  BtnDownload->setEnabled(true);
+  BtnInstall->setEnabled(false);
 }
 
 void TVaduUpdateVersionView::ACBrDownloadHookStatus(TSocketReason pReason, qint64 pBytesToDownload,
@@ -341,10 +418,7 @@ void TVaduUpdateVersionView::ACBrDownloadAfterDownload()
     BtnInstall->setEnabled(true);
     return;
   }
-  ResetProgress();
-  LblDownloadInfo->clear();
-  BtnDownload->setEnabled(true);
-  BtnInstall->setEnabled(false);
+  SetIdle();
 }
 
 // An empty bar. Qt shows a busy animation for a zero range, so the idle bar

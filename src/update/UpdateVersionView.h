@@ -31,6 +31,12 @@ QString DownloadProgressText(qint64 pBytesToDownload, qint64 pBytesDownloaded, d
 // window runs modally, offering to download the installer into Temp and to
 // start it, which ends the program. Otherwise nothing is shown. The
 // constructor never raises: a failure is written to the log.
+//
+// When the downloaded file is a Debian package, "Instalar" checks that it is
+// this program's package at the announced version and has the package manager
+// install it with an administrator's authorisation; the program ends once it
+// is installed. A package that is not the announced one is deleted; a refused
+// or failed installation is shown and logged, and the program goes on.
 class TVaduUpdateVersionView final : public TVaduBaseView
 {
   Q_OBJECT
@@ -51,6 +57,9 @@ private:
   void FormShow();
   void BtnDownloadClick();
   void BtnInstallClick();
+  void InstallPackage(const QString& pFile);
+  void ReportInstallFailure(const QString& pReason);
+  void SetIdle();
   void ACBrDownloadHookStatus(TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded);
   void ACBrDownloadHookMonitor(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
                                qint64 pSecondsLeft);
@@ -60,6 +69,10 @@ private:
 
   TVaduAplicacao FAplicacao;
   bool FIsCompleteDownload = false;
+  // The version the web system announced, which a package must carry.
+  QString FVersaoNova;
+  // The package manager is at work: the window stays open until it ends.
+  bool FInstalling = false;
 
   QFrame* cxTabControl1 = nullptr;
   QLabel* ImgLogo = nullptr;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The update of an installed copy: the web system may offer a Debian package
+// instead of an installer program. The package is checked against the version
+// check's answer and installed by the package manager with an administrator's
+// authorisation.
+
+// This program's package name.
+extern const QString cPackageName;
+
+// The control fields of a Debian package file that the update checks.
+struct TDebianPackage
+{
+  QString Package;
+  QString Version;
+  QString Architecture;
+};
+
+// True when pPath is a Debian package: an ar archive whose first member is
+// "debian-binary". Reads only the file's head.
+bool IsDebianPackage(const QString& pPath);
+
+// The control fields of the package pPath, read with dpkg-deb. Raises
+// Exception with dpkg-deb's reason when the file is not a readable package.
+TDebianPackage ReadDebianPackage(const QString& pPath);
+
+// Raises Exception, with the reason for the user, unless pPackage is this
+// program's package at pVersao, the version the web system announced (with
+// or without a Debian revision, "2.0.1.0" or "2.0.1.0-1").
+void CheckUpdatePackage(const TDebianPackage& pPackage, const QString& pVersao);
+
+// What a program run with administrator rights ended with.
+struct TPrivilegedResult
+{
+  bool Started = false; // false: the authorisation program could not be run
+  int ExitCode = -1;
+  QString Output;       // its standard output and error, merged
+};
+
+// Runs one program as root after the desktop's graphical authorisation
+// (pkexec, which asks for an administrator's password). Run returns when the
+// program has ended; meanwhile pending window events are processed, so the
+// window repaints. Tests replace it so no password is needed.
+class IPrivilegedLauncher
+{
+public:
+  virtual ~IPrivilegedLauncher() = default;
+  virtual TPrivilegedResult Run(const QString& pProgram, const QStringList& pArguments) = 0;
+};
+
+IPrivilegedLauncher& PrivilegedLauncher();
+// An empty pointer restores pkexec.
+void SetPrivilegedLauncher(std::shared_ptr<IPrivilegedLauncher> pLauncher);
+
+// The package manager's command that installs the package file pPath, with
+// the dependencies it declares.
+QString PackageManagerProgram();
+QStringList PackageInstallArguments(const QString& pPath);
+
+// Why an installation ended without success, for the user; empty when it
+// succeeded.
+QString PackageInstallFailure(const TPrivilegedResult& pResult);

@@ -1,0 +1,405 @@
+// The update of an installed copy through a Debian package: recognising and
+// reading a package, checking it against the announced version, telling why
+// an installation failed, and "Instalar" in the update window with a recording
+// stand-in for pkexec.
+
+#include "update/PackageInstall.h"
+#include "update/UpdateFixture.h"
+#include "update/UpdateVersionView.h"
+
+#include "common/Exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+namespace
+{
+const QString cLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
+
+// A Debian package made with dpkg-deb, with one file of its own.
+QByteArray DebianPackage(const QString& pName, const QString& pVersion)
+{
+  QTemporaryDir lTree;
+  QDir(lTree.path()).mkpath(QStringLiteral("root/DEBIAN"));
+  QDir(lTree.path()).mkpath(QStringLiteral("root/opt/vaduserver"));
+  QFile lControl(lTree.filePath(QStringLiteral("root/DEBIAN/control")));
+  lControl.open(QIODevice::WriteOnly);
+  lControl.write(QStringLiteral("Package: %1\nVersion: %2\nArchitecture: all\nMaintainer: Vadu <contato@vadu.example>\n"
+                                "Description: pacote de teste\n")
+                     .arg(pName, pVersion)
+                     .toUtf8());
+  lControl.close();
+  QFile lFile(lTree.filePath(QStringLiteral("root/opt/vaduserver/LEIAME")));
+  lFile.open(QIODevice::WriteOnly);
+  lFile.write("teste\n");
+  lFile.close();
+  QProcess lBuild;
+  lBuild.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"),
+                                            lTree.filePath(QStringLiteral("root")),
+                                            lTree.filePath(QStringLiteral("pacote.deb"))});
+  lBuild.waitForFinished(60000);
+  QFile lPackage(lTree.filePath(QStringLiteral("pacote.deb")));
+  lPackage.open(QIODevice::ReadOnly);
+  return lPackage.readAll();
+}
+
+QString WriteFile(const QTemporaryDir& pFolder, const QString& pName, const QByteArray& pBytes)
+{
+  QFile lFile(pFolder.filePath(pName));
+  lFile.open(QIODevice::WriteOnly);
+  lFile.write(pBytes);
+  return lFile.fileName();
+}
+
+// ---- recognising a package ------------------------------------------------
+
+struct TRecogniseCase
+{
+  const char* Name;
+  std::function<QByteArray()> Bytes;
+  bool IsPackage;
+};
+
+void PrintTo(const TRecogniseCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class RecogniseTest : public testing::TestWithParam<TRecogniseCase>
+{
+};
+
+TEST_P(RecogniseTest, TellsAPackageFromOtherFiles)
+{
+  QTemporaryDir lFolder;
+  const QString lPath = WriteFile(lFolder, QStringLiteral("ApplicationUpdateInstaller.exe"), GetParam().Bytes());
+  EXPECT_EQ(IsDebianPackage(lPath), GetParam().IsPackage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecogniseTest,
+    testing::Values(
+        TRecogniseCase{"debian_package", [] { return DebianPackage(cPackageName, QStringLiteral("2.0.1.0")); }, true},
+        TRecogniseCase{"windows_installer", [] { return QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) + RandomBytes(4096); },
+                       false},
+        TRecogniseCase{"empty_file", [] { return QByteArray(); }, false},
+        TRecogniseCase{"other_ar_archive",
+                       [] { return QByteArray("!<arch>\nlibfoo.o/       0           0     0     644     4         `\nabcd"); },
+                       false},
+        TRecogniseCase{"archive_signature_only", [] { return QByteArray("!<arch>\n"); }, false}),
+    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST(PackageFileTest, AMissingFileIsNoPackage)
+{
+  EXPECT_FALSE(IsDebianPackage(QStringLiteral("/nao/existe/ApplicationUpdateInstaller.exe")));
+}
+
+// ---- reading and checking a package ---------------------------------------
+
+TEST(PackageFileTest, ReadsTheControlFieldsOfAPackage)
+{
+  QTemporaryDir lFolder;
+  const QString lPath =
+      WriteFile(lFolder, QStringLiteral("pacote.deb"), DebianPackage(cPackageName, QStringLiteral("1:2.0.1.0-3")));
+  const TDebianPackage lPackage = ReadDebianPackage(lPath);
+  EXPECT_EQ(lPackage.Package, cPackageName);
+  EXPECT_EQ(lPackage.Version, QStringLiteral("1:2.0.1.0-3"));
+  EXPECT_EQ(lPackage.Architecture, QStringLiteral("all"));
+}
+
+TEST(PackageFileTest, ADamagedPackageIsReportedWithTheReason)
+{
+  QTemporaryDir lFolder;
+  const QByteArray lPackage = DebianPackage(cPackageName, QStringLiteral("2.0.1.0"));
+  const QString lPath = WriteFile(lFolder, QStringLiteral("pacote.deb"), lPackage.left(lPackage.size() / 2));
+  try
+  {
+    ReadDebianPackage(lPath);
+    FAIL() << "a damaged package was read";
+  }
+  catch (const Exception& lError)
+  {
+    EXPECT_TRUE(lError.Message().startsWith(QStringLiteral("O arquivo baixado não é um pacote válido: ")))
+        << lError.Message().toStdString();
+    EXPECT_GT(lError.Message().size(), 45);
+  }
+}
+
+struct TCheckCase
+{
+  const char* Name;
+  const char* Package;
+  const char* Version;
+  const char* Failure; // empty when the package is accepted
+};
+
+void PrintTo(const TCheckCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class CheckPackageTest : public testing::TestWithParam<TCheckCase>
+{
+};
+
+TEST_P(CheckPackageTest, AcceptsOnlyThisProgramAtTheAnnouncedVersion)
+{
+  const TDebianPackage lPackage{QString::fromUtf8(GetParam().Package), QString::fromUtf8(GetParam().Version),
+                                QStringLiteral("amd64")};
+  QString lFailure;
+  try
+  {
+    CheckUpdatePackage(lPackage, QStringLiteral("2.0.1.0"));
+  }
+  catch (const Exception& lError)
+  {
+    lFailure = lError.Message();
+  }
+  EXPECT_EQ(lFailure, QString::fromUtf8(GetParam().Failure));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, CheckPackageTest,
+    testing::Values(
+        TCheckCase{"announced_version", "vaduserver", "2.0.1.0", ""},
+        TCheckCase{"with_debian_revision", "vaduserver", "2.0.1.0-1", ""},
+        TCheckCase{"with_epoch_and_revision", "vaduserver", "1:2.0.1.0-2", ""},
+        TCheckCase{"another_program", "firebird3.0-server", "2.0.1.0",
+                   "O pacote baixado não é do Servidor Local: é \"firebird3.0-server\", e não \"vaduserver\"."},
+        TCheckCase{"older_version", "vaduserver", "2.0.0.9",
+                   "O pacote baixado é da versão 2.0.0.9, e não da versão 2.0.1.0 anunciada pelo sistema web."},
+        TCheckCase{"longer_version", "vaduserver", "2.0.1.0.1",
+                   "O pacote baixado é da versão 2.0.1.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."},
+        TCheckCase{"shorter_version", "vaduserver", "2.0.1",
+                   "O pacote baixado é da versão 2.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."}),
+    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+
+// ---- what the installation ended with -------------------------------------
+
+struct TFailureCase
+{
+  const char* Name;
+  TPrivilegedResult Result;
+  const char* Failure;
+};
+
+void PrintTo(const TFailureCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class InstallFailureTest : public testing::TestWithParam<TFailureCase>
+{
+};
+
+TEST_P(InstallFailureTest, SaysWhyForTheUser)
+{
+  EXPECT_EQ(PackageInstallFailure(GetParam().Result), QString::fromUtf8(GetParam().Failure));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, InstallFailureTest,
+    testing::Values(
+        TFailureCase{"installed", {true, 0, QStringLiteral("Setting up vaduserver (2.0.1.0) ...\n")}, ""},
+        TFailureCase{"no_pkexec", {false, -1, QString()},
+                     "A autorização do administrador (pkexec) não está disponível neste computador."},
+        TFailureCase{"dialog_dismissed", {true, 126, QString()}, "A autorização do administrador foi cancelada."},
+        TFailureCase{"not_authorised", {true, 127, QStringLiteral("Error executing command as another user")},
+                     "A autorização do administrador foi negada."},
+        TFailureCase{"apt_error",
+                     {true, 100,
+                      QStringLiteral("Reading package lists...\nE: Unmet dependencies.\nE: Unable to correct "
+                                     "problems, you have held broken packages.\n")},
+                     "O gerenciador de pacotes terminou com o código 100. E: Unable to correct problems, you have "
+                     "held broken packages."},
+        TFailureCase{"killed", {true, -1, QString()}, "O gerenciador de pacotes terminou com o código -1."}),
+    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST(PackageCommandTest, InstallsTheFileWithItsDependenciesAndRemovesNothing)
+{
+  EXPECT_EQ(PackageManagerProgram(), QStringLiteral("/usr/bin/apt-get"));
+  EXPECT_EQ(PackageInstallArguments(QStringLiteral("/tmp/x/vaduserver-atualizacao.deb")),
+            (QStringList{QStringLiteral("install"), QStringLiteral("--yes"), QStringLiteral("--no-remove"),
+                         QStringLiteral("/tmp/x/vaduserver-atualizacao.deb")}));
+}
+
+// ---- "Instalar" with a package ----------------------------------------------
+
+// Records the command instead of asking for a password, and what the package
+// file held while the command ran.
+class TRecordingPrivilegedLauncher final : public IPrivilegedLauncher
+{
+public:
+  explicit TRecordingPrivilegedLauncher(TPrivilegedResult pResult) : FResult(std::move(pResult)) {}
+
+  TPrivilegedResult Run(const QString& pProgram, const QStringList& pArguments) override
+  {
+    Program = pProgram;
+    Arguments = pArguments;
+    QFile lFile(pArguments.value(pArguments.size() - 1));
+    if (lFile.open(QIODevice::ReadOnly))
+      PackageBytes = lFile.readAll();
+    ++Runs;
+    return FResult;
+  }
+
+  int Runs = 0;
+  QString Program;
+  QStringList Arguments;
+  QByteArray PackageBytes;
+
+private:
+  TPrivilegedResult FResult;
+};
+
+class PackageWindowTest : public TUpdateFixture
+{
+protected:
+  void SetUp() override
+  {
+    TUpdateFixture::SetUp();
+    if (HasFatalFailure())
+      return;
+    FPrivileged = std::make_shared<TRecordingPrivilegedLauncher>(TPrivilegedResult{true, 0, QString()});
+    SetPrivilegedLauncher(FPrivileged);
+  }
+  void TearDown() override
+  {
+    SetPrivilegedLauncher({});
+    TUpdateFixture::TearDown();
+  }
+
+  void UseResult(const TPrivilegedResult& pResult)
+  {
+    FPrivileged = std::make_shared<TRecordingPrivilegedLauncher>(pResult);
+    SetPrivilegedLauncher(FPrivileged);
+  }
+
+  std::shared_ptr<TRecordingPrivilegedLauncher> FPrivileged;
+};
+
+TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
+{
+  const QByteArray lPackage = DebianPackage(cPackageName, NewerVersion());
+  PublishInstaller(lPackage);
+  PublishVersion(NewerVersion(), InstallerUrl());
+  bool lShown = false;
+  bool lClosed = false;
+  // As at start-up: the check runs inside the application's event loop, which
+  // must end once the package is installed, well before the fallback.
+  QWidget lMainWindow;
+  lMainWindow.show();
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       lShown = RunCheck(
+                           [&](TWindow& pWindow)
+                           {
+                             pWindow.BtnDownload->click();
+                             pWindow.BtnInstall->click();
+                             lClosed = !pWindow.View.isVisible();
+                           });
+                     });
+  QTimer lFallback;
+  QObject::connect(&lFallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  lFallback.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_TRUE(lShown);
+  EXPECT_TRUE(lClosed);
+  ASSERT_EQ(FPrivileged->Runs, 1);
+  EXPECT_EQ(FPrivileged->Program, QStringLiteral("/usr/bin/apt-get"));
+  ASSERT_EQ(FPrivileged->Arguments.size(), 4);
+  EXPECT_TRUE(FPrivileged->Arguments[3].endsWith(QStringLiteral(".deb")));
+  EXPECT_FALSE(FPrivileged->Arguments[3].startsWith(FFolder.Path()))
+      << "installed from the group's folder: " << FPrivileged->Arguments[3].toStdString();
+  EXPECT_TRUE(FPrivileged->PackageBytes == lPackage);
+  EXPECT_FALSE(QFile::exists(FPrivileged->Arguments[3]));
+  EXPECT_TRUE(FLauncher->Started.isEmpty());
+  ASSERT_EQ(FAppender->Entries().size(), 2);
+  EXPECT_EQ(FAppender->Entries()[1].Text,
+            QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente para usar a "
+                           "nova versão."));
+  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svInfo);
+  EXPECT_TRUE(LogMessages().isEmpty());
+}
+
+struct TRefusedCase
+{
+  const char* Name;
+  const char* Package;
+  bool AnnouncedVersion;
+  TPrivilegedResult Result;
+  bool Runs;           // the package manager was asked
+  bool KeepsInstaller; // the download stays for another try
+  const char* Failure;
+};
+
+void PrintTo(const TRefusedCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class RefusedInstallTest : public PackageWindowTest, public testing::WithParamInterface<TRefusedCase>
+{
+};
+
+TEST_P(RefusedInstallTest, IsShownAndLoggedAndTheProgramGoesOn)
+{
+  const QString lVersion = GetParam().AnnouncedVersion ? NewerVersion() : CurrentVersion();
+  PublishInstaller(DebianPackage(QString::fromUtf8(GetParam().Package), lVersion));
+  PublishVersion(NewerVersion(), InstallerUrl());
+  UseResult(GetParam().Result);
+  bool lOpen = false;
+  bool lInstallEnabled = false;
+  bool lIdle = false;
+  ASSERT_TRUE(RunCheck(
+      [&](TWindow& pWindow)
+      {
+        pWindow.BtnDownload->click();
+        pWindow.BtnInstall->click();
+        lOpen = pWindow.View.isVisible();
+        lInstallEnabled = pWindow.BtnInstall->isEnabled();
+        lIdle = pWindow.IsIdle();
+      }));
+  EXPECT_TRUE(lOpen);
+  EXPECT_EQ(FPrivileged->Runs, GetParam().Runs ? 1 : 0);
+  EXPECT_EQ(QFile::exists(InstallerFile()), GetParam().KeepsInstaller);
+  EXPECT_EQ(lInstallEnabled, GetParam().KeepsInstaller);
+  EXPECT_EQ(lIdle, !GetParam().KeepsInstaller);
+  EXPECT_TRUE(FLauncher->Started.isEmpty());
+  QString lFailure = QString::fromUtf8(GetParam().Failure);
+  if (lFailure.contains(u'%'))
+    lFailure = lFailure.arg(NewerVersion(), CurrentVersion());
+  ASSERT_EQ(FAppender->Entries().size(), 2);
+  EXPECT_EQ(FAppender->Entries()[1].Text, QStringLiteral("Não foi possível instalar a atualização: ") + lFailure);
+  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
+  EXPECT_EQ(LogMessages(), QStringList{cLogInstall + lFailure});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RefusedInstallTest,
+    testing::Values(
+        TRefusedCase{"password_dialog_dismissed", "vaduserver", true, {true, 126, QString()}, true, true,
+                     "A autorização do administrador foi cancelada."},
+        TRefusedCase{"no_pkexec", "vaduserver", true, {false, -1, QString()}, true, true,
+                     "A autorização do administrador (pkexec) não está disponível neste computador."},
+        TRefusedCase{"package_manager_failed",
+                     "vaduserver",
+                     true,
+                     {true, 100, QStringLiteral("E: Unmet dependencies.\n")},
+                     true,
+                     true,
+                     "O gerenciador de pacotes terminou com o código 100. E: Unmet dependencies."},
+        TRefusedCase{"not_the_announced_version", "vaduserver", false, {true, 0, QString()}, false, false,
+                     "O pacote baixado é da versão %2, e não da versão %1 anunciada pelo sistema web."},
+        TRefusedCase{"another_program", "outro-programa", true, {true, 0, QString()}, false, false,
+                     "O pacote baixado não é do Servidor Local: é \"outro-programa\", e não \"vaduserver\"."}),
+    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+} // namespace
