@@ -139,13 +139,20 @@ TEST_F(UpdateWindowTest, AServerWithAnUntrustedCertificateIsRefused)
   EXPECT_EQ(LogMessages().size(), 1);
 }
 
-TEST_F(UpdateWindowTest, AServerOfferingOnlyTls13IsRefused)
+// The download follows the web client's TLS rules: 1.3 is as good as 1.2.
+TEST_F(UpdateWindowTest, AServerOfferingOnlyTls13IsReached)
 {
   const TWebSimulator lMirror({QString(), &Certificate(), QStringLiteral("1.3")});
   lMirror.SetResponse(cInstallerPath, 200, Installer(), {{"Content-Type", "application/octet-stream"}});
-  EXPECT_TRUE(DownloadEndsIdle(
-      QStringLiteral("https://127.0.0.1:%1%2").arg(lMirror.Port()).arg(cInstallerPath), QByteArray()));
-  EXPECT_EQ(LogMessages().size(), 1);
+  bool lComplete = false;
+  Offer(QStringLiteral("https://127.0.0.1:%1%2").arg(lMirror.Port()).arg(cInstallerPath), QByteArray(),
+        [&](TWindow& pWindow)
+        {
+          pWindow.BtnDownload->click();
+          lComplete = pWindow.BtnInstall->isEnabled();
+        });
+  EXPECT_TRUE(lComplete);
+  EXPECT_TRUE(LogMessages().isEmpty());
 }
 
 TEST_F(UpdateWindowTest, DownloadDeletesTheInstallerLeftSinceTheOffer)
