@@ -158,6 +158,10 @@ contents_test() {
     echo "ignorado: systemd-analyze não está instalado"
   fi
 
+  # The status bar and the update check read the version embedded in the
+  # executable: stripping must leave it.
+  check "versão embutida no executável" grep -qF $'\x7fVaduFileVersion' "$work/root/opt/vaduserver/bin/vaduserver"
+
   # The unpacked program runs with the system's libraries only.
   local cli="$work/root/opt/vaduserver/bin/vaduserver-cli" before
   before="$(find "$work/root" | sort)"
@@ -241,7 +245,7 @@ install_test() {
   check "sem resto da criação do banco" test -z "$(find "$home" -maxdepth 1 -name '.novo-banco.*')"
   local timer_link
   timer_link="/etc/systemd/system/timers.target.wants/vaduserver-sync@$(systemd-escape --path "$home").timer"
-  if command -v deb-systemd-helper >/dev/null && command -v systemd-escape >/dev/null; then
+  if command -v systemctl >/dev/null; then
     check "sincronização periódica habilitada" test -L "$timer_link"
   fi
 
@@ -257,6 +261,17 @@ install_test() {
   check "nada escrito em /opt/vaduserver" \
     test "$(find /opt/vaduserver -type f | sort | tr '\n' ' ')" = \
     "/opt/vaduserver/bin/vaduserver /opt/vaduserver/bin/vaduserver-cli /opt/vaduserver/share/VaduServer.properties /opt/vaduserver/share/VaduWeb.properties "
+
+  # Installing the same version again (as an upgrade does) keeps what the
+  # operators changed and the database.
+  sed -i 's/^Server\.StatusBar=.*$/Server.StatusBar=Festival de teste\r/' "$home/VaduServer.properties"
+  echo "--- apt-get install --reinstall $deb"
+  apt_get install --reinstall "$deb" || fail "apt-get install --reinstall"
+  check "reinstalação mantém as configurações" test "$(property Server.StatusBar)" = "Festival de teste"
+  check "reinstalação mantém o banco" table_exists CAIXA
+  if command -v systemctl >/dev/null; then
+    check "reinstalação mantém a sincronização periódica" test -L "$timer_link"
+  fi
 
   echo "--- apt-get remove $package"
   apt_get remove "$package" || fail "apt-get remove"
