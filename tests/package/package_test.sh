@@ -209,7 +209,7 @@ install_test() {
 
   # One install test at a time on the machine, whichever build runs it.
   exec 9>/run/lock/vaduserver-package-test.lock
-  flock -w 900 9 || skip "outro teste de instalação não terminou"
+  flock -w 600 9 || skip "outro teste de instalação não terminou"
   ! installed || skip "o pacote $package já está instalado nesta máquina"
   [ ! -e "$home" ] || skip "$home já existe nesta máquina"
   # Only this package: a dependency to install could start services.

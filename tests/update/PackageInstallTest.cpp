@@ -230,6 +230,62 @@ TEST(PackageCommandTest, InstallsTheFileWithItsDependenciesAndRemovesNothing)
                          QStringLiteral("/tmp/x/vaduserver-atualizacao.deb")}));
 }
 
+// ---- the pkexec launcher ----------------------------------------------------
+
+// A stand-in pkexec first in PATH: it writes its arguments, one a line, and
+// ends with the code the test asks for.
+class PkexecLauncherTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FOldPath = qgetenv("PATH");
+    SetPrivilegedLauncher({});
+  }
+  void TearDown() override { qputenv("PATH", FOldPath); }
+
+  void InstallPkexec(int pExitCode)
+  {
+    QFile lScript(FBin.filePath(QStringLiteral("pkexec")));
+    lScript.open(QIODevice::WriteOnly);
+    lScript.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"%1\"\necho 'saida do pkexec'\nexit %2\n")
+                      .arg(ArgumentsFile())
+                      .arg(pExitCode)
+                      .toUtf8());
+    lScript.close();
+    lScript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", FBin.path().toUtf8());
+  }
+  QString ArgumentsFile() const { return FBin.filePath(QStringLiteral("argumentos")); }
+
+  QTemporaryDir FBin;
+  QByteArray FOldPath;
+};
+
+TEST_F(PkexecLauncherTest, RunsTheProgramThroughPkexecAndReportsHowItEnded)
+{
+  for (const int lExitCode : {0, 126, 100})
+  {
+    InstallPkexec(lExitCode);
+    const TPrivilegedResult lResult = PrivilegedLauncher().Run(
+        QStringLiteral("/usr/bin/apt-get"), {QStringLiteral("install"), QStringLiteral("/tmp/a b/pacote.deb")});
+    EXPECT_TRUE(lResult.Started);
+    EXPECT_EQ(lResult.ExitCode, lExitCode);
+    EXPECT_EQ(lResult.Output, QStringLiteral("saida do pkexec\n"));
+    QFile lArguments(ArgumentsFile());
+    ASSERT_TRUE(lArguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lArguments.readAll(), QByteArray("/usr/bin/apt-get\ninstall\n/tmp/a b/pacote.deb\n"));
+  }
+}
+
+TEST_F(PkexecLauncherTest, WithoutPkexecNothingIsStarted)
+{
+  qputenv("PATH", FBin.path().toUtf8());
+  const TPrivilegedResult lResult = PrivilegedLauncher().Run(QStringLiteral("/usr/bin/apt-get"), {});
+  EXPECT_FALSE(lResult.Started);
+  EXPECT_FALSE(PackageInstallFailure(lResult).isEmpty());
+}
+
 // ---- "Instalar" with a package ----------------------------------------------
 
 // Records the command instead of asking for a password, and what the package
