@@ -7,6 +7,8 @@
 int main(int argc, char* argv[])
 {
   QApplication lApplication(argc, argv);
+  // The installed menu entry: the desktop shows its name and icon for the windows.
+  QGuiApplication::setDesktopFileName(QStringLiteral("vaduserver"));
   QuitOnTerminationSignals();
   ApplyServerStyle(lApplication);
   SetUpServerProcess();
