@@ -71,10 +71,8 @@ void TServerEquipamentoDAO::FilterUltmCaixaByEventoIdAndEquipamentoId(qint64 pEv
 
 void TServerEquipamentoDAO::UpdateEquipamentoParaExluidoNotInIds(const QList<qint64>& pIds)
 {
-  Connection()
-    .Statement()
-    .Build(QStringLiteral("UPDATE EQUIPAMENTO SET EQP_EXCLUIDO = 1 WHERE EQP_ID NOT IN (%1)").arg(IdList(pIds)))
-    .Execute(false);
+  UpdateParaExcluidoNotInIds(Connection(), QStringLiteral("EQUIPAMENTO"), QStringLiteral("EQP_ID"),
+                             QStringLiteral("EQP_EXCLUIDO"), pIds);
 }
 
 qint64 TServerEquipamentoDAO::FindIdCaixaAbertoByEquipamentoId(qint64 pEquipamentoId)

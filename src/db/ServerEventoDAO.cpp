@@ -2,6 +2,8 @@
 
 #include "db/ServerTables.h"
 
+#include <QSet>
+
 namespace
 {
 QString EventosSql(const QString& pWhere)
@@ -47,22 +49,46 @@ TIteratorDataSetPtr TServerEventoDAO::FindEventosAbertos()
 
 void TServerEventoDAO::UpdateEventoParaExluidoNotInIds(const QList<qint64>& pIds)
 {
-  Connection()
-    .Statement()
-    .Build(QStringLiteral("UPDATE EVENTO SET EVE_EXCLUIDO = 1 WHERE EVE_ID NOT IN (%1)").arg(IdList(pIds)))
-    .Execute(false);
+  UpdateParaExcluidoNotInIds(Connection(), QStringLiteral("EVENTO"), QStringLiteral("EVE_ID"),
+                             QStringLiteral("EVE_EXCLUIDO"), pIds);
 }
 
 void TServerEventoDAO::UpdateIngressoParaExluidoNotInIds(const QList<qint64>& pIds)
 {
-  Connection()
-    .Statement()
-    .Build(QStringLiteral("UPDATE INGRESSO SET ING_EXCLUIDO = 1 WHERE ING_ID NOT IN (%1)").arg(IdList(pIds)))
-    .Execute(false);
+  UpdateParaExcluidoNotInIds(Connection(), QStringLiteral("INGRESSO"), QStringLiteral("ING_ID"),
+                             QStringLiteral("ING_EXCLUIDO"), pIds);
 }
 
 void TServerEventoDAO::UpdateTodosParaExcluido()
 {
   UpdateEventoParaExluidoNotInIds({0});
   UpdateIngressoParaExluidoNotInIds({0});
+}
+
+qint64 TServerEventoDAO::MoveIngressosParaEvento(const QList<qint64>& pIds, qint64 pEventoId)
+{
+  if (pIds.isEmpty())
+    return 0;
+  const QSet<qint64> lListed(pIds.cbegin(), pIds.cend());
+  TIteratorDataSetPtr lElsewhere =
+      Connection()
+          .Statement()
+          .Build(QStringLiteral("SELECT ING_ID FROM INGRESSO WHERE ING_EVE_ID <> :EVE_ID"))
+          .Bind(QStringLiteral("EVE_ID"), pEventoId)
+          .AsIterator();
+  qint64 lMoved = 0;
+  while (lElsewhere->HasNext())
+  {
+    const qint64 lId = lElsewhere->FieldByName(QStringLiteral("ING_ID")).AsLargeInt();
+    if (!lListed.contains(lId))
+      continue;
+    Connection()
+        .Statement()
+        .Build(QStringLiteral("UPDATE INGRESSO SET ING_EVE_ID = :EVE_ID WHERE ING_ID = :ING_ID"))
+        .Bind(QStringLiteral("EVE_ID"), pEventoId)
+        .Bind(QStringLiteral("ING_ID"), lId)
+        .Execute(false);
+    ++lMoved;
+  }
+  return lMoved;
 }

@@ -28,6 +28,11 @@ public:
   void UpdateIngressoParaExluidoNotInIds(const QList<qint64>& pIds);
   void UpdateTodosParaExcluido();
 
+  // Moves to event pEventoId the ticket kinds among pIds that are stored under
+  // another event (the web system moved them); joins the caller's transaction.
+  // Returns how many moved.
+  qint64 MoveIngressosParaEvento(const QList<qint64>& pIds, qint64 pEventoId);
+
 private:
   TDataSet& FEvento;
   TDataSet& FIngresso;

@@ -118,12 +118,9 @@ TIteratorDataSetPtr TServerFichaDAO::FindVendasNaoImpressasByIds(const QList<qin
 
 void TServerFichaDAO::UpdateFichaParaExluidoNotInIds(const QList<qint64>& pIds, qint64 pEventoId)
 {
-  Connection()
-    .Statement()
-    .Build(QStringLiteral("UPDATE FICHA SET FIC_EXCLUIDO = 1 WHERE FIC_EVE_ID = %1 AND FIC_ID NOT IN (%2)")
-             .arg(pEventoId)
-             .arg(IdList(pIds)))
-    .Execute(false);
+  UpdateParaExcluidoNotInIds(Connection(), QStringLiteral("FICHA"), QStringLiteral("FIC_ID"),
+                             QStringLiteral("FIC_EXCLUIDO"), pIds,
+                             QStringLiteral("FIC_EVE_ID = %1").arg(pEventoId));
 }
 
 void TServerFichaDAO::UpdateVendaToImpressa(qint64 pId)

@@ -11,10 +11,8 @@ TServerPontoVendaDAO::TServerPontoVendaDAO()
 
 void TServerPontoVendaDAO::UpdatePDVParaExluidoNotInIds(const QList<qint64>& pIds)
 {
-  Connection()
-    .Statement()
-    .Build(QStringLiteral("UPDATE PONTO_VENDA SET POV_EXCLUIDO = 1 WHERE POV_ID NOT IN (%1)").arg(IdList(pIds)))
-    .Execute(false);
+  UpdateParaExcluidoNotInIds(Connection(), QStringLiteral("PONTO_VENDA"), QStringLiteral("POV_ID"),
+                             QStringLiteral("POV_EXCLUIDO"), pIds);
 }
 
 void TServerPontoVendaDAO::UpdateTodosPDVParaExcluido()

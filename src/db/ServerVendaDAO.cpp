@@ -12,7 +12,10 @@ TDataSetDesign VendaDesign()
   for (const QString& lName : {QStringLiteral("ING_PASSAPORTE"), QStringLiteral("ING_VIAS"),
                                QStringLiteral("ING_DESCRICAO"), QStringLiteral("ING_TIPO")})
     lFields << ReadOnlyField(FieldOf(lIngresso, lName));
-  return {QStringLiteral("VENDA"), QStringLiteral("VENDA INNER JOIN INGRESSO ON (VENDA.VEN_ING_ID = INGRESSO.ING_ID)"),
+  // A left join: a sale whose ticket kind is not stored here is still a sale,
+  // seen by the bar-code look-up and sent by the upload.
+  return {QStringLiteral("VENDA"),
+          QStringLiteral("VENDA LEFT OUTER JOIN INGRESSO ON (VENDA.VEN_ING_ID = INGRESSO.ING_ID)"),
           QString(), lFields};
 }
 } // namespace
@@ -31,7 +34,11 @@ void TServerVendaDAO::FilterVendaByBarCode(const QString& pBarCode)
   if (pBarCode.isEmpty())
     throw EServerVendaDAOException(QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
   // The bar code comes from outside: it is bound, never written into the text.
-  QueryBuilder(FVenda).Build(QStringLiteral("VEN_EAN = :VEN_EAN"), {{QStringLiteral("VEN_EAN"), pBarCode}}).Activate();
+  QueryBuilder(FVenda).Build(QStringLiteral("VEN_EAN = :VEN_EAN"), {{QStringLiteral("VEN_EAN"), pBarCode}});
+  // Older databases may hold one bar code twice: the first row is always the
+  // same one, a checked-in row before the others, then the oldest.
+  FVenda.SetSQL(FVenda.SQL() + QStringLiteral(" ORDER BY VENDA.VEN_CHECKIN DESC, VENDA.VEN_ID"));
+  FVenda.Open();
 }
 
 void TServerVendaDAO::FilterVendaOfflineByEventoId(qint64 pEventoId)

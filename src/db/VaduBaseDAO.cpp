@@ -1,5 +1,6 @@
 #include "db/VaduBaseDAO.h"
 
+#include <QSet>
 #include <QStringList>
 
 TVaduBaseDAO::TVaduBaseDAO(TConnectionAdapter& pConnection) : FConnection(pConnection)
@@ -91,4 +92,45 @@ QString IdList(const QList<qint64>& pIds)
   for (const qint64 lId : pIds)
     lTexts.append(QString::number(lId));
   return lTexts.join(u',');
+}
+
+namespace
+{
+// Well below the engine's 1,500 values of one IN list.
+constexpr qsizetype cIdsPerStatement = 1000;
+
+QString ScopedCondition(const QString& pScope, const QString& pCondition)
+{
+  return pScope.isEmpty() ? pCondition : pScope + QStringLiteral(" AND ") + pCondition;
+}
+} // namespace
+
+void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& pTable, const QString& pKeyColumn,
+                                const QString& pFlagColumn, const QList<qint64>& pIds, const QString& pScope)
+{
+  const QString lUpdate = QStringLiteral("UPDATE %1 SET %2 = 1 WHERE ").arg(pTable, pFlagColumn);
+  if (pIds.size() <= cIdsPerStatement)
+  {
+    const QString lNotIn = QStringLiteral("%1 NOT IN (%2)").arg(pKeyColumn, IdList(pIds));
+    pConnection.Statement().Build(lUpdate + ScopedCondition(pScope, lNotIn)).Execute(false);
+    return;
+  }
+  const QSet<qint64> lKeep(pIds.cbegin(), pIds.cend());
+  QList<qint64> lExclude;
+  TIteratorDataSetPtr lRows =
+      pConnection.Statement()
+          .Build(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(pKeyColumn, pTable) +
+                 ScopedCondition(pScope, QStringLiteral("(%1 IS NULL OR %1 <> 1)").arg(pFlagColumn)))
+          .AsIterator();
+  while (lRows->HasNext())
+  {
+    const qint64 lKey = lRows->FieldByName(pKeyColumn).AsLargeInt();
+    if (!lKeep.contains(lKey))
+      lExclude.append(lKey);
+  }
+  for (qsizetype lFirst = 0; lFirst < lExclude.size(); lFirst += cIdsPerStatement)
+  {
+    const QString lIn = QStringLiteral("%1 IN (%2)").arg(pKeyColumn, IdList(lExclude.mid(lFirst, cIdsPerStatement)));
+    pConnection.Statement().Build(lUpdate + lIn).Execute(false);
+  }
 }

@@ -65,3 +65,13 @@ private:
 
 // Writes the ids as decimal literals separated by commas; an empty list is "0".
 QString IdList(const QList<qint64>& pIds);
+
+// Sets pFlagColumn to 1 in every row of pTable (restricted by pScope, a
+// condition of whole numbers only, when not empty) whose pKeyColumn is not among
+// pIds; an empty pIds excludes every row. Lists of any length: the engine takes
+// at most 1,500 values in one IN list, so a long list is turned around (the
+// rows to exclude are read and updated in parts) within the caller's
+// transaction, with the same outcome as one NOT IN statement.
+void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& pTable, const QString& pKeyColumn,
+                                const QString& pFlagColumn, const QList<qint64>& pIds,
+                                const QString& pScope = QString());

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "db/DataSet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+// Marks uploaded movement rows online only while they still hold what was sent.
+//
+// The sales equipment keeps writing the same rows (a gate checks a ticket in,
+// reads a quantity, closes a cash session) while an upload is on its way. So
+// the upload takes a snapshot of each row it sends, and the marking says in its
+// WHERE clause what it expects the row to hold: a row changed meanwhile keeps
+// its online flag 0 and goes with the next upload. The rows of one call are
+// marked in one transaction of their own (the connection must not be in one);
+// a failure rolls it back, leaving those rows offline, and raises EDatabaseError.
+class TOnlineMarker
+{
+public:
+  // pFields: the columns of pTable the upload sends, as the dataset names them.
+  TOnlineMarker(TDataSet& pRows, const QString& pTable, const QString& pKeyField, const QString& pOnlineField,
+                const QStringList& pFields);
+
+  // Keeps what the current row of the dataset holds now.
+  void Snapshot();
+  qsizetype Count() const { return qsizetype(FSnapshots.size()); }
+
+  // Marks the snapshots [pFirst, pFirst + pCount) online; returns how many rows
+  // were still unchanged and so marked.
+  qint64 MarkOnline(qsizetype pFirst, qsizetype pCount);
+
+private:
+  struct TSnapshot
+  {
+    QVariant Key;
+    QVariantList Values;
+  };
+
+  QString SqlFor(const TSnapshot& pSnapshot) const;
+
+  TDataSet& FRows;
+  QString FTable;
+  QString FKeyField;
+  QString FOnlineField;
+  QStringList FFields;
+  QList<TFieldType> FTypes;
+  std::vector<TSnapshot> FSnapshots;
+};
