@@ -10,7 +10,7 @@ namespace
 const char* const CDefaultCheckUrl = "http://www.google.com/";
 }
 
-bool IsInternetAvailable(const QString& pUrl)
+bool IsInternetAvailable(const QString& pUrl, QString* pCause)
 {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> lCurl(curl_easy_init(), &curl_easy_cleanup);
   if (!lCurl)
@@ -25,11 +25,15 @@ bool IsInternetAvailable(const QString& pUrl)
   curl_easy_setopt(lHandle, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
   curl_easy_setopt(lHandle, CURLOPT_TIMEOUT_MS, 10000L);
   curl_easy_setopt(lHandle, CURLOPT_NOSIGNAL, 1L);
+  char lError[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(lHandle, CURLOPT_ERRORBUFFER, lError);
   curl_slist* lHeaders = curl_slist_append(nullptr, "Cache-Control: no-cache");
   lHeaders = curl_slist_append(lHeaders, "Pragma: no-cache");
   curl_easy_setopt(lHandle, CURLOPT_HTTPHEADER, lHeaders);
   const CURLcode lResult = curl_easy_perform(lHandle);
   curl_slist_free_all(lHeaders);
+  if (lResult != CURLE_OK && pCause)
+    *pCause = QString::fromUtf8(lError[0] ? lError : curl_easy_strerror(lResult));
   // Any answer, whatever its status, proves the connection could be made.
   return lResult == CURLE_OK;
 }

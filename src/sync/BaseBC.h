@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Exception.h"
+#include "common/Progress.h"
 #include "db/ConnectionAdapter.h"
 #include "db/DataSet.h"
 #include "logging/Interception.h"
@@ -73,10 +74,21 @@ inline void EditOrAppend(TDataSet& pDataSet)
     pDataSet.Edit();
 }
 
+// One stored row of a download: every hundredth row (and the last) reports
+// "pDone de pTotal" and honours a cancel, which rolls the download back.
+inline void DownloadStep(const TProgress* pProgress, const QString& pStep, qint64 pDone, qint64 pTotal)
+{
+  if (!pProgress || (pDone % 100 != 0 && pDone != pTotal))
+    return;
+  pProgress->Report(pStep, pDone, pTotal);
+  pProgress->CheckCancelled();
+}
+
 // The frame of every download: the writes of pBody run in one transaction of
 // the shared connection, committed at the end. On any failure the transaction
 // is rolled back, so nothing of the download remains, and the failure is raised
-// again as the component's own exception with the same message.
+// again as the component's own exception with the same message; a cancel stays
+// EOperacaoCancelada.
 template <typename TException, typename F>
 void RunDownloadTransaction(TConnectionAdapter& pConnection, F&& pBody)
 {
@@ -98,6 +110,17 @@ void RunDownloadTransaction(TConnectionAdapter& pConnection, F&& pBody)
     {
       // The failure that ended the download is the one to report.
     }
-    throw TException(lMessage);
+    try
+    {
+      throw;
+    }
+    catch (const EOperacaoCancelada&)
+    {
+      throw;
+    }
+    catch (...)
+    {
+      throw TException(lMessage);
+    }
   }
 }

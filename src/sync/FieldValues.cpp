@@ -1,6 +1,8 @@
 #include "sync/FieldValues.h"
 
 #include "common/Conversions.h"
+#include "common/Exception.h"
+#include "logging/Logger.h"
 
 namespace
 {
@@ -31,11 +33,23 @@ void SetOptionalTextField(const TField& pField, const QString& pText)
     pField.SetAsString(pText);
 }
 
-void SetImageField(const TField& pField, const QString& pBase64)
+void SetImageField(const TField& pField, const QString& pBase64, const QString& pRow)
 {
   pField.Clear();
-  if (HasContent(pBase64))
-    pField.SetAsBytes(Base64ToStream(pBase64));
+  if (!HasContent(pBase64))
+    return;
+  QByteArray lImage;
+  try
+  {
+    lImage = Base64ToStream(pBase64);
+  }
+  catch (const EConvertError& lError)
+  {
+    Logger().Error(QStringLiteral("%1: a imagem de %2 não é Base64 válido e foi gravada sem imagem: %3")
+                       .arg(pField.FieldName(), pRow, lError.Message()));
+    return;
+  }
+  pField.SetAsBytes(lImage);
 }
 
 QString DateTimeFieldText(const TField& pField)

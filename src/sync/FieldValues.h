@@ -14,7 +14,9 @@ void SetTimeField(const TField& pField, const QString& pText);
 // Optional texts and Base64 images are cleared first and set only when the
 // web system sent something other than an empty text or "null".
 void SetOptionalTextField(const TField& pField, const QString& pText);
-void SetImageField(const TField& pField, const QString& pBase64);
+// A picture that is not valid Base64 is stored as no picture, with one log
+// line naming pRow ("FICHA 1000"): one bad logo must not stop a download.
+void SetImageField(const TField& pField, const QString& pBase64, const QString& pRow);
 
 // A date-time column as the web system receives it, "dd/mm/yyyy hh:mm:ss";
 // a null column is sent as the zero date-time, 30/12/1899 00:00:00.

@@ -26,13 +26,17 @@ void TServerCaixaBC::Save(const QList<TCaixaDTO>& pObjList)
     Save(lCaixa);
 }
 
-void TServerCaixaBC::Upload(qint64 pEventoId)
+void TServerCaixaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerCaixaDAO& lDAO = Persistence();
     lDAO.FilterCaixasOfflineByEventoId(pEventoId);
     UploadOfflineRows<TCaixaDTO>(
-        lDAO.Caixa(), QStringLiteral("CAX_ONLINE"),
+        lDAO.Caixa(),
+        {QStringLiteral("Enviando movimentos de caixa"), QStringLiteral("CAIXA"), QStringLiteral("CAX_ID"),
+         QStringLiteral("CAX_ONLINE"),
+         {QStringLiteral("CAX_EVE_ID"), QStringLiteral("CAX_POV_ID"), QStringLiteral("CAX_VALOR"),
+          QStringLiteral("CAX_TIPO"), QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_HISTORICO")}},
         [](TDataSet& pRow) {
           TCaixaDTO lDTO;
           lDTO.eventoId = pRow.FieldByName(QStringLiteral("CAX_EVE_ID")).AsLargeInt();
@@ -43,6 +47,6 @@ void TServerCaixaBC::Upload(qint64 pEventoId)
           lDTO.historico = pRow.FieldByName(QStringLiteral("CAX_HISTORICO")).AsString();
           return lDTO;
         },
-        [](const TCaixaDTOList& pList) { NewCaixaResource()->Send(pList); });
+        [](const TCaixaDTOList& pList) { NewCaixaResource()->Send(pList); }, pProgress);
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerCaixaDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/CaixaDTO.h"
@@ -19,7 +20,10 @@ public:
   void Save(const TCaixaDTO& pObj);
   void Save(const QList<TCaixaDTO>& pObjList);
 
-  // Sends the event's offline cash movements in one request and marks them
-  // online. Failures propagate unchanged, leaving every row offline.
-  virtual void Upload(qint64 pEventoId);
+  // Sends the event's offline cash movements
+  // in lists of at most Web.UploadBatchSize rows (UploadOfflineRows), each
+  // accepted list marked online where its rows are unchanged. A failure keeps
+  // the accepted lists online and the rest offline; progress "i de n" and a
+  // cancel between lists go through pProgress.
+  virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
 };

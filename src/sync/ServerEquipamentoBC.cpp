@@ -23,13 +23,17 @@ void TServerEquipamentoBC::Save(const TServidorEquipamentoDTO& pObj)
   lEquipamento.Post();
 }
 
-void TServerEquipamentoBC::Upload(qint64 pEventoId)
+void TServerEquipamentoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerEquipamentoDAO& lDAO = Persistence();
     lDAO.FilterCaixasOfflineByEventoId(pEventoId);
     UploadOfflineRows<TEquipamentoCaixaDTO>(
-        lDAO.Caixa(), QStringLiteral("EQC_ONLINE"),
+        lDAO.Caixa(),
+        {QStringLiteral("Enviando caixas dos equipamentos"), QStringLiteral("EQUIPAMENTO_CAIXA"),
+         QStringLiteral("EQC_ID"), QStringLiteral("EQC_ONLINE"),
+         {QStringLiteral("EQC_EVE_ID"), QStringLiteral("EQC_EQP_ID"), QStringLiteral("EQC_DTHR_ABERTURA"),
+          QStringLiteral("EQC_DTHR_FECHAMENTO")}},
         [](TDataSet& pRow) {
           TEquipamentoCaixaDTO lDTO;
           lDTO.eventoId = pRow.FieldByName(QStringLiteral("EQC_EVE_ID")).AsLargeInt();
@@ -38,7 +42,8 @@ void TServerEquipamentoBC::Upload(qint64 pEventoId)
           lDTO.dtHrFechamento = DateTimeFieldText(pRow.FieldByName(QStringLiteral("EQC_DTHR_FECHAMENTO")));
           return lDTO;
         },
-        [](const TEquipamentoCaixaDTOList& pList) { NewEquipamentoResource()->SendCaixa(pList); });
+        [](const TEquipamentoCaixaDTOList& pList) { NewEquipamentoResource()->SendCaixa(pList); },
+        pProgress);
   });
 }
 

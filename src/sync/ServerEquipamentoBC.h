@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerEquipamentoDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/ServidorEquipamentoDTO.h"
@@ -22,10 +23,12 @@ public:
   // equipment or with an id that is not greater than 0.
   void Save(const TServidorEquipamentoDTO& pObj);
 
-  // Sends the event's offline cash sessions in one request and marks them
-  // online. A session still open is sent with the zero closing time.
-  // Failures propagate unchanged, leaving every row offline.
-  virtual void Upload(qint64 pEventoId);
+  // Sends the event's offline cash sessions
+  // in lists of at most Web.UploadBatchSize rows (UploadOfflineRows), each
+  // accepted list marked online where its rows are unchanged. A failure keeps
+  // the accepted lists online and the rest offline; progress "i de n" and a
+  // cancel between lists go through pProgress.
+  virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
 
   // The three cash operations raise EServerEquipamentoBCException "O
   // Equipamento não foi localizado!" when no equipment row is selected.

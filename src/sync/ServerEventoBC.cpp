@@ -43,7 +43,7 @@ TServerFichaBC& TServerEventoBC::FichaBC()
   return *FFichaBC;
 }
 
-void TServerEventoBC::Download()
+void TServerEventoBC::Download(const TProgress* pProgress)
 {
   LoggedCall(this, "Download", {}, [&] {
     const QString lApiKey = ServerServidorBC().ApiKey();
@@ -57,16 +57,21 @@ void TServerEventoBC::Download()
       Persistence().UpdateTodosParaExcluido();
       throw EServerEventoBCException(QStringLiteral("Nenhum evento foi localizado para sincronizar!"));
     }
-    RunDownloadTransaction<EServerEventoBCException>(Persistence().Connection(), [&] { Save(lEventos); });
+    RunDownloadTransaction<EServerEventoBCException>(Persistence().Connection(), [&] { Save(lEventos, pProgress); });
   });
 }
 
-void TServerEventoBC::Save(const QList<TEventoDTO>& pObjList)
+void TServerEventoBC::Save(const QList<TEventoDTO>& pObjList, const TProgress* pProgress)
 {
+  const QString lStep = QStringLiteral("Gravando eventos");
   QList<qint64> lEventoIds;
   QList<qint64> lIngressoIds;
+  qint64 lDone = 0;
   for (const TEventoDTO& lEvento : pObjList)
   {
+    // An event carries thousands of ticket kinds and chips: report each one.
+    ReportProgress(pProgress, lStep, lDone++, pObjList.size());
+    CheckCancelled(pProgress);
     Save(lEvento);
     lEventoIds.append(lEvento.id);
     for (const TIngressoDTO& lIngresso : lEvento.ingressos)
@@ -120,8 +125,14 @@ void TServerEventoBC::Save(const TEventoDTO& pObj)
 
 void TServerEventoBC::SaveIngressos(const TEventoDTO& pObj)
 {
-  // The detail query shows the tickets of the current event only, so a ticket
-  // stored under another event is never matched.
+  // The detail query shows the tickets of the current event only: a ticket the
+  // web system moved here from another event is brought over first, or it would
+  // be appended a second time and refused by the key.
+  QList<qint64> lIds;
+  lIds.reserve(pObj.ingressos.size());
+  for (const TIngressoDTO& lDTO : pObj.ingressos)
+    lIds.append(lDTO.id);
+  Persistence().MoveIngressosParaEvento(lIds, pObj.id);
   TDataSet& lIngresso = Persistence().Ingresso();
   lIngresso.Close();
   lIngresso.Open();

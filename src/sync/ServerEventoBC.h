@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerEventoDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/EventoDTO.h"
@@ -32,10 +33,10 @@ public:
   // "Nenhum evento foi localizado para sincronizar!"; a failure while saving
   // rolls everything back and raises EServerEventoBCException with its
   // message; other failures of the web call propagate unchanged.
-  virtual void Download();
+  virtual void Download(const TProgress* pProgress = nullptr);
 
   // Saves each event, then marks excluded the events and tickets not in the list.
-  void Save(const QList<TEventoDTO>& pObjList);
+  void Save(const QList<TEventoDTO>& pObjList, const TProgress* pProgress = nullptr);
   // Saves one event with its category, organiser, tickets and chips.
   void Save(const TEventoDTO& pObj);
 

@@ -15,7 +15,8 @@ void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId)
   lFicha.FieldByName(QStringLiteral("FIC_NUMERO")).SetAsLargeInt(pObj.numero);
   lFicha.FieldByName(QStringLiteral("FIC_DESCRICAO")).SetAsString(pObj.descricao);
   lFicha.FieldByName(QStringLiteral("FIC_VALOR")).SetAsMoney(pObj.vlr);
-  SetImageField(lFicha.FieldByName(QStringLiteral("FIC_IMG")), pObj.img);
+  SetImageField(lFicha.FieldByName(QStringLiteral("FIC_IMG")), pObj.img,
+                QStringLiteral("FICHA %1").arg(pObj.id));
   // Restored like events and tickets: an excluded chip is hidden from the
   // equipment, which could then not sell a chip the web system offers.
   lFicha.FieldByName(QStringLiteral("FIC_EXCLUIDO")).SetAsInteger(0);
@@ -50,13 +51,17 @@ void TServerFichaBC::Save(const QList<TFichaDTO>& pObjList, qint64 pEventoId)
   Persistence().UpdateFichaParaExluidoNotInIds(lIds, pEventoId);
 }
 
-void TServerFichaBC::Upload(qint64 pEventoId)
+void TServerFichaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerFichaDAO& lDAO = Persistence();
     lDAO.FilterVendaOfflineByEventoId(pEventoId);
     UploadOfflineRows<TFichaVendaDTO>(
-        lDAO.Venda(), QStringLiteral("FVE_ONLINE"),
+        lDAO.Venda(),
+        {QStringLiteral("Enviando vendas de fichas"), QStringLiteral("FICHA_VENDA"), QStringLiteral("FVE_ID"),
+         QStringLiteral("FVE_ONLINE"),
+         {QStringLiteral("FVE_FIC_ID"), QStringLiteral("FVE_VALOR"), QStringLiteral("FVE_DTHR"),
+          QStringLiteral("FVE_EAN"), QStringLiteral("FVE_EQP_ID")}},
         [](TDataSet& pRow) {
           TFichaVendaDTO lDTO;
           lDTO.eventoId = pRow.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
@@ -67,6 +72,6 @@ void TServerFichaBC::Upload(qint64 pEventoId)
           lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
           return lDTO;
         },
-        [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); });
+        [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); }, pProgress);
   });
 }

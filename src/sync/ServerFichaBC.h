@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerFichaDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/FichaDTO.h"
@@ -23,7 +24,10 @@ public:
   // the list excluded; chips of other events are untouched.
   void Save(const QList<TFichaDTO>& pObjList, qint64 pEventoId);
 
-  // Sends the event's offline chip sales in one request and marks them online.
-  // Failures propagate unchanged, leaving every row offline.
-  virtual void Upload(qint64 pEventoId);
+  // Sends the event's offline chip sales
+  // in lists of at most Web.UploadBatchSize rows (UploadOfflineRows), each
+  // accepted list marked online where its rows are unchanged. A failure keeps
+  // the accepted lists online and the rest offline; progress "i de n" and a
+  // cancel between lists go through pProgress.
+  virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
 };

@@ -16,6 +16,7 @@ void TServerOrganizadorBC::Save(const std::optional<TOrganizadorDTO>& pObj)
   lOrganizador.FieldByName(QStringLiteral("ORG_EMAIL")).SetAsString(pObj->email);
   lOrganizador.FieldByName(QStringLiteral("ORG_FONE")).SetAsString(pObj->fone);
   SetOptionalTextField(lOrganizador.FieldByName(QStringLiteral("ORG_CABECALHO")), pObj->impCabecalho);
-  SetImageField(lOrganizador.FieldByName(QStringLiteral("ORG_LOGO_CABECALHO")), pObj->impLogomarca);
+  SetImageField(lOrganizador.FieldByName(QStringLiteral("ORG_LOGO_CABECALHO")), pObj->impLogomarca,
+                QStringLiteral("ORGANIZADOR %1").arg(pObj->id));
   lOrganizador.Post();
 }

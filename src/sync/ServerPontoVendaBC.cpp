@@ -3,7 +3,7 @@
 #include "web/PontoVendaResource.h"
 #include "web/WebExceptions.h"
 
-void TServerPontoVendaBC::Download()
+void TServerPontoVendaBC::Download(const TProgress* pProgress)
 {
   LoggedCall(this, "Download", {}, [&] {
     TPontoVendaDTOList lPontosVenda;
@@ -17,7 +17,7 @@ void TServerPontoVendaBC::Download()
       throw EServerPontoVendaBCException(QStringLiteral("Nenhum ponto de venda foi localizado para sincronizar!"));
     }
     RunDownloadTransaction<EServerPontoVendaBCException>(Persistence().Connection(), [&] {
-      Save(lPontosVenda);
+      Save(lPontosVenda, pProgress);
       QList<qint64> lIds;
       lIds.reserve(lPontosVenda.size());
       for (const TPontoVendaDTO& lPontoVenda : lPontosVenda)
@@ -27,10 +27,15 @@ void TServerPontoVendaBC::Download()
   });
 }
 
-void TServerPontoVendaBC::Save(const QList<TPontoVendaDTO>& pObjList)
+void TServerPontoVendaBC::Save(const QList<TPontoVendaDTO>& pObjList, const TProgress* pProgress)
 {
+  const QString lStep = QStringLiteral("Gravando pontos de venda");
+  qint64 lDone = 0;
   for (const TPontoVendaDTO& lPontoVenda : pObjList)
+  {
     Save(lPontoVenda);
+    DownloadStep(pProgress, lStep, ++lDone, pObjList.size());
+  }
 }
 
 void TServerPontoVendaBC::Save(const TPontoVendaDTO& pObj)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerPontoVendaDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/PontoVendaDTO.h"
@@ -23,9 +24,9 @@ public:
   // "Nenhum ponto de venda foi localizado para sincronizar!"; a failure while
   // saving rolls everything back and raises EServerPontoVendaBCException with
   // its message; other failures of the web call propagate unchanged.
-  virtual void Download();
+  virtual void Download(const TProgress* pProgress = nullptr);
 
-  void Save(const QList<TPontoVendaDTO>& pObjList);
+  void Save(const QList<TPontoVendaDTO>& pObjList, const TProgress* pProgress = nullptr);
   // Upserts one point of sale by its id.
   void Save(const TPontoVendaDTO& pObj);
 };

@@ -42,7 +42,7 @@ void TServerReimpressaoBC::Save(const QList<TFichaReimpressaoDTO>& pObjList)
     Save(lReimpressao);
 }
 
-void TServerReimpressaoBC::Upload(qint64 pEventoId)
+void TServerReimpressaoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     try
@@ -50,7 +50,10 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId)
       TServerReimpressaoDAO& lDAO = Persistence();
       lDAO.FilterReimpressoesOfflineByEventoId(pEventoId);
       UploadOfflineRows<TIngressoReimpressaoDTO>(
-          lDAO.IngressoReimpressao(), QStringLiteral("IRE_ONLINE"),
+          lDAO.IngressoReimpressao(),
+          {QStringLiteral("Enviando reimpressões de ingressos"), QStringLiteral("INGRESSO_REIMPRESSAO"),
+           QStringLiteral("IRE_ID"), QStringLiteral("IRE_ONLINE"),
+           {QStringLiteral("IRE_ING_ID"), QStringLiteral("IRE_POV_ID"), QStringLiteral("IRE_DATA_HORA")}},
           [](TDataSet& pRow) {
             TIngressoReimpressaoDTO lDTO;
             lDTO.ingressoId = pRow.FieldByName(QStringLiteral("IRE_ING_ID")).AsLargeInt();
@@ -58,9 +61,13 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId)
             lDTO.dataHora = DateTimeFieldText(pRow.FieldByName(QStringLiteral("IRE_DATA_HORA")));
             return lDTO;
           },
-          [](const TIngressoReimpressaoDTOList& pList) { NewIngressoReimpressaoResource()->Send(pList); });
+          [](const TIngressoReimpressaoDTOList& pList) { NewIngressoReimpressaoResource()->Send(pList); },
+          pProgress);
       UploadOfflineRows<TFichaReimpressaoDTO>(
-          lDAO.FichaReimpressao(), QStringLiteral("FRE_ONLINE"),
+          lDAO.FichaReimpressao(),
+          {QStringLiteral("Enviando reimpressões de fichas"), QStringLiteral("FICHA_REIMPRESSAO"),
+           QStringLiteral("FRE_ID"), QStringLiteral("FRE_ONLINE"),
+           {QStringLiteral("FRE_FIC_ID"), QStringLiteral("FRE_EQP_ID"), QStringLiteral("FRE_DATA_HORA")}},
           [](TDataSet& pRow) {
             TFichaReimpressaoDTO lDTO;
             lDTO.fichaId = pRow.FieldByName(QStringLiteral("FRE_FIC_ID")).AsLargeInt();
@@ -68,7 +75,12 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId)
             lDTO.dataHora = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FRE_DATA_HORA")));
             return lDTO;
           },
-          [](const TFichaReimpressaoDTOList& pList) { NewFichaReimpressaoResource()->Send(pList); });
+          [](const TFichaReimpressaoDTOList& pList) { NewFichaReimpressaoResource()->Send(pList); },
+          pProgress);
+    }
+    catch (const EOperacaoCancelada&)
+    {
+      throw;
     }
     catch (...)
     {

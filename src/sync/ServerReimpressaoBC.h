@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerReimpressaoDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/FichaReimpressaoDTO.h"
@@ -28,5 +29,5 @@ public:
   // each list in one request, marking each accepted list online. A failure is
   // raised as EServerReimpressaoBCException with its message; ticket reprints
   // already accepted stay online when the chip reprints fail.
-  virtual void Upload(qint64 pEventoId);
+  virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
 };

@@ -6,18 +6,23 @@
 #include "sync/UploadFrame.h"
 #include "web/VendaResource.h"
 
-void TServerVendaBC::Download(qint64 pEventoId)
+void TServerVendaBC::Download(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Download", {LogParam("pEventoId", pEventoId)}, [&] {
     const TVendaDTOList lVendas = NewVendaResource()->FindAll(pEventoId);
-    RunDownloadTransaction<EServerVendaBCException>(Persistence().Connection(), [&] { Save(lVendas); });
+    RunDownloadTransaction<EServerVendaBCException>(Persistence().Connection(), [&] { Save(lVendas, pProgress); });
   });
 }
 
-void TServerVendaBC::Save(const QList<TVendaDTO>& pObjList)
+void TServerVendaBC::Save(const QList<TVendaDTO>& pObjList, const TProgress* pProgress)
 {
+  const QString lStep = QStringLiteral("Gravando vendas de ingressos");
+  qint64 lDone = 0;
   for (const TVendaDTO& lVenda : pObjList)
+  {
     Save(lVenda);
+    DownloadStep(pProgress, lStep, ++lDone, pObjList.size());
+  }
 }
 
 void TServerVendaBC::Save(const TVendaDTO& pObj)
@@ -41,13 +46,19 @@ void TServerVendaBC::Save(const TVendaDTO& pObj)
   lVenda.Post();
 }
 
-void TServerVendaBC::Upload(qint64 pEventoId)
+void TServerVendaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerVendaDAO& lDAO = Persistence();
     lDAO.FilterVendaOfflineByEventoId(pEventoId);
     UploadOfflineRows<TVendaDTO>(
-        lDAO.Venda(), QStringLiteral("VEN_ONLINE"),
+        lDAO.Venda(),
+        {QStringLiteral("Enviando vendas de ingressos"), QStringLiteral("VENDA"), QStringLiteral("VEN_ID"),
+         QStringLiteral("VEN_ONLINE"),
+         {QStringLiteral("VEN_EVE_ID"), QStringLiteral("VEN_ING_ID"), QStringLiteral("VEN_POV_ID"),
+          QStringLiteral("VEN_EAN"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_TIPO"),
+          QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_CHECKIN"), QStringLiteral("VEN_ORIGEM"),
+          QStringLiteral("VEN_QTDE_LIDA")}},
         [](TDataSet& pRow) {
           TVendaDTO lDTO;
           lDTO.eventoId = pRow.FieldByName(QStringLiteral("VEN_EVE_ID")).AsLargeInt();
@@ -62,6 +73,6 @@ void TServerVendaBC::Upload(qint64 pEventoId)
           lDTO.qtdeEntrada = pRow.FieldByName(QStringLiteral("VEN_QTDE_LIDA")).AsLargeInt();
           return lDTO;
         },
-        [](const TVendaDTOList& pList) { NewVendaResource()->Send(pList); });
+        [](const TVendaDTOList& pList) { NewVendaResource()->Send(pList); }, pProgress);
   });
 }

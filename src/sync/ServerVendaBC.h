@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progress.h"
 #include "db/ServerVendaDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/VendaDTO.h"
@@ -22,13 +23,16 @@ public:
   // propagate unchanged (no sale on the web system is EVaduWebContentNotFound);
   // a failure while saving rolls everything back and raises
   // EServerVendaBCException with its message.
-  virtual void Download(qint64 pEventoId);
-  void Save(const QList<TVendaDTO>& pObjList);
+  virtual void Download(qint64 pEventoId, const TProgress* pProgress = nullptr);
+  void Save(const QList<TVendaDTO>& pObjList, const TProgress* pProgress = nullptr);
   // Stores one sale keyed by its bar code, offline; a ticket already checked
   // in locally is left untouched.
   void Save(const TVendaDTO& pObj);
 
-  // Sends the event's offline sales in one request and marks them online.
-  // Failures propagate unchanged, leaving every row offline.
-  virtual void Upload(qint64 pEventoId);
+  // Sends the event's offline sales
+  // in lists of at most Web.UploadBatchSize rows (UploadOfflineRows), each
+  // accepted list marked online where its rows are unchanged. A failure keeps
+  // the accepted lists online and the rest offline; progress "i de n" and a
+  // cancel between lists go through pProgress.
+  virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
 };

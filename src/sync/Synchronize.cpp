@@ -8,42 +8,42 @@
 #include "sync/ServerReimpressaoBC.h"
 #include "sync/ServerVendaBC.h"
 
-void DownloadEventos()
+void DownloadEventos(const TProgress* pProgress)
 {
-  TServerEventoBC().Download();
+  TServerEventoBC().Download(pProgress);
 }
 
-void DownloadPontosVenda()
+void DownloadPontosVenda(const TProgress* pProgress)
 {
-  TServerPontoVendaBC().Download();
+  TServerPontoVendaBC().Download(pProgress);
 }
 
-void DownloadVendas(qint64 pEventoId)
+void DownloadVendas(qint64 pEventoId, const TProgress* pProgress)
 {
-  TServerVendaBC().Download(pEventoId);
+  TServerVendaBC().Download(pEventoId, pProgress);
 }
 
-void UploadVendas(qint64 pEventoId)
+void UploadVendas(qint64 pEventoId, const TProgress* pProgress)
 {
-  TServerVendaBC().Upload(pEventoId);
+  TServerVendaBC().Upload(pEventoId, pProgress);
 }
 
-void UploadCaixas(qint64 pEventoId)
+void UploadCaixas(qint64 pEventoId, const TProgress* pProgress)
 {
-  TServerCaixaBC().Upload(pEventoId);
+  TServerCaixaBC().Upload(pEventoId, pProgress);
 }
 
-void UploadFichas(qint64 pEventoId)
+void UploadFichas(qint64 pEventoId, const TProgress* pProgress)
 {
-  TServerFichaBC().Upload(pEventoId);
+  TServerFichaBC().Upload(pEventoId, pProgress);
 }
 
-void UploadCaixasEquipamentos(qint64 pEventoId)
+void UploadCaixasEquipamentos(qint64 pEventoId, const TProgress* pProgress)
 {
-  TServerEquipamentoBC().Upload(pEventoId);
+  TServerEquipamentoBC().Upload(pEventoId, pProgress);
 }
 
-void UploadReimpressoes(qint64 pEventoId)
+void UploadReimpressoes(qint64 pEventoId, const TProgress* pProgress)
 {
-  TServerReimpressaoBC().Upload(pEventoId);
+  TServerReimpressaoBC().Upload(pEventoId, pProgress);
 }

@@ -17,21 +17,21 @@ void RunBusy(const TSynchronizeShell& pShell, const std::function<void()>& pProc
 }
 } // namespace
 
-TSynchronizeAction InitialSynchronizeAction()
+TSynchronizeAction InitialSynchronizeAction(const TProgress* pProgress)
 {
   TSynchronizeAction lAction;
   lAction.QuestionText = QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?");
   lAction.BusyText = QStringLiteral("Sincronizando dados iniciais...");
   lAction.LogPrefix = QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute: ");
   lAction.FailureText = QStringLiteral("Não foi possível sincronizar os dados: ");
-  lAction.Steps = [] {
-    DownloadPontosVenda();
-    DownloadEventos();
+  lAction.Steps = [pProgress] {
+    DownloadPontosVenda(pProgress);
+    DownloadEventos(pProgress);
   };
   return lAction;
 }
 
-TSynchronizeAction DownloadAction(qint64 pEventoId)
+TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress)
 {
   TSynchronizeAction lAction;
   lAction.QuestionText = QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o download?");
@@ -39,11 +39,11 @@ TSynchronizeAction DownloadAction(qint64 pEventoId)
   lAction.SuccessText = QStringLiteral("Download efetuado com sucesso!");
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeView.BtnDownloadClick: ");
   lAction.FailureText = QStringLiteral("Não foi possível fazer o download: ");
-  lAction.Steps = [pEventoId] {
+  lAction.Steps = [pEventoId, pProgress] {
     ServerServidorBC().Download();
     try
     {
-      DownloadVendas(pEventoId);
+      DownloadVendas(pEventoId, pProgress);
     }
     catch (const EVaduWebContentNotFound&)
     {
@@ -53,7 +53,7 @@ TSynchronizeAction DownloadAction(qint64 pEventoId)
   return lAction;
 }
 
-TSynchronizeAction UploadAction(qint64 pEventoId)
+TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
 {
   TSynchronizeAction lAction;
   lAction.QuestionText = QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload?");
@@ -61,12 +61,12 @@ TSynchronizeAction UploadAction(qint64 pEventoId)
   lAction.SuccessText = QStringLiteral("Upload efetuado com sucesso!");
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeView.BtnUploadClick: ");
   lAction.FailureText = QStringLiteral("Não foi possível fazer o upload: ");
-  lAction.Steps = [pEventoId] {
-    UploadVendas(pEventoId);
-    UploadCaixas(pEventoId);
-    UploadFichas(pEventoId);
-    UploadCaixasEquipamentos(pEventoId);
-    UploadReimpressoes(pEventoId);
+  lAction.Steps = [pEventoId, pProgress] {
+    UploadVendas(pEventoId, pProgress);
+    UploadCaixas(pEventoId, pProgress);
+    UploadFichas(pEventoId, pProgress);
+    UploadCaixasEquipamentos(pEventoId, pProgress);
+    UploadReimpressoes(pEventoId, pProgress);
   };
   return lAction;
 }

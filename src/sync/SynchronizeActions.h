@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Progress.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,14 +38,17 @@ enum class TSynchronizeResult
   srDone
 };
 
+// The steps of an action report to pProgress and stop when it is cancelled
+// (EOperacaoCancelada); the caller keeps it alive while the steps run.
+
 // "Sincronizar Dados": the points of sale, then the events.
-TSynchronizeAction InitialSynchronizeAction();
+TSynchronizeAction InitialSynchronizeAction(const TProgress* pProgress = nullptr);
 // "Download": this server's record and equipment, then the event's ticket sales;
 // no sales on the web system is no failure.
-TSynchronizeAction DownloadAction(qint64 pEventoId);
+TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress = nullptr);
 // "Upload": ticket sales, cash movements, chip sales, equipment cash sessions and
 // reprints of the event, in that order; the first failure ends it.
-TSynchronizeAction UploadAction(qint64 pEventoId);
+TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress = nullptr);
 
 // Checks the internet, then the web system, showing the environment warning and
 // stopping when one fails; then the guarded steps: both checks once more, and the

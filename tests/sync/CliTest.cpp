@@ -146,3 +146,24 @@ TEST_F(TSyncCliTest, NoInternetStopsBeforeTheWebSystem)
       << lRun.Err.toStdString();
   EXPECT_TRUE(Web().Requests().isEmpty());
 }
+
+TEST_F(TSyncCliTest, AnUnreachableWebSystemIsExplainedOnTheNextLineAndInTheLog)
+{
+  SeedCatalogue();
+  // The internet check still reaches the stand-in; the web system's port is closed.
+  Folder().WriteFile(QStringLiteral("VaduWeb.properties"), "Web.Host=127.0.0.1\r\nWeb.Port=1\r\n");
+  const TCliRun lRun = Run({"sync", "upload", "10"});
+  EXPECT_EQ(lRun.ExitCode, 1);
+  const QStringList lLines = lRun.Err.split(u'\n', Qt::SkipEmptyParts);
+  qsizetype lWarning = -1;
+  for (qsizetype i = 0; i < lLines.size() && lWarning < 0; ++i)
+    if (lLines.at(i).endsWith(QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!")))
+      lWarning = i;
+  ASSERT_GE(lWarning, 0) << lRun.Err.toStdString();
+  ASSERT_GT(lLines.size(), lWarning + 1) << lRun.Err.toStdString();
+  const QString lCause = lLines.at(lWarning + 1);
+  EXPECT_TRUE(lCause.startsWith(QStringLiteral("Causa: "))) << lRun.Err.toStdString();
+  EXPECT_GT(lCause.size(), 10);
+  const QString lLog = QString::fromUtf8(Folder().ReadFile(QStringLiteral("Logs/Logs.txt")));
+  EXPECT_TRUE(lLog.contains(QStringLiteral("TStatusResource.Online: ") + lCause.mid(7))) << lLog.toStdString();
+}

@@ -38,7 +38,7 @@ const QList<TUploadCase>& UploadCases()
         "INSERT INTO VENDA VALUES (2, 2, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, 1, NULL, 2)",
         "INSERT INTO VENDA VALUES (3, 2, 100, 10, 'V3', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 1, 0, NULL, 0)",
         "INSERT INTO VENDA VALUES (4, 2, 200, 20, 'V4', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, 0, NULL, 0)"},
-       &UploadVendas,
+       [](qint64 pEventoId) { UploadVendas(pEventoId); },
        R"([{"eventoId":10,"ingressoId":100,"pontoVendaId":1,"ean":"V1","valor":25.5,"tipo":"Inteira",)"
        R"("dtHr":"05\/01\/2024 09:03:07","checkin":false,"origem":"PDV","qtdeEntrada":0},)"
        R"({"eventoId":10,"ingressoId":100,"pontoVendaId":2,"ean":"V2","valor":10,"tipo":"Meia",)"
@@ -48,7 +48,7 @@ const QList<TUploadCase>& UploadCases()
         "INSERT INTO CAIXA VALUES (2, 1, 10, '2024-01-05 10:00:00', 2, 12.34, NULL, 0)",
         "INSERT INTO CAIXA VALUES (3, 1, 10, '2024-01-05 10:00:00', 2, 1, NULL, 1)",
         "INSERT INTO CAIXA VALUES (4, 1, 20, '2024-01-05 10:00:00', 2, 1, NULL, 0)"},
-       &UploadCaixas,
+       [](qint64 pEventoId) { UploadCaixas(pEventoId); },
        R"([{"eventoId":10,"pontoVendaId":1,"dtHr":"05\/01\/2024 09:03:07","valor":100,"historico":"Sangria",)"
        R"("tipo":1},{"eventoId":10,"pontoVendaId":1,"dtHr":"05\/01\/2024 10:00:00","valor":12.34,"tipo":2}])"},
       {"ChipSales", "/rest/ficha-venda/add", "FICHA_VENDA", "FVE",
@@ -56,7 +56,7 @@ const QList<TUploadCase>& UploadCases()
         "INSERT INTO FICHA_VENDA VALUES (2, 1000, 0.1, '2024-01-05 09:04:00', 'F2', 0, 0, 7, 1)",
         "INSERT INTO FICHA_VENDA VALUES (3, 1000, 8.5, '2024-01-05 09:05:00', 'F3', 1, 1, 7, 1)",
         "INSERT INTO FICHA_VENDA VALUES (4, 2000, 8.5, '2024-01-05 09:06:00', 'F4', 0, 1, 7, 1)"},
-       &UploadFichas,
+       [](qint64 pEventoId) { UploadFichas(pEventoId); },
        R"([{"eventoId":10,"fichaId":1000,"valor":8.5,"dtHr":"05\/01\/2024 09:03:07","ean":"F1","equipamentoId":7},)"
        R"({"eventoId":10,"fichaId":1000,"valor":0.1,"dtHr":"05\/01\/2024 09:04:00","ean":"F2","equipamentoId":7}])"},
       {"EquipmentCashSessions", "/rest/equipamento/caixas/add", "EQUIPAMENTO_CAIXA", "EQC",
@@ -64,7 +64,7 @@ const QList<TUploadCase>& UploadCases()
         "INSERT INTO EQUIPAMENTO_CAIXA VALUES (2, 7, 10, '2024-01-06 08:00:00', NULL, 0)",
         "INSERT INTO EQUIPAMENTO_CAIXA VALUES (3, 7, 10, '2024-01-04 08:00:00', NULL, 1)",
         "INSERT INTO EQUIPAMENTO_CAIXA VALUES (4, 7, 20, '2024-01-04 08:00:00', NULL, 0)"},
-       &UploadCaixasEquipamentos,
+       [](qint64 pEventoId) { UploadCaixasEquipamentos(pEventoId); },
        // A session still open goes with the zero date-time as its closing time.
        R"([{"eventoId":10,"equipamentoId":7,"dtHrAbertura":"05\/01\/2024 08:00:00",)"
        R"("dtHrFechamento":"05\/01\/2024 23:30:00"},{"eventoId":10,"equipamentoId":7,)"

@@ -3,6 +3,7 @@
 #include "app/base/Resources.h"
 #include "common/Internet.h"
 #include "config/ServerConfig.h"
+#include "logging/Logger.h"
 #include "web/StatusResource.h"
 
 #include <QApplication>
@@ -160,8 +161,11 @@ bool Preloader::IsConnectedInternet()
   bool lResult = false;
   try
   {
-    Run([&lResult] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl()); },
+    QString lCause;
+    Run([&lResult, &lCause] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &lCause); },
         QStringLiteral("Verificando conexão de internet..."));
+    if (!lResult)
+      Logger().Error(QStringLiteral("Preloader.IsConnectedInternet: ") + lCause);
   }
   catch (...)
   {

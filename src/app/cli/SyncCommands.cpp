@@ -11,35 +11,78 @@
 #include "sync/SynchronizeActions.h"
 #include "web/StatusResource.h"
 
+#include <unistd.h>
+
 namespace
 {
 // The command line's connectivity checks: the same two as the windows', with
-// no busy window.
-TSynchronizeShell CliShell()
+// no busy window. The cause of a failed check goes to the log and to pCause.
+TSynchronizeShell CliShell(QString& pCause)
 {
   TSynchronizeShell lShell;
-  lShell.IsConnectedInternet = [] {
+  lShell.IsConnectedInternet = [&pCause] {
     try
     {
-      return IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl());
+      const bool lOnline = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &pCause);
+      if (!lOnline)
+        Logger().Error(QStringLiteral("TServerSyncCommands.IsConnectedInternet: ") + pCause);
+      return lOnline;
     }
     catch (...)
     {
+      pCause = CurrentExceptionMessage();
       return false;
     }
   };
-  lShell.WebServerOnline = [] {
+  lShell.WebServerOnline = [&pCause] {
     try
     {
-      return NewStatusResource()->Online();
+      return NewStatusResource()->Online(&pCause);
     }
     catch (...)
     {
+      pCause = CurrentExceptionMessage();
       return false;
     }
   };
   return lShell;
 }
+
+// Progress of a long command on standard error, only when a person watches it
+// there (a terminal): one line rewritten in place, "step: i de n", ended when
+// the command ends. Scripts reading standard error see no progress lines.
+class TCliProgress
+{
+public:
+  explicit TCliProgress(QTextStream& pErr) : FErr(pErr)
+  {
+    if (!isatty(STDERR_FILENO))
+      return;
+    FProgress.SetStepHandler([this](const QString& pStep, qint64 pDone, qint64 pTotal) {
+      FErr << '\r' << pStep << ": " << pDone << " de " << pTotal << "\x1b[K";
+      FErr.flush();
+      FShown = true;
+    });
+  }
+  TCliProgress(const TCliProgress&) = delete;
+  TCliProgress& operator=(const TCliProgress&) = delete;
+  ~TCliProgress() { Finish(); }
+
+  const TProgress* Progress() const { return &FProgress; }
+  void Finish()
+  {
+    if (!FShown)
+      return;
+    FErr << '\r' << "\x1b[K";
+    FErr.flush();
+    FShown = false;
+  }
+
+private:
+  QTextStream& FErr;
+  TProgress FProgress;
+  bool FShown = false;
+};
 
 // Each command leaves the process as it found it: the server component and the
 // connection are freed, in that order, when the command ends.
@@ -62,9 +105,28 @@ int UsageError(const QString& pWords, TCliOutput& pOutput)
   return CliUsageError;
 }
 
-int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput)
+int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput, TCliProgress* pProgress = nullptr)
 {
-  if (ExecuteSynchronizeAction(pAction, CliShell()) != TSynchronizeResult::srDone)
+  QString lCause;
+  TSynchronizeShell lShell = CliShell(lCause);
+  if (pProgress)
+    lShell.Run = [pProgress](const std::function<void()>& pProc, const QString&) {
+      try
+      {
+        pProc();
+      }
+      catch (...)
+      {
+        pProgress->Finish();
+        throw;
+      }
+      pProgress->Finish();
+    };
+  const TSynchronizeResult lResult = ExecuteSynchronizeAction(pAction, lShell);
+  // The warning says the web system is out of reach; the line after it says why.
+  if (lResult == TSynchronizeResult::srOffline && !lCause.isEmpty())
+    pOutput.Err << "Causa: " << lCause << "\n";
+  if (lResult != TSynchronizeResult::srDone)
     return CliFailure;
   if (!pAction.SuccessText.isEmpty())
     pOutput.Out << pAction.SuccessText << "\n";
@@ -141,7 +203,7 @@ bool IsEventoListado(qint64 pEventoId, TCliOutput& pOutput, bool& pFailed)
 }
 
 int RunEventoAction(const QStringList& pArgs, const QString& pWords, TCliOutput& pOutput,
-                    TSynchronizeAction (*pAction)(qint64))
+                    TSynchronizeAction (*pAction)(qint64, const TProgress*))
 {
   bool lValid = false;
   const qint64 lEventoId = pArgs.size() == 1 ? pArgs.first().toLongLong(&lValid) : 0;
@@ -154,7 +216,8 @@ int RunEventoAction(const QStringList& pArgs, const QString& pWords, TCliOutput&
       MessageContext().Show(EventoNaoAbertoText(), TSeverity::svWarn);
     return CliFailure;
   }
-  return RunAction(pAction(lEventoId), pOutput);
+  TCliProgress lProgress(pOutput.Err);
+  return RunAction(pAction(lEventoId, lProgress.Progress()), pOutput, &lProgress);
 }
 } // namespace
 
@@ -189,7 +252,8 @@ TCliCommands SyncCommands()
                          if (!pArgs.isEmpty())
                            return UsageError(QStringLiteral("sync catalogue"), pOutput);
                          TCommandScope lScope;
-                         return RunAction(InitialSynchronizeAction(), pOutput);
+                         TCliProgress lProgress(pOutput.Err);
+                         return RunAction(InitialSynchronizeAction(lProgress.Progress()), pOutput, &lProgress);
                        }});
   lCommands.push_back({QStringLiteral("events"), QString(),
                        QStringLiteral("lista os eventos abertos, um por linha, separados por tabulação"),
