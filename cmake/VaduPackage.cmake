@@ -26,7 +26,7 @@ endforeach()
 # Debian 12 keeps the units of packages in /lib/systemd/system.
 install(FILES dist/systemd/vaduserver-sync@.service dist/systemd/vaduserver-sync@.timer
         DESTINATION lib/systemd/system)
-install(FILES dist/systemd/vaduserver-sync@.service.d/umask.conf
+install(FILES dist/systemd/vaduserver-sync@.service.d/vaduserver.conf
         DESTINATION lib/systemd/system/vaduserver-sync@.service.d)
 
 set(CPACK_GENERATOR DEB)

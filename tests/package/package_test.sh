@@ -105,7 +105,7 @@ contents_test() {
   for file in ./opt/vaduserver/share/VaduServer.properties ./opt/vaduserver/share/VaduWeb.properties \
     ./usr/share/applications/vaduserver.desktop \
     ./lib/systemd/system/vaduserver-sync@.service ./lib/systemd/system/vaduserver-sync@.timer \
-    ./lib/systemd/system/vaduserver-sync@.service.d/umask.conf; do
+    ./lib/systemd/system/vaduserver-sync@.service.d/vaduserver.conf; do
     check "arquivo $file" has_line "$files" "-rw-r--r-- root/root $file"
   done
   for size in 16 24 32 48 64 128 256; do
@@ -114,7 +114,7 @@ contents_test() {
   done
   local strays
   strays="$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' |
-    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/umask\.conf)$)' ||
+    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/vaduserver\.conf)$)' ||
     true)"
   check "nada fora dos lugares do programa${strays:+: $strays}" test -z "$strays"
 
@@ -217,13 +217,16 @@ install_test() {
   plan="$(apt-get -s --no-install-recommends install "$deb" 2>&1 | sed -n 's/^Inst \([^ ]*\).*/\1/p')"
   [ "$plan" = "$package" ] || skip "a instalação traria outros pacotes: $(echo "$plan" | tr '\n' ' ')"
 
-  had_group=0
+  had_group=0 had_user=0
   getent group vaduserver >/dev/null && had_group=1
+  getent passwd vaduserver >/dev/null && had_user=1
   cleanup() {
     if installed; then apt_get purge "$package" >/dev/null 2>&1 || dpkg --purge "$package" >/dev/null 2>&1 || true; fi
     rm -rf "$home"
     if [ -e /opt/vaduserver ] && [ -z "$(dpkg -S /opt/vaduserver 2>/dev/null)" ]; then rm -rf /opt/vaduserver; fi
+    if [ "$had_user" = 0 ] && getent passwd vaduserver >/dev/null; then userdel vaduserver || true; fi
     if [ "$had_group" = 0 ] && getent group vaduserver >/dev/null; then groupdel vaduserver || true; fi
+    if [ -n "${decoy:-}" ]; then rm -rf "$decoy"; fi
   }
   trap cleanup EXIT
 
@@ -231,6 +234,7 @@ install_test() {
   apt_get install "$deb" || { fail "apt-get install"; finish; }
 
   check "grupo vaduserver" getent group vaduserver
+  check "usuário do serviço de sincronização" test "$(id -gn vaduserver 2>/dev/null)" = vaduserver
   check "pasta do programa de root:vaduserver, 2775" test "$(stat -c '%U:%G %a' "$home")" = "root:vaduserver 2775"
   for folder in Logs Temp; do
     check "pasta $folder gravável pelo grupo" test "$(stat -c '%G %a' "$home/$folder")" = "vaduserver 2775"
@@ -265,10 +269,24 @@ install_test() {
   # Installing the same version again (as an upgrade does) keeps what the
   # operators changed and the database.
   sed -i 's/^Server\.StatusBar=.*$/Server.StatusBar=Festival de teste\r/' "$home/VaduServer.properties"
+  # The group may put links in the program folder: configuring follows none.
+  decoy="$(mktemp -d)"
+  chmod 0700 "$decoy"
+  echo segredo >"$decoy/arquivo"
+  chmod 0600 "$decoy/arquivo"
+  mv "$home/Temp" "$home/Temp.antes"
+  ln -s "$decoy" "$home/Temp"
+  rm "$home/VaduWeb.properties"
+  ln -s "$decoy/arquivo" "$home/VaduWeb.properties"
   echo "--- apt-get install --reinstall $deb"
   apt_get install --reinstall "$deb" || fail "apt-get install --reinstall"
   check "reinstalação mantém as configurações" test "$(property Server.StatusBar)" = "Festival de teste"
   check "reinstalação mantém o banco" table_exists CAIXA
+  check "reinstalação não segue links do grupo" \
+    test "$(stat -c '%U:%G %a' "$decoy" "$decoy/arquivo" | tr '\n' ' ')$(cat "$decoy/arquivo")" = \
+    "root:root 700 root:root 600 segredo"
+  rm "$home/Temp" "$home/VaduWeb.properties"
+  mv "$home/Temp.antes" "$home/Temp"
   if command -v systemctl >/dev/null; then
     check "reinstalação mantém a sincronização periódica" test -L "$timer_link"
   fi
