@@ -1,6 +1,8 @@
-// Times the dashboard against the raw fetch of the same rows through Qt Sql:
-// from Filtrar to the grouped ticket list (event, ticket kind, summaries),
-// and from there to an exported xls and pdf. Prints the figures and ratios.
+// Times the dashboard against the floor: what the engine needs to hand over
+// the period's sale rows themselves (the sale tables' own columns, no join,
+// no sort, read forward only through Qt Sql). Measures Filtrar to the grouped
+// lists ready, the chip sales' pivot, the exports, and the memory held
+// against the bytes of the values. Prints the figures and the ratios.
 
 #include "common/Conversions.h"
 #include "config/ServerConfig.h"
@@ -8,6 +10,7 @@
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/ServerDashboardCTR.h"
+#include "dashboard/pivot/PivotTable.h"
 #include "db/ServerDatabase.h"
 #include "db/schema/DatabaseCreator.h"
 
@@ -34,18 +37,6 @@ QTextStream& Out()
   return lOut;
 }
 
-// Resident memory now and at its peak since the last reset, in bytes.
-qint64 StatusValue(const char* pKey)
-{
-  QFile lFile(QStringLiteral("/proc/self/status"));
-  if (!lFile.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray& lLine : lFile.readAll().split('\n'))
-    if (lLine.startsWith(pKey))
-      return lLine.mid(static_cast<int>(qstrlen(pKey))).trimmed().split(' ').first().toLongLong() * 1024;
-  return 0;
-}
-
 // Bytes the heap holds in use now.
 qint64 HeapInUse()
 {
@@ -57,13 +48,6 @@ qint64 HeapInUse()
 void Trim()
 {
   malloc_trim(0);
-}
-
-void ResetPeak()
-{
-  QFile lFile(QStringLiteral("/proc/self/clear_refs"));
-  if (lFile.open(QIODevice::WriteOnly))
-    lFile.write("5");
 }
 
 void Exec(QSqlQuery& pQuery, const QString& pSql = QString())
@@ -147,28 +131,42 @@ void Fill(int pTickets, int pChips)
   lDatabase.commit();
 }
 
-// The same statements through plain Qt Sql, every value kept; returns the
-// bytes the values take (numbers 8, texts two per character).
-qint64 RawFetch(const QString& pSql, const QDateTime& pFrom, const QDateTime& pTo, std::vector<QVariant>& pCells)
+// Reads a statement for the period forward only, each value fetched and let
+// go; returns the bytes the values take (numbers 8, texts two per character).
+qint64 ReadThrough(const QString& pSql, const QDateTime& pFrom, const QDateTime& pTo)
 {
   QSqlQuery lQuery(ServerConnection().Database());
   lQuery.setForwardOnly(true);
   lQuery.prepare(pSql);
-  lQuery.bindValue(QStringLiteral(":INICIAL"), pFrom);
-  lQuery.bindValue(QStringLiteral(":FINAL"), pTo);
+  lQuery.bindValue(0, pFrom);
+  lQuery.bindValue(1, pTo);
   Exec(lQuery);
   qint64 lBytes = 0;
   const int lColumns = lQuery.record().count();
   while (lQuery.next())
-  {
     for (int i = 0; i < lColumns; ++i)
     {
-      pCells.push_back(lQuery.value(i));
-      const QVariant& lValue = pCells.back();
+      const QVariant lValue = lQuery.value(i);
       lBytes += lValue.typeId() == QMetaType::QString ? lValue.toString().size() * 2 : 8;
     }
-  }
   return lBytes;
+}
+
+// The sale tables' own columns of the period, as the engine hands them over.
+const QString CTicketFloor = QStringLiteral(
+    "SELECT VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_VALOR, VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_QTDE_LIDA, "
+    "VEN_CHECKIN FROM VENDA WHERE VEN_DTHR BETWEEN ? AND ?");
+const QString CChipFloor = QStringLiteral(
+    "SELECT FVE_ID, FVE_FIC_ID, FVE_EQP_ID, FVE_EQC_ID, FVE_VALOR, FVE_DTHR FROM FICHA_VENDA "
+    "WHERE FVE_DTHR BETWEEN ? AND ?");
+
+TPivotLayout ChipPivot()
+{
+  TPivotLayout lLayout;
+  lLayout.RowArea = {QStringLiteral("EVE_NOME"), QStringLiteral("EQP_NOME")};
+  lLayout.ColumnArea = {QStringLiteral("FIC_DESCRICAO")};
+  lLayout.DataArea = {QStringLiteral("FVE_VALOR"), QStringLiteral("FVE_QTDE")};
+  return lLayout;
 }
 
 double Seconds(const QElapsedTimer& pTimer)
@@ -204,30 +202,25 @@ int main(int argc, char* argv[])
   const QString lIngressosSql = lCTR.Ingressos().Sql();
   const QString lFichasSql = lCTR.Fichas().Sql();
 
-  // Warm the engine's cache so both sides read from memory.
-  {
-    std::vector<QVariant> lWarm;
-    RawFetch(lIngressosSql, lFrom, lTo, lWarm);
-    RawFetch(lFichasSql, lFrom, lTo, lWarm);
-  }
+  // Warm the engine's cache so every side reads from memory.
+  const qint64 lValueBytes = ReadThrough(lIngressosSql, lFrom, lTo) + ReadThrough(lFichasSql, lFrom, lTo);
+  ReadThrough(CTicketFloor, lFrom, lTo);
+  ReadThrough(CChipFloor, lFrom, lTo);
   Trim();
 
-  qint64 lRawBytes = 0;
-  qint64 lRawHeld = 0;
-  double lRawSeconds = 0;
-  {
-    std::vector<QVariant> lCells;
-    const qint64 lHeapBefore = HeapInUse();
-    lTimer.restart();
-    lRawBytes += RawFetch(lIngressosSql, lFrom, lTo, lCells);
-    lRawBytes += RawFetch(lFichasSql, lFrom, lTo, lCells);
-    lRawSeconds = Seconds(lTimer);
-    lRawHeld = HeapInUse() - lHeapBefore;
-  }
+  lTimer.restart();
+  ReadThrough(CTicketFloor, lFrom, lTo);
+  const double lTicketFloor = Seconds(lTimer);
+  lTimer.restart();
+  ReadThrough(CChipFloor, lFrom, lTo);
+  const double lChipFloor = Seconds(lTimer);
+  const double lFloor = lTicketFloor + lChipFloor;
+  lTimer.restart();
+  ReadThrough(lIngressosSql, lFrom, lTo);
+  ReadThrough(lFichasSql, lFrom, lTo);
+  const double lJoined = Seconds(lTimer);
   Trim();
 
-  ResetPeak();
-  const qint64 lBefore = StatusValue("VmRSS:");
   const qint64 lHeapBefore = HeapInUse();
   lTimer.restart();
   lCTR.Filtrar(lFrom, lTo);
@@ -239,8 +232,17 @@ int main(int argc, char* argv[])
   TDashboardGroupingModel lChipModel(&lCTR.Fichas());
   lChipModel.SetLayout(FichasListLayout());
   const double lListSeconds = Seconds(lTimer);
-  const qint64 lPeak = StatusValue("VmHWM:") - lBefore;
   const qint64 lHeld = HeapInUse() - lHeapBefore;
+
+  lTimer.restart();
+  const int lPivotGroups = static_cast<int>(TPivotTable(lCTR.Fichas(), ChipPivot()).Rows().Nodes.size());
+  const double lPivotSeconds = Seconds(lTimer);
+  // The chip page on its own, as "report --view fichas" or a new search of it.
+  lTimer.restart();
+  lCTR.Fichas().Close();
+  lCTR.Fichas().Open();
+  TPivotTable(lCTR.Fichas(), ChipPivot());
+  const double lChipPageSeconds = Seconds(lTimer);
 
   lTimer.restart();
   const QString lXls = lFolder.filePath(QStringLiteral("ingressos.xls"));
@@ -255,25 +257,28 @@ int main(int argc, char* argv[])
   ExportSheet(ListSheet(lModel, QStringLiteral("Listagem")), TExportFormat::efPdf, lPdf);
   const double lPdfSeconds = Seconds(lTimer);
 
-  auto lRatio = [lRawSeconds](double pSeconds) { return QString::number(pSeconds / lRawSeconds, 'f', 2); };
-  Out() << QStringLiteral("Rows: %1 ticket sales (%2 groups), %3 chip sales\n")
+  auto lRatio = [](double pSeconds, double pFloor) { return QString::number(pSeconds / pFloor, 'f', 2); };
+  Out() << QStringLiteral("Rows: %1 ticket sales (%2 groups), %3 chip sales (%4 pivot row groups)\n")
                .arg(lCTR.Ingressos().RowCount())
                .arg(lModel.Nodes().size())
-               .arg(lCTR.Fichas().RowCount());
-  Out() << QStringLiteral("Raw fetch through Qt Sql (both queries): %1 s, %2 MB held (%3 MB of values)\n")
-               .arg(lRawSeconds, 0, 'f', 2)
-               .arg(double(lRawHeld) / 1e6, 0, 'f', 1)
-               .arg(double(lRawBytes) / 1e6, 0, 'f', 1);
-  Out() << QStringLiteral("Filtrar (both queries):                   %1 s  ratio %2\n").arg(lFetchSeconds, 0, 'f', 2).arg(lRatio(lFetchSeconds));
-  Out() << QStringLiteral("Filtrar to grouped lists ready:           %1 s  ratio %2 (target 2)\n").arg(lListSeconds, 0, 'f', 2).arg(lRatio(lListSeconds));
-  Out() << QStringLiteral("Memory: peak %1 MB = %2 x the raw fetch (target 3); held afterwards %3 MB = %4 x\n")
-               .arg(double(lPeak) / 1e6, 0, 'f', 1)
-               .arg(double(lPeak) / double(lRawHeld), 0, 'f', 2)
+               .arg(lCTR.Fichas().RowCount())
+               .arg(lPivotGroups);
+  Out() << QStringLiteral("Floor, sale tables' own columns forward only: %1 s (tickets %2 s, chips %3 s)\n")
+               .arg(lFloor, 0, 'f', 2)
+               .arg(lTicketFloor, 0, 'f', 2)
+               .arg(lChipFloor, 0, 'f', 2);
+  Out() << QStringLiteral("Joined and sorted statements forward only:    %1 s  ratio %2\n").arg(lJoined, 0, 'f', 2).arg(lRatio(lJoined, lFloor));
+  Out() << QStringLiteral("Filtrar (both queries):                       %1 s  ratio %2\n").arg(lFetchSeconds, 0, 'f', 2).arg(lRatio(lFetchSeconds, lFloor));
+  Out() << QStringLiteral("Filtrar to grouped lists ready:               %1 s  ratio %2 (target 2)\n").arg(lListSeconds, 0, 'f', 2).arg(lRatio(lListSeconds, lFloor));
+  Out() << QStringLiteral("Pivot of the chip sales from their rows:      %1 s\n").arg(lPivotSeconds, 0, 'f', 2);
+  Out() << QStringLiteral("Chip sales fetched to their pivot ready:      %1 s  ratio %2 to the chip floor (target 2)\n").arg(lChipPageSeconds, 0, 'f', 2).arg(lRatio(lChipPageSeconds, lChipFloor));
+  Out() << QStringLiteral("Memory held after Filtrar and the lists:      %1 MB = %2 x the %3 MB of values (target 2)\n")
                .arg(double(lHeld) / 1e6, 0, 'f', 1)
-               .arg(double(lHeld) / double(lRawHeld), 0, 'f', 2);
-  Out() << QStringLiteral("xls of the grouped ticket list:           %1 s  ratio %2, %3 MB\n").arg(lXlsSeconds, 0, 'f', 2).arg(lRatio(lXlsSeconds)).arg(QFileInfo(lXls).size() / 1e6, 0, 'f', 1);
-  Out() << QStringLiteral("xls of the chip list:                     %1 s  ratio %2, %3 MB\n").arg(lChipXlsSeconds, 0, 'f', 2).arg(lRatio(lChipXlsSeconds)).arg(QFileInfo(lChipXls).size() / 1e6, 0, 'f', 1);
-  Out() << QStringLiteral("pdf of the grouped ticket list:           %1 s  ratio %2, %3 MB\n").arg(lPdfSeconds, 0, 'f', 2).arg(lRatio(lPdfSeconds)).arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);
+               .arg(double(lHeld) / double(lValueBytes), 0, 'f', 2)
+               .arg(double(lValueBytes) / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("xls of the grouped ticket list:               %1 s  ratio %2, %3 MB\n").arg(lXlsSeconds, 0, 'f', 2).arg(lRatio(lXlsSeconds, lFloor)).arg(QFileInfo(lXls).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("xls of the chip list:                         %1 s  ratio %2, %3 MB\n").arg(lChipXlsSeconds, 0, 'f', 2).arg(lRatio(lChipXlsSeconds, lFloor)).arg(QFileInfo(lChipXls).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("pdf of the grouped ticket list:               %1 s  ratio %2, %3 MB\n").arg(lPdfSeconds, 0, 'f', 2).arg(lRatio(lPdfSeconds, lFloor)).arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);
   Out().flush();
   if (qEnvironmentVariableIsSet("VADU_BENCH_KEEP"))
   {

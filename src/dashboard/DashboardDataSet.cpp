@@ -21,6 +21,7 @@ TDashboardDataSet::TDashboardDataSet(const QString& pName, const QString& pSql, 
     : QObject(pParent), FName(pName), FSql(pSql), FFields(std::move(pFields))
 {
   setObjectName(pName);
+  FColumns = EmptyColumns();
 }
 
 int TDashboardDataSet::FieldIndex(const QString& pName) const
@@ -55,20 +56,34 @@ void TDashboardDataSet::Open()
   if (FActive)
     return;
   TControlsGuard lGuard(*this);
-  Fill(FetchDashboardRows(FSql, FParams, FFields));
+  Fill(FFetch ? FFetch(FParams, FFields) : FetchDashboardRows(FSql, FParams, FFields));
 }
 
 void TDashboardDataSet::OpenWith(std::vector<QVariant> pCells)
 {
   TControlsGuard lGuard(*this);
   FActive = false;
-  Fill(std::move(pCells));
+  TColumns lColumns = EmptyColumns();
+  const size_t lWidth = FFields.size();
+  for (size_t i = 0; lWidth > 0 && i + lWidth <= pCells.size(); i += lWidth)
+    for (size_t c = 0; c < lWidth; ++c)
+      lColumns[c].Append(pCells[i + c]);
+  Fill(std::move(lColumns));
 }
 
-void TDashboardDataSet::Fill(std::vector<QVariant> pCells)
+TDashboardDataSet::TColumns TDashboardDataSet::EmptyColumns() const
 {
-  FCells = std::move(pCells);
-  FRowCount = FFields.empty() ? 0 : static_cast<int>(FCells.size() / FFields.size());
+  TColumns lColumns;
+  lColumns.reserve(FFields.size());
+  for (const auto& lField : FFields)
+    lColumns.emplace_back(lField.Kind);
+  return lColumns;
+}
+
+void TDashboardDataSet::Fill(TColumns pColumns)
+{
+  FColumns = std::move(pColumns);
+  FRowCount = FColumns.empty() ? 0 : static_cast<int>(FColumns.front().Size());
   FActive = true;
   if (FOnCalcFields)
     for (int lRow = 0; lRow < FRowCount; ++lRow)
@@ -78,10 +93,17 @@ void TDashboardDataSet::Fill(std::vector<QVariant> pCells)
 void TDashboardDataSet::Close()
 {
   TControlsGuard lGuard(*this);
-  FCells.clear();
-  FCells.shrink_to_fit();
+  FColumns = EmptyColumns();
   FRowCount = 0;
   FActive = false;
+}
+
+size_t TDashboardDataSet::Bytes() const
+{
+  size_t lBytes = 0;
+  for (const auto& lColumn : FColumns)
+    lBytes += lColumn.Bytes();
+  return lBytes;
 }
 
 void TDashboardDataSet::DisableControls()

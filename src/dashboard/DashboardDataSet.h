@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/DashboardColumn.h"
 #include "dashboard/DashboardField.h"
 
 #include <QObject>
@@ -11,8 +12,10 @@
 #include <vector>
 
 // One read-only query of the dashboard: its statement, its fields and, once
-// opened, all its rows held in memory (money as cents, see TFieldKind). Views
-// and models read the rows; only Open/Close change them.
+// opened, all its rows held in memory column by column (money as cents, see
+// TFieldKind and TDashboardColumn). Views and models read the rows; only
+// Open/Close change them. A query may bring its own fetch (the sales, which
+// read the sale table alone and resolve the catalogue in memory).
 //
 // Display updates: AboutToChange is emitted before the rows change and Changed
 // after; between DisableControls and the matching EnableControls both are sent
@@ -27,6 +30,10 @@ class TDashboardDataSet : public QObject
 public:
   using TCalcFields = std::function<void(TDashboardDataSet& pDataSet, int pRow)>;
   using TParams = std::vector<std::pair<QString, QVariant>>;
+  using TColumns = std::vector<TDashboardColumn>;
+  // Fills one column per field, in the order of the fields; calculated
+  // fields are left null.
+  using TFetch = std::function<TColumns(const TParams& pParams, const TDashboardFields& pFields)>;
 
   TDashboardDataSet(const QString& pName, const QString& pSql, TDashboardFields pFields,
                     QObject* pParent = nullptr);
@@ -49,12 +56,23 @@ public:
 
   int RowCount() const { return FRowCount; }
   bool IsEmpty() const { return FRowCount == 0; }
-  const QVariant& Value(int pRow, int pColumn) const { return FCells[Offset(pRow, pColumn)]; }
+  QVariant Value(int pRow, int pColumn) const { return FColumns[pColumn].Value(static_cast<size_t>(pRow)); }
+  // Equal for equal values of a column, null included (see TDashboardColumn::Key).
+  qint64 Key(int pRow, int pColumn) const { return FColumns[pColumn].Key(static_cast<size_t>(pRow)); }
+  const TDashboardColumn& Column(int pColumn) const { return FColumns[pColumn]; }
+  TDashboardColumn& Column(int pColumn) { return FColumns[pColumn]; }
   // For the calculation handler: sets a calculated field of a row.
-  void SetValue(int pRow, int pColumn, const QVariant& pValue) { FCells[Offset(pRow, pColumn)] = pValue; }
+  void SetValue(int pRow, int pColumn, const QVariant& pValue)
+  {
+    FColumns[pColumn].Set(static_cast<size_t>(pRow), pValue);
+  }
+  // Bytes the rows take in memory.
+  size_t Bytes() const;
 
   // Runs once for every fetched row, after the fetch.
   void SetOnCalcFields(TCalcFields pHandler) { FOnCalcFields = std::move(pHandler); }
+  // Replaces the fetch through the statement.
+  void SetFetch(TFetch pFetch) { FFetch = std::move(pFetch); }
 
   // Opens the data set on rows given here instead of the database (stand-ins,
   // benchmarks): pCells holds the rows one after the other, FieldCount() each.
@@ -69,24 +87,22 @@ Q_SIGNALS:
   void Changed();
 
 private:
-  size_t Offset(int pRow, int pColumn) const
-  {
-    return static_cast<size_t>(pRow) * FFields.size() + static_cast<size_t>(pColumn);
-  }
-  void Fill(std::vector<QVariant> pCells);
+  void Fill(TColumns pColumns);
+  TColumns EmptyColumns() const;
 
   QString FName;
   QString FSql;
   TDashboardFields FFields;
   TParams FParams;
-  std::vector<QVariant> FCells;
+  TColumns FColumns;
   int FRowCount = 0;
   bool FActive = false;
   int FDisableCount = 0;
   TCalcFields FOnCalcFields;
+  TFetch FFetch;
 };
 
 // Runs pSql with pParams on the program's database connection and returns the
 // rows in the order and kinds of pFields; calculated fields are left null.
-std::vector<QVariant> FetchDashboardRows(const QString& pSql, const TDashboardDataSet::TParams& pParams,
-                                         const TDashboardFields& pFields);
+TDashboardDataSet::TColumns FetchDashboardRows(const QString& pSql, const TDashboardDataSet::TParams& pParams,
+                                               const TDashboardFields& pFields);

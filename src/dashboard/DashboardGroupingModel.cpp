@@ -14,33 +14,39 @@ namespace
 constexpr quintptr CDetailTag = quintptr(1) << (sizeof(quintptr) * 8 - 2);
 
 // Numbers the distinct values of one column over the listed rows (null is a
-// value of its own); pKey maps a value to its hash key.
-template <typename TKey, typename TKeyOf>
+// value of its own), by the column's keys: texts by their code, so no text
+// is hashed per row.
 std::vector<int> DistinctIds(const TDashboardDataSet& pDataSet, int pColumn, const std::vector<int>& pRows,
-                             std::vector<QVariant>& pDistinct, TKeyOf pKey)
+                             std::vector<QVariant>& pDistinct)
 {
   std::vector<int> lIds(pRows.size());
-  QHash<TKey, int> lSeen;
-  int lNullId = -1;
+  const TDashboardColumn& lColumn = pDataSet.Column(pColumn);
+  if (lColumn.Kind() == TFieldKind::fkText)
+  {
+    std::vector<int> lIdOfCode;
+    for (size_t i = 0; i < pRows.size(); ++i)
+    {
+      const quint32 lCode = lColumn.Code(static_cast<size_t>(pRows[i]));
+      if (lCode >= lIdOfCode.size())
+        lIdOfCode.resize(lCode + 1, -1);
+      if (lIdOfCode[lCode] < 0)
+      {
+        lIdOfCode[lCode] = static_cast<int>(pDistinct.size());
+        pDistinct.push_back(lColumn.Value(static_cast<size_t>(pRows[i])));
+      }
+      lIds[i] = lIdOfCode[lCode];
+    }
+    return lIds;
+  }
+  QHash<qint64, int> lSeen;
   for (size_t i = 0; i < pRows.size(); ++i)
   {
-    const QVariant& lValue = pDataSet.Value(pRows[i], pColumn);
-    if (lValue.isNull())
-    {
-      if (lNullId < 0)
-      {
-        lNullId = static_cast<int>(pDistinct.size());
-        pDistinct.push_back(QVariant());
-      }
-      lIds[i] = lNullId;
-      continue;
-    }
-    const TKey lKey = pKey(lValue);
+    const qint64 lKey = lColumn.Key(static_cast<size_t>(pRows[i]));
     auto lIt = lSeen.find(lKey);
     if (lIt == lSeen.end())
     {
       lIt = lSeen.insert(lKey, static_cast<int>(pDistinct.size()));
-      pDistinct.push_back(lValue);
+      pDistinct.push_back(lColumn.Value(static_cast<size_t>(pRows[i])));
     }
     lIds[i] = lIt.value();
   }
@@ -54,12 +60,7 @@ std::vector<int> Ranks(const TDashboardDataSet& pDataSet, int pColumn, const std
 {
   const TFieldKind lKind = pDataSet.Field(pColumn).Kind;
   std::vector<QVariant> lDistinct;
-  std::vector<int> lIds =
-      lKind == TFieldKind::fkText
-          ? DistinctIds<QString>(pDataSet, pColumn, pRows, lDistinct, [](const QVariant& pValue) { return pValue.toString(); })
-          : DistinctIds<qint64>(pDataSet, pColumn, pRows, lDistinct, [lKind](const QVariant& pValue) {
-              return lKind == TFieldKind::fkDateTime ? pValue.toDateTime().toMSecsSinceEpoch() : pValue.toLongLong();
-            });
+  std::vector<int> lIds = DistinctIds(pDataSet, pColumn, pRows, lDistinct);
   std::vector<int> lSorted(lDistinct.size());
   std::iota(lSorted.begin(), lSorted.end(), 0);
   std::sort(lSorted.begin(), lSorted.end(), [&](int pLeft, int pRight) {
@@ -228,13 +229,18 @@ qint64 TDashboardGroupingModel::SummaryOver(int pItem, int pFirst, int pLast) co
   if (lColumn < 0)
     return 0;
   const bool lCount = FLayout.Summaries[pItem].Kind == TSummaryKind::skCount;
+  const TDashboardColumn& lValues = FDataSet->Column(lColumn);
+  const bool lNumbers = lValues.Kind() == TFieldKind::fkInteger || lValues.Kind() == TFieldKind::fkMoney;
   qint64 lTotal = 0;
   for (int lPosition = pFirst; lPosition < pLast; ++lPosition)
   {
-    const QVariant& lValue = FDataSet->Value(FOrder[lPosition], lColumn);
-    if (lValue.isNull())
+    const auto lRow = static_cast<size_t>(FOrder[lPosition]);
+    if (lValues.IsNull(lRow))
       continue;
-    lTotal += lCount ? 1 : lValue.toLongLong();
+    if (lCount)
+      ++lTotal;
+    else
+      lTotal += lNumbers ? lValues.Key(lRow) : lValues.Value(lRow).toLongLong();
   }
   return lTotal;
 }
@@ -427,7 +433,7 @@ QVariant TDashboardGroupingModel::data(const QModelIndex& pIndex, int pRole) con
     return QVariant();
   const int lRow = FOrder[lIdentity.Position];
   const TDashboardField& lField = FDataSet->Field(pIndex.column());
-  const QVariant& lValue = FDataSet->Value(lRow, pIndex.column());
+  const QVariant lValue = FDataSet->Value(lRow, pIndex.column());
   switch (pRole)
   {
   case Qt::DisplayRole:

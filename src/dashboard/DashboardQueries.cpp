@@ -1,5 +1,7 @@
 #include "dashboard/DashboardQueries.h"
 
+#include "dashboard/DashboardSalesFetch.h"
+
 namespace
 {
 using K = TFieldKind;
@@ -15,8 +17,8 @@ TDashboardDataSet* NewIngressosDataSet(QObject* pParent)
   static const QString lSql = QStringLiteral(
       "SELECT VENDA.VEN_ID, PONTO_VENDA.POV_DESCRICAO, PONTO_VENDA.POV_SITUACAO,\n"
       "  INGRESSO.ING_DESCRICAO, INGRESSO.ING_TIPO,\n"
-      "  CASE WHEN INGRESSO.ING_PASSAPORTE = 1 THEN CAST('Sim' AS VARCHAR(5)) ELSE CAST('Não' AS VARCHAR(5)) END "
-      "AS ING_PASSAPORTE,\n"
+      "  CASE WHEN INGRESSO.ING_ID IS NULL THEN CAST(NULL AS VARCHAR(5)) WHEN INGRESSO.ING_PASSAPORTE = 1 "
+      "THEN CAST('Sim' AS VARCHAR(5)) ELSE CAST('Não' AS VARCHAR(5)) END AS ING_PASSAPORTE,\n"
       "  INGRESSO.ING_VIAS, EVENTO.EVE_NOME, EVENTO.EVE_LOCAL, EVENTO.EVE_CIDADE, EVENTO.EVE_UF, "
       "EVENTO.EVE_SITUACAO,\n"
       "  VENDA.VEN_VALOR, VENDA.VEN_TIPO, VENDA.VEN_DTHR, VENDA.VEN_ORIGEM, VENDA.VEN_QTDE_LIDA,\n"
@@ -24,12 +26,12 @@ TDashboardDataSet* NewIngressosDataSet(QObject* pParent)
       "  CASE WHEN VENDA.VEN_CHECKIN = 1 THEN CAST('Concluído' AS VARCHAR(10)) ELSE CAST('Pendente' AS "
       "VARCHAR(10)) END AS VEN_CHECKIN\n"
       "FROM VENDA\n"
-      "INNER JOIN PONTO_VENDA ON (VENDA.VEN_POV_ID = PONTO_VENDA.POV_ID)\n"
-      "INNER JOIN INGRESSO ON (VENDA.VEN_ING_ID = INGRESSO.ING_ID)\n"
+      "LEFT JOIN PONTO_VENDA ON (VENDA.VEN_POV_ID = PONTO_VENDA.POV_ID)\n"
+      "LEFT JOIN INGRESSO ON (VENDA.VEN_ING_ID = INGRESSO.ING_ID)\n"
       "INNER JOIN EVENTO ON (VENDA.VEN_EVE_ID = EVENTO.EVE_ID)\n"
       "WHERE (VENDA.VEN_DTHR BETWEEN :INICIAL AND :FINAL) AND (EVENTO.EVE_EXCLUIDO = 0)\n"
       "ORDER BY VENDA.VEN_DTHR");
-  return new TDashboardDataSet(QStringLiteral("Ingressos"), lSql,
+  auto* lDataSet = new TDashboardDataSet(QStringLiteral("Ingressos"), lSql,
                                {F("VEN_ID", "Identificador", K::fkInteger),
                                 F("POV_DESCRICAO", "PDV Descrição", K::fkText, 100),
                                 F("POV_SITUACAO", "PDV Situação", K::fkText, 10),
@@ -50,6 +52,10 @@ TDashboardDataSet* NewIngressosDataSet(QObject* pParent)
                                 F("VEN_QTDE_ING", "Qtde. Ingresso", K::fkInteger),
                                 F("VEN_CHECKIN", "Checkin", K::fkText, 10)},
                                pParent);
+  // The statement tells what the rows are; they are read by the sale table
+  // alone with the catalogue in memory, which is several times faster.
+  lDataSet->SetFetch(&FetchIngressos);
+  return lDataSet;
 }
 
 TDashboardDataSet* NewFichasDataSet(QObject* pParent)
@@ -61,16 +67,16 @@ TDashboardDataSet* NewFichasDataSet(QObject* pParent)
       "  EQUIPAMENTO_CAIXA.EQC_DTHR_ABERTURA, EQUIPAMENTO_CAIXA.EQC_DTHR_FECHAMENTO,\n"
       "  FICHA_VENDA.FVE_VALOR, FICHA_VENDA.FVE_DTHR, 1 AS FVE_QTDE\n"
       "FROM FICHA_VENDA\n"
-      "INNER JOIN FICHA ON (FICHA_VENDA.FVE_FIC_ID = FICHA.FIC_ID)\n"
-      "INNER JOIN EVENTO ON (FICHA.FIC_EVE_ID = EVENTO.EVE_ID)\n"
-      "INNER JOIN EQUIPAMENTO ON (FICHA_VENDA.FVE_EQP_ID = EQUIPAMENTO.EQP_ID)\n"
-      "INNER JOIN EQUIPAMENTO_CAIXA ON (FICHA_VENDA.FVE_EQC_ID = EQUIPAMENTO_CAIXA.EQC_ID)\n"
+      "LEFT JOIN FICHA ON (FICHA_VENDA.FVE_FIC_ID = FICHA.FIC_ID)\n"
+      "LEFT JOIN EQUIPAMENTO ON (FICHA_VENDA.FVE_EQP_ID = EQUIPAMENTO.EQP_ID)\n"
+      "LEFT JOIN EQUIPAMENTO_CAIXA ON (FICHA_VENDA.FVE_EQC_ID = EQUIPAMENTO_CAIXA.EQC_ID)\n"
+      "INNER JOIN EVENTO ON (EVENTO.EVE_ID = COALESCE(FICHA.FIC_EVE_ID, EQUIPAMENTO_CAIXA.EQC_EVE_ID))\n"
       "WHERE (FICHA_VENDA.FVE_DTHR BETWEEN :INICIAL AND :FINAL) AND (EVENTO.EVE_EXCLUIDO = 0)\n"
       "ORDER BY FICHA_VENDA.FVE_DTHR");
   TDashboardField lCalculated =
       F("EQC_ABERTURA_FECHAMENTO", "Equip. Abertura/Fechamento", K::fkText, 100);
   lCalculated.Calculated = true;
-  return new TDashboardDataSet(QStringLiteral("Fichas"), lSql,
+  auto* lDataSet = new TDashboardDataSet(QStringLiteral("Fichas"), lSql,
                                {F("FVE_ID", "Identificador", K::fkInteger),
                                 F("FIC_NUMERO", "Número", K::fkInteger),
                                 F("FIC_DESCRICAO", "Descrição", K::fkText, 100),
@@ -88,6 +94,8 @@ TDashboardDataSet* NewFichasDataSet(QObject* pParent)
                                 F("FVE_QTDE", "Qtde.", K::fkInteger),
                                 lCalculated},
                                pParent);
+  lDataSet->SetFetch(&FetchFichas);
+  return lDataSet;
 }
 
 TDashboardDataSet* NewEquipamentosDataSet(QObject* pParent)

@@ -64,10 +64,21 @@ void TServerDashboardCTR::Filtrar(const QDateTime& pDtHrInicial, const QDateTime
 
 void TServerDashboardCTR::FichasCalcFields(TDashboardDataSet& pFichas, int pRow) const
 {
-  auto lText = [&](int pColumn) {
-    const QVariant& lValue = pFichas.Value(pRow, pColumn);
-    return lValue.isNull() ? QString() : DateTimeToText(lValue.toDateTime());
-  };
-  pFichas.SetValue(pRow, FAberturaFechamentoIndex,
-                   QString(lText(FAberturaIndex) + QStringLiteral(" até ") + lText(FFechamentoIndex)));
+  // The handler runs over the rows of each fetch from the first on; a new
+  // fetch brings a new column with codes of its own.
+  if (pRow == 0)
+    FAberturaFechamentoCodes.clear();
+  const QPair<qint64, qint64> lKey(pFichas.Key(pRow, FAberturaIndex), pFichas.Key(pRow, FFechamentoIndex));
+  TDashboardColumn& lColumn = pFichas.Column(FAberturaFechamentoIndex);
+  auto lIt = FAberturaFechamentoCodes.constFind(lKey);
+  if (lIt == FAberturaFechamentoCodes.constEnd())
+  {
+    auto lText = [&](int pColumn) {
+      const QVariant lValue = pFichas.Value(pRow, pColumn);
+      return lValue.isNull() ? QString() : DateTimeToText(lValue.toDateTime());
+    };
+    lIt = FAberturaFechamentoCodes.insert(
+        lKey, lColumn.Intern(lText(FAberturaIndex) + QStringLiteral(" até ") + lText(FFechamentoIndex)));
+  }
+  lColumn.SetCode(static_cast<size_t>(pRow), lIt.value());
 }

@@ -4,6 +4,8 @@
 #include "logging/Interception.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QObject>
 
 // The data behind the dashboard: the ticket sales and chip sales of a period
@@ -43,4 +45,7 @@ private:
   int FAberturaIndex;
   int FFechamentoIndex;
   int FAberturaFechamentoIndex;
+  // Sessions repeat over many sales: the text of each pair of times is made
+  // once per fetch (its code in the column).
+  mutable QHash<QPair<qint64, qint64>, quint32> FAberturaFechamentoCodes;
 };

@@ -54,6 +54,11 @@ TSchemaObject Sequence(const QString& pName, const QString& pStatement)
   return {TSchemaObjectKind::Sequence, QString(), pName, pStatement};
 }
 
+TSchemaObject Index(const QString& pTable, const QString& pName, const QString& pStatement)
+{
+  return {TSchemaObjectKind::Index, pTable, pName, pStatement};
+}
+
 QList<TUpgradeStep> UpgradeSteps()
 {
   return {
@@ -94,6 +99,11 @@ QList<TUpgradeStep> UpgradeSteps()
                  QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT PK_FICHA_VIA PRIMARY KEY (FIV_ID);")),
       Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID"),
                  QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"))}},
+    // The dashboard reads the sales of a period by their moment.
+    {{Index(QStringLiteral("VENDA"), QStringLiteral("IDX_VEN_DTHR"),
+            QStringLiteral("CREATE INDEX IDX_VEN_DTHR ON VENDA (VEN_DTHR);"))}},
+    {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_DTHR"),
+            QStringLiteral("CREATE INDEX IDX_FVE_DTHR ON FICHA_VENDA (FVE_DTHR);"))}},
   };
 }
 
@@ -140,6 +150,10 @@ bool ObjectExists(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
 
 QString StepReport(const TUpgradeStep& pStep, const QStringList& pCreated)
 {
+  // A step of indexes alone adds them to a base table.
+  if (std::all_of(pStep.Objects.cbegin(), pStep.Objects.cend(),
+                  [](const TSchemaObject& pObject) { return pObject.Kind == TSchemaObjectKind::Index; }))
+    return QStringLiteral("Índice %1 criado").arg(pCreated.join(QStringLiteral(", ")));
   const TSchemaObject& lHead = *std::find_if(pStep.Objects.cbegin(), pStep.Objects.cend(), [](const TSchemaObject& pObject) {
     return pObject.Kind == TSchemaObjectKind::Table || pObject.Kind == TSchemaObjectKind::Column;
   });

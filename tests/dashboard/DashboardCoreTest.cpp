@@ -3,6 +3,7 @@
 #include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/DashboardPrintLink.h"
 #include "dashboard/DashboardQueries.h"
 #include "dashboard/DashboardSheet.h"
 #include "dashboard/DisplayMask.h"
@@ -10,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonArray>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -428,6 +430,62 @@ TEST_F(ExportTest, LongViewsGoOnOverFurtherSheetsAndLongTextsSurvive)
   EXPECT_DOUBLE_EQ(lSecond[0].toArray()[1].toDouble(), (65536 - 1) / 100.0);
   EXPECT_DOUBLE_EQ(lSecond.at(lSecond.size() - 2).toArray()[6].toDouble(), 69999.0);
   EXPECT_EQ(lSecond.last().toArray()[0].toString(), QStringLiteral("Qtde. Ingressos: 70000"));
+}
+
+// Prints a sheet to a PDF file on a device turned as asked; returns the pages.
+int PrintToPdf(const TDashboardSheet& pSheet, const QString& pFileName, QPageLayout::Orientation pOrientation)
+{
+  QPdfWriter lWriter(pFileName);
+  lWriter.setResolution(300);
+  lWriter.setPageLayout(TDashboardPrintLink::PageLayout(pOrientation));
+  const int lPages = TDashboardPrintLink(pSheet.Title()).Print(pSheet, lWriter);
+  EXPECT_EQ(lWriter.pageLayout().orientation(), pOrientation);
+  return lPages;
+}
+
+TEST_F(ExportTest, PrintedWideListsCutNoValueAndGoOnToFurtherPagesWhenTheyMust)
+{
+  // Every column of the ticket list, long texts, large amounts.
+  const QString lLongEvent = QStringLiteral("Festival Internacional de Música e Cultura Popular do Norte e Nordeste");
+  std::vector<TSaleSample> lSales;
+  for (qint64 i = 0; i < 30; ++i)
+    lSales.push_back({i, QStringLiteral("Bilheteria Central do Parque %1").arg(i % 3),
+                      QStringLiteral("Camarote Premium Open Bar"), lLongEvent, 123456789 + i * 1111,
+                      QStringLiteral("12/05/2024 %1:15:30").arg(10 + i % 10), i});
+  OpenIngressos(*FDataSet, lSales);
+  TDashboardListLayout lLayout = IngressosListLayout();
+  for (const auto& lField : FDataSet->Fields())
+    if (!lLayout.Columns.contains(lField.Name))
+      lLayout.Columns.append(lField.Name);
+  FModel->SetLayout(lLayout);
+  const TDashboardSheet lSheet = ListSheet(*FModel, QStringLiteral("Listagem"));
+
+  QStringList lExpected{FModel->FooterText(QStringLiteral("VEN_VALOR")),
+                        FModel->FooterText(QStringLiteral("POV_DESCRICAO"))};
+  for (const TSaleSample& lSale : lSales)
+    lExpected << DisplayText(TFieldKind::fkMoney, lSale.Cents) << lSale.DtHr;
+  struct TCase
+  {
+    const char* Name;
+    QPageLayout::Orientation Orientation;
+  };
+  int lPortraitPages = 0;
+  for (const TCase& lCase : {TCase{"retrato.pdf", QPageLayout::Portrait}, TCase{"paisagem.pdf", QPageLayout::Landscape}})
+  {
+    const int lPages = PrintToPdf(lSheet, File(lCase.Name), lCase.Orientation);
+    if (lCase.Orientation == QPageLayout::Portrait)
+      lPortraitPages = lPages;
+    else
+      EXPECT_LE(lPages, lPortraitPages);
+    const QString lText = PdfText(File(lCase.Name));
+    for (const QString& lValue : lExpected)
+      EXPECT_TRUE(lText.contains(lValue)) << lCase.Name << ": " << lValue.toStdString();
+    EXPECT_FALSE(lText.contains(u'…')) << lCase.Name;
+    EXPECT_TRUE(lText.contains(QStringLiteral("Página %1 de %1").arg(lPages))) << lCase.Name;
+  }
+  // Nineteen columns do not fit a portrait page even in the smallest font:
+  // the last columns continue on pages of their own.
+  EXPECT_GT(lPortraitPages, 1);
 }
 
 TEST_F(ExportTest, AFailedExportLeavesTheOldFile)

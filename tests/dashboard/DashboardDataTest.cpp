@@ -127,6 +127,48 @@ TEST_F(DashboardDataTest, ChipSalesCarryTheSessionTextAlsoForAnOpenSession)
   EXPECT_EQ(Column(lFichas, "FVE_QTDE"), (std::vector<qint64>{1, 1, 1}));
 }
 
+TEST_F(DashboardDataTest, SalesWhoseCatalogueRowsAreMissingStayWithEmptyTexts)
+{
+  // Point of sale 99 and ticket kind 999 are not stored here; the sale still
+  // belongs to an event that is not excluded.
+  FFixture->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                                   "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                                   "(5, 99, 999, 1, 'EAN5', 50, 'Normal', :DTHR, 'Bilheteria', 0, 1, 1)"),
+                    {{"DTHR", At("12/05/2024 10:00:00")}});
+  FFixture->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                                   "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                                   "(6, 99, 999, 2, 'EAN6', 50, 'Normal', :DTHR, 'Bilheteria', 0, 1, 1)"),
+                    {{"DTHR", At("12/05/2024 10:00:00")}});
+  // No equipment nor cash session; no chip (its cash session names the event).
+  FFixture->AddFichaVenda(5, 50, 99, 99, 1.5, QStringLiteral("12/05/2024 19:00:00"));
+  FFixture->AddFichaVenda(6, 999, 7, 1, 2.5, QStringLiteral("12/05/2024 19:30:00"));
+  FFixture->AddFichaVenda(7, 999, 99, 99, 3.5, QStringLiteral("12/05/2024 19:40:00"));
+  TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At("12/05/2024 00:00:00"), At("12/05/2024 23:59:59"));
+
+  TDashboardDataSet& lIngressos = lCTR.Ingressos();
+  ASSERT_EQ(Column(lIngressos, "VEN_ID"), (std::vector<qint64>{5}));
+  for (const char* lField : {"POV_DESCRICAO", "POV_SITUACAO", "ING_DESCRICAO", "ING_TIPO", "ING_PASSAPORTE"})
+    EXPECT_EQ(Cell(lIngressos, 0, lField).toString(), QString()) << lField;
+  EXPECT_TRUE(Cell(lIngressos, 0, "ING_VIAS").isNull());
+  EXPECT_EQ(Cell(lIngressos, 0, "EVE_NOME").toString(), QStringLiteral("Festa de São João"));
+  EXPECT_EQ(Cell(lIngressos, 0, "VEN_CHECKIN").toString(), QStringLiteral("Concluído"));
+  EXPECT_EQ(Column(lIngressos, "VEN_VALOR"), (std::vector<qint64>{5000}));
+
+  // Sale 7 has neither chip nor cash session: nothing tells its event.
+  TDashboardDataSet& lFichas = lCTR.Fichas();
+  ASSERT_EQ(Column(lFichas, "FVE_ID"), (std::vector<qint64>{5, 6}));
+  for (const char* lField : {"EQP_NOME", "EQP_DESCRICAO", "EQP_CAIXA_SITUACAO"})
+    EXPECT_EQ(Cell(lFichas, 0, lField).toString(), QString()) << lField;
+  EXPECT_TRUE(Cell(lFichas, 0, "EQC_DTHR_ABERTURA").isNull());
+  EXPECT_EQ(Cell(lFichas, 0, "EQC_ABERTURA_FECHAMENTO").toString(), QStringLiteral(" até "));
+  EXPECT_EQ(Cell(lFichas, 0, "FIC_DESCRICAO").toString(), QStringLiteral("Água"));
+  EXPECT_EQ(Cell(lFichas, 1, "FIC_DESCRICAO").toString(), QString());
+  EXPECT_TRUE(Cell(lFichas, 1, "FIC_NUMERO").isNull());
+  EXPECT_EQ(Cell(lFichas, 1, "EVE_NOME").toString(), QStringLiteral("Festa de São João"));
+  EXPECT_EQ(Column(lFichas, "FVE_VALOR"), (std::vector<qint64>{150, 250}));
+}
+
 TEST_F(DashboardDataTest, CashSessionsSumTheirChipSalesAndASessionWithoutSalesShowsZero)
 {
   TServerDashboardCTR lCTR;

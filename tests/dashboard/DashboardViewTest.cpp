@@ -5,6 +5,8 @@
 #include "common/Conversions.h"
 #include "common/ProgramFolder.h"
 #include "dashboard/ServerDashboardCTR.h"
+#include "dashboard/pivotviews/ServerChartView.h"
+#include "dashboard/pivotviews/ServerPivotView.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FileDialogs.h"
@@ -110,6 +112,7 @@ protected:
 
 TEST_F(DashboardViewTest, OpensOnTheFirstPagesWithTheDefaultPeriodAndRunsNoSearch)
 {
+  EXPECT_TRUE(FView->windowState().testFlag(Qt::WindowMaximized));
   EXPECT_EQ(FView->PcDashboard().currentIndex(), 0);
   EXPECT_EQ(FView->InnerPages(TServerDashboardView::pgFichas).currentIndex(), 0);
   EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/04/2024 12:00:00"));
@@ -177,8 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         TSearchCase{"OnlyChipSales", "01/06/2024 00:00:00", "30/06/2024 00:00:00", "", TSeverity::svInfo, 0, 1},
         TSearchCase{"StartAfterEnd", "30/06/2024 00:00:00", "01/05/2024 00:00:00",
                     "Nenhuma informação foi localizada no período informado!", TSeverity::svInfo, 0, 0},
-        TSearchCase{"NotADate", "32/05/2024", "30/06/2024 00:00:00", "'32/05/2024' is not a valid date and time",
-                    TSeverity::svError, 0, 0}),
+        TSearchCase{"StartNotADate", "32/05/2024", "30/06/2024 00:00:00",
+                    "'32/05/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!", TSeverity::svWarn, 0, 0},
+        TSearchCase{"EndNotADate", "01/05/2024", "30/06/2024 25:00:00",
+                    "'30/06/2024 25:00:00' não é uma data e hora final válida (dd/mm/aaaa hh:mm:ss)!",
+                    TSeverity::svWarn, 0, 0}),
     [](const testing::TestParamInfo<TSearchCase>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
@@ -202,6 +208,124 @@ TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
   EXPECT_EQ(lList.CurrentPosition(), 2);
   EXPECT_EQ(lList.Navigator()->findChild<QAction*>(QStringLiteral("Append"))->isEnabled(), false);
   EXPECT_EQ(lList.Model().data(lList.Tree().currentIndex(), TDashboardGroupingModel::SourceRowRole).toInt(), 1);
+}
+
+// The sum of every series value of a chart, over its categories.
+double ChartTotal(const TChartData& pData, const QString& pSeries)
+{
+  double lTotal = 0;
+  for (const auto& lSeries : pData.Series)
+    if (lSeries.Field == pSeries)
+      for (double lValue : lSeries.Values)
+        lTotal += lValue;
+  return lTotal;
+}
+
+TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
+{
+  // A ticket sale of a point of sale and ticket kind not stored here; chip
+  // sales without equipment and cash session, and one without its chip.
+  FFixture->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                                   "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                                   "(5, 99, 999, 1, 'EAN5', 50, 'Normal', :DTHR, 'Bilheteria', 0, 0, 1)"),
+                    {{"DTHR", TextToDateTime(QStringLiteral("12/05/2024 10:00:00"))}});
+  FFixture->AddFichaVenda(2, 50, 99, 99, 7.25, QStringLiteral("12/06/2024 20:00:00"));
+  FFixture->AddFichaVenda(3, 999, 7, 1, 2.75, QStringLiteral("12/06/2024 21:00:00"));
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+
+  TDashboardListView& lTickets = FView->GrdIngListagem();
+  EXPECT_EQ(lTickets.Model().Order().size(), 4u);
+  EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("VEN_VALOR")), QStringLiteral("R$ 1,415.00"));
+  EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("POV_DESCRICAO")), QStringLiteral("Qtde. Ingressos: 4"));
+  EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("VEN_QTDE_LIDA")), QStringLiteral("Qtde. Lida: 4"));
+  const TDashboardDataSet& lIngressos = FView->DashboardCTR().Ingressos();
+  const int lLast = lIngressos.RowCount() - 1;
+  ASSERT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QStringLiteral("VEN_ID"))).toInt(), 5);
+  for (const char* lField : {"POV_DESCRICAO", "POV_SITUACAO", "ING_DESCRICAO", "ING_TIPO", "ING_PASSAPORTE"})
+    EXPECT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QString::fromLatin1(lField))).toString(), QString())
+        << lField;
+  EXPECT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QStringLiteral("EVE_NOME"))).toString(),
+            QStringLiteral("Festa de São João"));
+
+  TDashboardListView& lChips = FView->GrdFichasListagem();
+  EXPECT_EQ(lChips.Model().Order().size(), 3u);
+  EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 110.00"));
+  EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FIC_DESCRICAO")), QStringLiteral("Quantidade.: 3"));
+
+  auto* lPivot = dynamic_cast<TServerPivotView*>(FView->InnerView(TServerDashboardView::pgIngressos,
+                                                                   TServerDashboardView::ipOLAP));
+  ASSERT_NE(lPivot, nullptr);
+  lPivot->MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
+  lPivot->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  const TPivotGrid& lGrid = lPivot->Grid();
+  EXPECT_EQ(lGrid.Cell(lGrid.RowCount() - 1, 1).Text, QStringLiteral("R$ 1,415.00"));
+  auto* lChipPivot = dynamic_cast<TServerPivotView*>(FView->InnerView(TServerDashboardView::pgFichas,
+                                                                       TServerDashboardView::ipOLAP));
+  ASSERT_NE(lChipPivot, nullptr);
+  lChipPivot->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
+  lChipPivot->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  const TPivotGrid& lChipGrid = lChipPivot->Grid();
+  EXPECT_EQ(lChipGrid.Cell(lChipGrid.RowCount() - 1, 1).Text, QStringLiteral("R$ 110.00"));
+
+  auto* lChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgIngressos,
+                                                                   TServerDashboardView::ipGrafico));
+  ASSERT_NE(lChart, nullptr);
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 1415.0);
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_QTDE_ING")), 4.0);
+  auto* lChipChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgFichas,
+                                                                       TServerDashboardView::ipGrafico));
+  ASSERT_NE(lChipChart, nullptr);
+  EXPECT_DOUBLE_EQ(ChartTotal(lChipChart->Data(), QStringLiteral("FVE_VALOR")), 110.0);
+}
+
+TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  auto* lPivot = dynamic_cast<TServerPivotView*>(FView->InnerView(TServerDashboardView::pgIngressos,
+                                                                   TServerDashboardView::ipOLAP));
+  auto* lChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgIngressos,
+                                                                   TServerDashboardView::ipGrafico));
+  ASSERT_TRUE(lPivot && lChart);
+  lPivot->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  auto lPivotTotal = [lPivot] { return lPivot->Grid().Cell(lPivot->Grid().RowCount() - 1, 1).Text; };
+  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 1,365.00"));
+
+  // The filter is set on the list through "Aplicar Filtro" on the OLAP page.
+  FView->InnerPages(TServerDashboardView::pgIngressos).setCurrentIndex(TServerDashboardView::ipOLAP);
+  QTimer::singleShot(0, [] {
+    if (auto* lDialog = qobject_cast<TFilterEditorDialog*>(QApplication::activeModalWidget()))
+    {
+      lDialog->AddCondition({QStringLiteral("ING_DESCRICAO"), TFilterOperator::foEqual, QStringLiteral("Pista")});
+      lDialog->accept();
+    }
+  });
+  FView->findChild<QPushButton*>(QStringLiteral("BtnFiltro"))->click();
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), 2u);
+  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 130.50"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 130.5);
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_QTDE_ING")), 2.0);
+  // The chip page keeps its own (empty) filter.
+  auto* lChipChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgFichas,
+                                                                       TServerDashboardView::ipGrafico));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChipChart->Data(), QStringLiteral("FVE_VALOR")), 100.0);
+
+  // Saved with the list layout; loading it brings the filter back everywhere.
+  FView->InnerPages(TServerDashboardView::pgIngressos).setCurrentIndex(TServerDashboardView::ipListagem);
+  const QString lFile = ProgramPath(QStringLiteral("Listagem/Pista.lst"));
+  FAnswers = {lFile};
+  Trigger("Salvar1Click");
+  FView->GrdIngListagem().SetFilter(TDashboardFilter());
+  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 1,365.00"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 1365.0);
+  FAnswers = {lFile};
+  Trigger("CarregarLayout1Click");
+  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 130.50"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 130.5);
+
+  // A new search keeps the filter on all three.
+  Search(QStringLiteral("10/05/2024 00:00:00"), QStringLiteral("10/05/2024 23:59:59"));
+  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 120.50"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 120.5);
 }
 
 TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)

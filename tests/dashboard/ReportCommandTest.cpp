@@ -1,14 +1,17 @@
 #include "DashboardFixture.h"
+#include "DashboardSamples.h"
 
 #include "app/cli/CliCommands.h"
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardQueries.h"
+#include "dashboard/DisplayMask.h"
 
 #include <QFile>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -97,6 +100,49 @@ TEST_F(ReportCommandTest, UsesALayoutSavedByTheWindowAndWritesEveryFormat)
                          QStringLiteral("\tR$ 1,365.00")}));
 }
 
+TEST_F(ReportCommandTest, ThePdfOfTheWideTicketListShowsEveryAmountDateAndTotalWhole)
+{
+  FFixture->Execute(QStringLiteral("UPDATE EVENTO SET EVE_NOME = :NOME, EVE_LOCAL = :LOCAL WHERE EVE_ID = 1"),
+                    {{"NOME", QStringLiteral("Festival Internacional de Música e Cultura Popular do Norte e Nordeste")},
+                     {"LOCAL", QStringLiteral("Parque de Exposições Governador Magalhães Barata, Pavilhão Central")}});
+  QStringList lExpected;
+  qint64 lCents = 12050 + 123450 + 1000;
+  for (int i = 0; i < 40; ++i)
+  {
+    const double lValor = 100000 + i * 1234.56;
+    const QString lDtHr = QStringLiteral("12/05/2024 %1:%2:07").arg(10 + i / 6).arg(i % 60, 2, 10, QChar(u'0'));
+    FFixture->AddVenda(10 + i, 1, i % 2 ? 100 : 101, lValor, lDtHr);
+    lCents += std::llround(lValor * 100);
+    lExpected << DisplayText(TFieldKind::fkMoney, std::llround(lValor * 100)) << lDtHr;
+  }
+  const QString lFile = Path("largo.pdf");
+  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("01/05/2024"),
+                 QStringLiteral("--to"), QStringLiteral("31/05/2024 23:59:59"), QStringLiteral("--view"),
+                 QStringLiteral("ingressos"), QStringLiteral("--format"), QStringLiteral("pdf"),
+                 QStringLiteral("--out"), lFile}),
+            CliSuccess)
+      << FErr.toStdString();
+  lExpected << DisplayText(TFieldKind::fkMoney, lCents) << QStringLiteral("Qtde. Ingressos: 43")
+            << QStringLiteral("R$ 1,234.50") << QStringLiteral("10/05/2024 21:15:30") << QStringLiteral("Bilheteria Única");
+  const QString lText = PdfText(lFile);
+  for (const QString& lValue : lExpected)
+    EXPECT_TRUE(lText.contains(lValue)) << lValue.toStdString();
+  EXPECT_FALSE(lText.contains(u'…')) << lText.toStdString();
+}
+
+TEST_F(ReportCommandTest, APeriodWithoutSalesSaysSoAndWritesTheEmptyList)
+{
+  const QString lFile = Path("vazio.txt");
+  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("01/01/2023"),
+                 QStringLiteral("--to"), QStringLiteral("31/12/2023 23:59:59"), QStringLiteral("--view"),
+                 QStringLiteral("ingressos"), QStringLiteral("--format"), QStringLiteral("txt"),
+                 QStringLiteral("--out"), lFile}),
+            CliSuccess)
+      << FErr.toStdString();
+  EXPECT_TRUE(FOut.contains(QStringLiteral("Nenhuma informação foi localizada no período informado!")));
+  EXPECT_TRUE(QFile::exists(lFile));
+}
+
 TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
 {
   const QString lFile = Path("equipamentos.txt");
@@ -145,10 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TFailureCase{"UnknownView", {CView, QStringLiteral("caixas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliUsageError, "visão"},
         TFailureCase{"UnknownFormat", {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("doc"), COut, QStringLiteral("OUT")}, CliUsageError, "formato"},
-        TFailureCase{"NoPeriod", {CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliUsageError, "período"},
-        TFailureCase{"BadDate",
+        TFailureCase{"NoPeriod", {CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliFailure, "Você deve informar uma data e hora inicial!"},
+        TFailureCase{"EmptyStart",
+                     {CFrom, QString(), CTo, QStringLiteral("01/03/2024"), CView, QStringLiteral("ingressos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure, "Você deve informar uma data e hora inicial!"},
+        TFailureCase{"EmptyEnd",
+                     {CFrom, QStringLiteral("01/03/2024"), CTo, QStringLiteral("  "), CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure, "Você deve informar uma data e hora final!"},
+        TFailureCase{"BadStart",
                      {CFrom, QStringLiteral("31/02/2024"), CTo, QStringLiteral("01/03/2024"), CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
-                     CliFailure, "'31/02/2024' is not a valid"},
+                     CliFailure, "'31/02/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!"},
+        TFailureCase{"BadEnd",
+                     {CFrom, QStringLiteral("01/02/2024"), CTo, QStringLiteral("amanhã"), CView, QStringLiteral("ingressos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure, "'amanhã' não é uma data e hora final válida (dd/mm/aaaa hh:mm:ss)!"},
         TFailureCase{"MissingLayout",
                      {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT"), QStringLiteral("--layout"), QStringLiteral("/nao/existe.lst")},
                      CliFailure, "/nao/existe.lst o arquivo selecionado não existe!"}),

@@ -241,3 +241,18 @@ TEST_F(SchemaTest, HalfDoneCaixaTakesTerminalInsertsAgain)
   lDao.Caixa().Append();
   EXPECT_GT(lDao.Caixa().FieldByName(QStringLiteral("CAX_ID")).AsLargeInt(), 0);
 }
+
+TEST_F(HalfDoneStepTest, TheSaleMomentsGetTheirIndexesOnce)
+{
+  const QString lIndexCount = QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
+  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_VEN_DTHR")}), 0);
+  ServerConnection();
+  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_VEN_DTHR")}), 1);
+  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_FVE_DTHR")}), 1);
+  FreeServerConnection();
+  Db().Execute(QStringLiteral("DROP INDEX IDX_FVE_DTHR"));
+  Db().CloseSideConnection();
+  EXPECT_EQ(UpgradeOnOwnConnection(), QStringList{QStringLiteral("Índice IDX_FVE_DTHR criado")});
+  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_FVE_DTHR")}), 1);
+  EXPECT_TRUE(UpgradeOnOwnConnection().isEmpty());
+}

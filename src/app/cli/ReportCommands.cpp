@@ -1,10 +1,10 @@
 #include "app/cli/ReportCommands.h"
 
-#include "common/Conversions.h"
 #include "common/Exception.h"
 #include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/DashboardPeriod.h"
 #include "dashboard/ServerDashboardCTR.h"
 
 #include <QFileInfo>
@@ -50,8 +50,16 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
   const QString lOut = lOptions.value(QStringLiteral("out"));
   if (lOut.isEmpty())
     return UsageError(pOutput, QStringLiteral("Informe o arquivo de saída (--out)."));
-  if (lSales && (!lOptions.contains(QStringLiteral("from")) || !lOptions.contains(QStringLiteral("to"))))
-    return UsageError(pOutput, QStringLiteral("Informe o período (--from e --to)."));
+  TDashboardPeriod lPeriod;
+  if (lSales)
+  {
+    lPeriod = CheckDashboardPeriod(lOptions.value(QStringLiteral("from")), lOptions.value(QStringLiteral("to")));
+    if (!lPeriod.Valid())
+    {
+      pOutput.Err << lPeriod.Warning << "\n";
+      return CliFailure;
+    }
+  }
   // Text needs the font database, which only a GUI application object provides.
   if (lFormat == TExportFormat::efPdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
   {
@@ -61,16 +69,13 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
 
   try
   {
-    QDateTime lFrom;
-    QDateTime lTo;
-    if (lSales)
-    {
-      lFrom = TextToDateTime(lOptions.value(QStringLiteral("from")));
-      lTo = TextToDateTime(lOptions.value(QStringLiteral("to")));
-    }
     TServerDashboardCTR lCTR;
     if (lSales)
-      lCTR.Filtrar(lFrom, lTo);
+    {
+      lCTR.Filtrar(lPeriod.Inicial, lPeriod.Final);
+      if (lCTR.Ingressos().IsEmpty() && lCTR.Fichas().IsEmpty())
+        pOutput.Out << "Nenhuma informação foi localizada no período informado!\n";
+    }
     TDashboardDataSet& lDataSet = lView == QLatin1String("ingressos")
                                       ? lCTR.Ingressos()
                                       : (lView == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());

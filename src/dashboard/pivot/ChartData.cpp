@@ -194,14 +194,15 @@ QString TChartData::CategoryLabel(int pCategory) const
   return Categories.at(static_cast<size_t>(pCategory)).join(QStringLiteral(" - "));
 }
 
-TChartData ComputeChartData(const TDashboardDataSet& pDataSet, const TChartLayout& pLayout)
+TChartData ComputeChartData(const TDashboardDataSet& pDataSet, const TChartLayout& pLayout,
+                            const TDashboardFilter& pRowFilter)
 {
   TPivotLayout lPivot;
   lPivot.RowArea = pLayout.ShownGroups;
   lPivot.DataArea = pLayout.VisibleSeries();
   for (auto lIt = pLayout.Excluded.cbegin(); lIt != pLayout.Excluded.cend(); ++lIt)
     lPivot.Options[lIt.key()].Excluded = lIt.value();
-  const TPivotTable lTable(pDataSet, lPivot);
+  const TPivotTable lTable(pDataSet, lPivot, pRowFilter);
 
   TChartData lData;
   const TPivotTable::TAxis& lRows = lTable.Rows();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/DashboardDataSet.h"
+#include "dashboard/DashboardFilter.h"
 #include "dashboard/DashboardSheet.h"
 
 #include <QHash>
@@ -83,7 +84,9 @@ struct TChartData
   QString CategoryLabel(int pCategory) const;
 };
 
-TChartData ComputeChartData(const TDashboardDataSet& pDataSet, const TChartLayout& pLayout);
+// Only the rows that pRowFilter lets through count.
+TChartData ComputeChartData(const TDashboardDataSet& pDataSet, const TChartLayout& pLayout,
+                            const TDashboardFilter& pRowFilter = TDashboardFilter());
 
 // The chart's data table for the exports: one column per shown data group
 // and one per series, one line per category.

@@ -225,7 +225,8 @@ QString PivotDataCaption(const TDashboardField& pField, TPivotSummary pSummary)
   return PivotSummaryCaption(lSummary) + QStringLiteral(" de ") + pField.Label;
 }
 
-TPivotTable::TPivotTable(const TDashboardDataSet& pDataSet, const TPivotLayout& pLayout)
+TPivotTable::TPivotTable(const TDashboardDataSet& pDataSet, const TPivotLayout& pLayout,
+                         const TDashboardFilter& pRowFilter)
     : FLayout(pLayout), FFields(pDataSet.Fields()), FSourceRows(pDataSet.RowCount())
 {
   BuildAxis(FRows, FLayout.RowArea);
@@ -238,7 +239,7 @@ TPivotTable::TPivotTable(const TDashboardDataSet& pDataSet, const TPivotLayout& 
     FData.push_back(lColumn);
     FSummaries.push_back(EffectiveSummary(FFields[lColumn].Kind, FLayout.FieldOptions(lName).Summary));
   }
-  Aggregate(pDataSet);
+  Aggregate(pDataSet, pRowFilter);
   Sort(FRows, true);
   Sort(FColumns, false);
 }
@@ -257,7 +258,7 @@ void TPivotTable::BuildAxis(TAxis& pAxis, const QStringList& pFields)
   pAxis.Nodes.assign(1, TNode());
 }
 
-void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet)
+void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet, const TDashboardFilter& pRowFilter)
 {
   const auto lIndexFor = [this](int pColumn, TPivotDateGroup pGroup)
   {
@@ -316,9 +317,11 @@ void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet)
   std::vector<int> lColumnIds(lColumnIndex.size());
 
   const int lRowCount = pDataSet.RowCount();
+  const bool lRowFiltered = !pRowFilter.IsEmpty();
+  const TDashboardFilter::TMatcher lMatcher = pRowFilter.Bind(pDataSet);
   for (int lRow = 0; lRow < lRowCount; ++lRow)
   {
-    bool lSkip = false;
+    bool lSkip = lRowFiltered && !lMatcher.Matches(pDataSet, lRow);
     for (auto& lIndex : lFilterIndex)
       lSkip = lSkip || lIndex.Excluded(lIndex.Id(pDataSet.Value(lRow, lIndex.Column)));
     for (size_t i = 0; i < lRowIndex.size() && !lSkip; ++i)
@@ -351,7 +354,7 @@ void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet)
     TAccumulator* lCell = FAccumulators.data() + lIt.value();
     for (size_t d = 0; d < lDataCount; ++d)
     {
-      const QVariant& lValue = pDataSet.Value(lRow, FData[d]);
+      const QVariant lValue = pDataSet.Value(lRow, FData[d]);
       if (lValue.isNull())
         continue;
       TAccumulator& lAcc = lCell[d];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/DashboardDataSet.h"
+#include "dashboard/DashboardFilter.h"
 #include "dashboard/pivot/PivotLayout.h"
 
 #include <QHash>
@@ -76,7 +77,10 @@ public:
     std::vector<TNode> Nodes;            // node 0 is the root
   };
 
-  TPivotTable(const TDashboardDataSet& pDataSet, const TPivotLayout& pLayout);
+  // Only the rows that pRowFilter lets through (the filter of the page the
+  // data set feeds) are counted.
+  TPivotTable(const TDashboardDataSet& pDataSet, const TPivotLayout& pLayout,
+              const TDashboardFilter& pRowFilter = TDashboardFilter());
 
   const TPivotLayout& Layout() const { return FLayout; }
   const TDashboardFields& Fields() const { return FFields; }
@@ -120,7 +124,7 @@ private:
   };
 
   void BuildAxis(TAxis& pAxis, const QStringList& pFields);
-  void Aggregate(const TDashboardDataSet& pDataSet);
+  void Aggregate(const TDashboardDataSet& pDataSet, const TDashboardFilter& pRowFilter);
   void Sort(TAxis& pAxis, bool pRowAxis);
   std::vector<TItem> Items(const TAxis& pAxis, bool pExpandAll) const;
   const TAccumulator* Cell(int pRowNode, int pColumnNode) const;

@@ -213,9 +213,17 @@ void TServerChartView::SetExcluded(const QString& pGroup, const QSet<QString>& p
   Rebuild();
 }
 
+void TServerChartView::SetRowFilter(const TDashboardFilter& pFilter)
+{
+  if (pFilter == FRowFilter)
+    return;
+  FRowFilter = pFilter;
+  Rebuild();
+}
+
 void TServerChartView::Rebuild()
 {
-  FData = ComputeChartData(*FDataSet, FLayout);
+  FData = ComputeChartData(*FDataSet, FLayout, FRowFilter);
   FChart->removeAllSeries();
   for (QAbstractAxis* lAxis : FChart->axes())
   {

@@ -37,6 +37,9 @@ public:
   TServerChartView(TDashboardDataSet* pDataSet, TOptions pOptions, QWidget* pParent = nullptr);
 
   const TChartLayout& CurrentLayout() const { return FLayout; }
+  // The filter of the page's list: only the rows it lets through count.
+  void SetRowFilter(const TDashboardFilter& pFilter);
+  const TDashboardFilter& RowFilter() const { return FRowFilter; }
   void ApplyLayout(const TChartLayout& pLayout);
   void SetDiagram(TChartDiagram pDiagram);
   void SetSeriesVisible(const QString& pSeries, bool pVisible);
@@ -68,6 +71,7 @@ private:
   TDashboardDataSet* FDataSet;
   TOptions FOptions;
   TChartLayout FLayout;
+  TDashboardFilter FRowFilter;
   TChartData FData;
   QChart* FChart;
   QChartView* FChartView;

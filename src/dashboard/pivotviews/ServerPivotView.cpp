@@ -133,6 +133,14 @@ void TServerPivotView::ApplyLayout(const TPivotLayout& pLayout)
   Rebuild();
 }
 
+void TServerPivotView::SetRowFilter(const TDashboardFilter& pFilter)
+{
+  if (pFilter == FRowFilter)
+    return;
+  FRowFilter = pFilter;
+  Rebuild();
+}
+
 void TServerPivotView::MoveField(const QString& pField, TPivotArea pArea, int pIndex)
 {
   if (!FOptions.Fields.contains(pField))
@@ -206,7 +214,7 @@ QString TServerPivotView::Caption(const QString& pField) const
 
 void TServerPivotView::Rebuild()
 {
-  FTable = std::make_unique<TPivotTable>(*FDataSet, FLayout);
+  FTable = std::make_unique<TPivotTable>(*FDataSet, FLayout, FRowFilter);
   FGrid = std::make_shared<const TPivotGrid>(*FTable);
   FModel->SetGrid(FGrid);
   FGridView->clearSpans();

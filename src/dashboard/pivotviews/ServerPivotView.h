@@ -40,6 +40,9 @@ public:
   ~TServerPivotView() override;
 
   const TPivotLayout& CurrentLayout() const { return FLayout; }
+  // The filter of the page's list: only the rows it lets through count.
+  void SetRowFilter(const TDashboardFilter& pFilter);
+  const TDashboardFilter& RowFilter() const { return FRowFilter; }
   void ApplyLayout(const TPivotLayout& pLayout);
 
   // What the user does with a field header.
@@ -80,6 +83,7 @@ private:
   TDashboardDataSet* FDataSet;
   TOptions FOptions;
   TPivotLayout FLayout;
+  TDashboardFilter FRowFilter;
   std::unique_ptr<TPivotTable> FTable;
   std::shared_ptr<const TPivotGrid> FGrid;
   TPivotGridModel* FModel;

@@ -193,9 +193,12 @@ TDashboardListLayout TDashboardListView::CurrentLayout() const
 
 void TDashboardListView::ApplyLayout(const TDashboardListLayout& pLayout)
 {
+  const bool lFilterChanged = !(pLayout.Filter == FModel->Layout().Filter);
   FModel->SetLayout(pLayout);
   SyncHeader(pLayout);
   FFooter->Refresh();
+  if (lFilterChanged)
+    Q_EMIT FilterChanged(pLayout.Filter);
 }
 
 void TDashboardListView::AfterRebuild()

@@ -81,6 +81,9 @@ public:
 
 Q_SIGNALS:
   void ContextMenuRequested(const QPoint& pGlobalPos);
+  // The filter changed (editor, layout file, clear button): the page's pivot
+  // table and chart follow it.
+  void FilterChanged(const TDashboardFilter& pFilter);
 
 private:
   void BuildNavigator();

@@ -3,6 +3,7 @@
 #include "app/base/Platform.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
+#include "dashboard/DashboardPeriod.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/views/DashboardListView.h"
@@ -111,10 +112,20 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   FPcDashboard->addTab(FGrdEquipamentos, QStringLiteral("Equipamentos"));
 
   BuildPopupMenu();
-  SetInnerPageView(pgIngressos, ipOLAP, NewIngressosPivotView(&FDashboardCTR->Ingressos(), this));
-  SetInnerPageView(pgIngressos, ipGrafico, NewIngressosChartView(&FDashboardCTR->Ingressos(), this));
-  SetInnerPageView(pgFichas, ipOLAP, NewFichasPivotView(&FDashboardCTR->Fichas(), this));
-  SetInnerPageView(pgFichas, ipGrafico, NewFichasChartView(&FDashboardCTR->Fichas(), this));
+  // One filter per page: the list's reaches the pivot table and the chart.
+  auto lSalesViews = [this](TPage pPage, TDashboardListView* pList, TServerPivotView* pPivot,
+                            TServerChartView* pChart) {
+    SetInnerPageView(pPage, ipOLAP, pPivot);
+    SetInnerPageView(pPage, ipGrafico, pChart);
+    pPivot->SetRowFilter(pList->Model().Layout().Filter);
+    pChart->SetRowFilter(pList->Model().Layout().Filter);
+    connect(pList, &TDashboardListView::FilterChanged, pPivot, &TServerPivotView::SetRowFilter);
+    connect(pList, &TDashboardListView::FilterChanged, pChart, &TServerChartView::SetRowFilter);
+  };
+  lSalesViews(pgIngressos, FGrdIngListagem, NewIngressosPivotView(&FDashboardCTR->Ingressos(), this),
+              NewIngressosChartView(&FDashboardCTR->Ingressos(), this));
+  lSalesViews(pgFichas, FGrdFichasListagem, NewFichasPivotView(&FDashboardCTR->Fichas(), this),
+              NewFichasChartView(&FDashboardCTR->Fichas(), this));
   for (TDashboardListView* lList : {FGrdIngListagem, FGrdFichasListagem, FGrdEquipamentos})
     connect(lList, &TDashboardListView::ContextMenuRequested, this,
             [this](const QPoint& pAt) { FPopupMenuExp->popup(pAt); });
@@ -136,7 +147,10 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   lLayout->addLayout(lTop);
   lLayout->addWidget(FPcDashboard, 1);
   lLayout->addLayout(lFooter);
+  // Seventeen columns need the room: the window opens maximised inside the
+  // main window and keeps this size for when the user restores it.
   resize(1000, 640);
+  setWindowState(Qt::WindowMaximized);
 }
 
 TServerDashboardView::~TServerDashboardView()
@@ -264,19 +278,14 @@ void TServerDashboardView::FormShow()
 
 void TServerDashboardView::BtnPesquisarClick()
 {
-  if (FEdtDtHrInicio->IsEmpty())
+  const TDashboardPeriod lPeriod = CheckDashboardPeriod(FEdtDtHrInicio->text(), FEdtDtHrFim->text());
+  if (!lPeriod.Valid())
   {
-    MessageContext().Show(QStringLiteral("Você deve informar uma data e hora inicial!"), TSeverity::svWarn);
-    FEdtDtHrInicio->setFocus();
+    MessageContext().Show(lPeriod.Warning, TSeverity::svWarn);
+    (lPeriod.WrongEnd == TDashboardPeriod::TEnd::peFinal ? FEdtDtHrFim : FEdtDtHrInicio)->setFocus();
     return;
   }
-  if (FEdtDtHrFim->IsEmpty())
-  {
-    MessageContext().Show(QStringLiteral("Você deve informar uma data e hora final!"), TSeverity::svWarn);
-    FEdtDtHrFim->setFocus();
-    return;
-  }
-  FDashboardCTR->Filtrar(FEdtDtHrInicio->Value(), FEdtDtHrFim->Value());
+  FDashboardCTR->Filtrar(lPeriod.Inicial, lPeriod.Final);
   if (FDashboardCTR->Ingressos().IsEmpty() && FDashboardCTR->Fichas().IsEmpty())
     MessageContext().Show(QStringLiteral("Nenhuma informação foi localizada no período informado!"),
                           TSeverity::svInfo);

@@ -52,6 +52,7 @@ public:
   TDashboardListView& GrdIngListagem() { return *FGrdIngListagem; }
   TDashboardListView& GrdFichasListagem() { return *FGrdFichasListagem; }
   TDashboardListView& GrdEquipamentos() { return *FGrdEquipamentos; }
+  IDashboardPageView* InnerView(TPage pPage, TInnerPage pInner) { return FInnerViews.at(pPage).at(pInner); }
 
   // Puts a view (a pivot table or a chart) on an inner page of "Ingressos" or
   // "Fichas" in place of its placeholder; the window owns it from then on.
