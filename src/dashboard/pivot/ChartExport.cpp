@@ -18,7 +18,8 @@ const QColor CTitleShade(200, 200, 200);
 
 int TChartPrintLink::Print(const QImage& pPicture, QPagedPaintDevice& pDevice) const
 {
-  pDevice.setPageLayout(TDashboardPrintLink::PageLayout());
+  // Portrait unless the preview turned the page.
+  pDevice.setPageLayout(TDashboardPrintLink::PageLayout(pDevice.pageLayout().orientation()));
   QPainter lPainter;
   if (!lPainter.begin(&pDevice))
     return 0;

@@ -5,10 +5,11 @@
 
 class QPagedPaintDevice;
 
-// How a chart prints: the page of the other print links (A4 portrait, margins
-// of 12.7 mm, header and footer of 6.35 mm), the report title on a grey band,
-// the print time and page number in the footer, the chart's picture scaled to
-// the body with its proportions kept. One page.
+// How a chart prints: the page of the other print links (A4, portrait unless
+// the print preview turned it, margins of 12.7 mm, header and footer of
+// 6.35 mm), the report title on a grey band, the print time and page number
+// in the footer, the chart's picture scaled to the body with its proportions
+// kept. One page.
 class TChartPrintLink
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "DashboardSamples.h"
 #include "dashboard/DashboardExport.h"
+#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/pivot/ChartExport.h"
 #include "dashboard/DisplayMask.h"
 #include "dashboard/pivot/ChartData.h"
 #include "dashboard/pivot/PivotGrid.h"
@@ -9,6 +11,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,25 @@ TEST_F(PivotExport, PdfPrintsTheCube)
   EXPECT_TRUE(lText.contains(QStringLiteral("Cubo")));
   EXPECT_TRUE(lText.contains(QStringLiteral("Festa B Total")));
   EXPECT_TRUE(lText.contains(QStringLiteral("R$ 60.00")));
+}
+
+// The print preview may turn the page: the cube and the chart keep it so.
+TEST_F(PivotExport, PrintsKeepThePageTheUserTurned)
+{
+  const TPivotTable lTable(*FSales, FLayout);
+  QImage lPicture(800, 400, QImage::Format_RGB32);
+  lPicture.fill(Qt::white);
+  for (const QPageLayout::Orientation lOrientation : {QPageLayout::Landscape, QPageLayout::Portrait})
+  {
+    QPdfWriter lCube(File(QStringLiteral("cubo-virado.pdf")));
+    lCube.setPageLayout(TDashboardPrintLink::PageLayout(lOrientation));
+    EXPECT_EQ(TDashboardPrintLink(QStringLiteral("Cubo")).Print(PivotSheet(lTable, QStringLiteral("Cubo")), lCube), 1);
+    EXPECT_EQ(lCube.pageLayout().orientation(), lOrientation);
+    QPdfWriter lChart(File(QStringLiteral("grafico-virado.pdf")));
+    lChart.setPageLayout(TDashboardPrintLink::PageLayout(lOrientation));
+    EXPECT_EQ(TChartPrintLink(QStringLiteral("Gráfico")).Print(lPicture, lChart), 1);
+    EXPECT_EQ(lChart.pageLayout().orientation(), lOrientation);
+  }
 }
 
 TEST(ChartExport, DataTableHasOneLinePerCategory)
