@@ -208,7 +208,9 @@ install_test() {
   command -v apt-get >/dev/null || skip "apt-get não está disponível"
 
   # One install test at a time on the machine, whichever build runs it.
-  exec 9>/run/lock/vaduserver-package-test.lock
+  local lock_dir=/run/lock
+  [ -d "$lock_dir" ] || lock_dir=/tmp
+  exec 9>"$lock_dir/vaduserver-package-test.lock"
   flock -w 600 9 || skip "outro teste de instalação não terminou"
   ! installed || skip "o pacote $package já está instalado nesta máquina"
   [ ! -e "$home" ] || skip "$home já existe nesta máquina"

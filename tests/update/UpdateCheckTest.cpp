@@ -133,7 +133,11 @@ TEST_F(UpdateCheckTest, WithoutInternetTheCheckIsSilent)
   SetInternetCheckUrl(QStringLiteral("http://127.0.0.1:1/"));
   EXPECT_FALSE(RunCheck());
   EXPECT_TRUE(FAppender->Entries().isEmpty());
-  EXPECT_TRUE(LogMessages().isEmpty());
+  // Only the internet check says why it failed; the update check adds nothing.
+  for (const QString& lMessage : LogMessages())
+  {
+    EXPECT_TRUE(lMessage.startsWith(QStringLiteral("Preloader.IsConnectedInternet: "))) << lMessage.toStdString();
+  }
   EXPECT_TRUE(FSite.Requests().isEmpty());
 }
 
