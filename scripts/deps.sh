@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   rapidjson-dev libcpp-httplib-dev libgtest-dev libgmock-dev
   python3 python3-xlrd poppler-utils xvfb xauth imagemagick procps xdotool
-  file desktop-file-utils systemd  # the Debian package: cpack and its checks
+  file desktop-file-utils systemd shellcheck  # the Debian package: cpack and its checks
 )
 
 missing=()

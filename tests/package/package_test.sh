@@ -119,6 +119,14 @@ contents_test() {
   check "nada fora dos lugares do programa${strays:+: $strays}" test -z "$strays"
 
   dpkg-deb -x "$deb" "$work/root"
+  dpkg-deb --control "$deb" "$work/control"
+  if command -v shellcheck >/dev/null; then
+    for script in "$work"/control/{postinst,prerm,postrm} "$work"/root/usr/bin/vaduserver{,-cli}; do
+      check "shellcheck $(basename "$script")" shellcheck -S warning "$script"
+    done
+  else
+    echo "ignorado: shellcheck não está instalado"
+  fi
   local size
   for size in 16 24 32 48 64 128 256; do
     check "ícone ${size}x${size} é PNG ${size} x ${size}" grep -q "PNG image data, $size x $size," \
