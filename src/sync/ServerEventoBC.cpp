@@ -8,6 +8,8 @@
 #include "web/EventoResource.h"
 #include "web/WebExceptions.h"
 
+#include <QSet>
+
 TServerEventoBC::TServerEventoBC() = default;
 
 TServerEventoBC::TServerEventoBC(TServerEventoDAO* pPersistence, bool pOwnsPersistence)
@@ -136,9 +138,15 @@ void TServerEventoBC::SaveIngressos(const TEventoDTO& pObj)
   TDataSet& lIngresso = Persistence().Ingresso();
   lIngresso.Close();
   lIngresso.Open();
+  // Only ids already stored are looked for: a new event's thousands of ticket
+  // kinds are appended without a search through the ones before them.
+  QSet<qint64> lStored;
+  const TField lId = lIngresso.FieldByName(QStringLiteral("ING_ID"));
+  for (lIngresso.First(); !lIngresso.Eof(); lIngresso.Next())
+    lStored.insert(lId.AsLargeInt());
   for (const TIngressoDTO& lDTO : pObj.ingressos)
   {
-    if (lIngresso.Locate(QStringLiteral("ING_ID"), lDTO.id))
+    if (lStored.contains(lDTO.id) && lIngresso.Locate(QStringLiteral("ING_ID"), lDTO.id))
       lIngresso.Edit();
     else
       lIngresso.Append();
@@ -160,5 +168,6 @@ void TServerEventoBC::SaveIngressos(const TEventoDTO& pObj)
     SetDateField(lIngresso.FieldByName(QStringLiteral("ING_DT_FIM")), lDTO.dtFim);
     SetTimeField(lIngresso.FieldByName(QStringLiteral("ING_HR_FIM")), lDTO.hrFim);
     lIngresso.Post();
+    lStored.insert(lDTO.id);
   }
 }

@@ -9,6 +9,7 @@ void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId)
   TServerFichaDAO& lDAO = Persistence();
   TDataSet& lFicha = lDAO.Ficha();
   lDAO.FilterById(&lFicha, pObj.id);
+  const bool lNova = lFicha.IsEmpty();
   EditOrAppend(lFicha);
   lFicha.FieldByName(QStringLiteral("FIC_ID")).SetAsLargeInt(pObj.id);
   lFicha.FieldByName(QStringLiteral("FIC_EVE_ID")).SetAsLargeInt(pEventoId);
@@ -22,11 +23,17 @@ void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId)
   lFicha.FieldByName(QStringLiteral("FIC_EXCLUIDO")).SetAsInteger(0);
   lFicha.Post();
 
+  // A chip stored just now has no copies yet: no query for them.
   TDataSet& lVia = lDAO.Via();
-  lDAO.FilterViasByFichaId(pObj.id);
-  lVia.First();
-  while (!lVia.IsEmpty())
-    lVia.Delete();
+  if (!lNova)
+  {
+    lDAO.FilterViasByFichaId(pObj.id);
+    lVia.First();
+    while (!lVia.IsEmpty())
+      lVia.Delete();
+  }
+  else if (!pObj.vias.isEmpty() && !lVia.Active())
+    lDAO.OpenEmpty(&lVia);
   for (const TFichaViaDTO& lViaDTO : pObj.vias)
   {
     lVia.Append();
