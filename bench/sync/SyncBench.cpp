@@ -1,8 +1,12 @@
 // Measures, in one run against the same database: the floor (N sales inserted
 // with one prepared statement in one transaction through Qt Sql), the download
 // of N ticket sales of one event into a table already holding those N other
-// sales, and the upload of N offline chip sales of one event (build, send,
-// mark online), each printed as a ratio to the floor.
+// sales, the upload of N offline chip sales of one event (build, send in parts,
+// mark online), and the catalogue download of one event with N/5 ticket kinds
+// and N/5 chips plus N/20 points of sale, each printed as a ratio to the floor
+// (scaled to the rows each one writes); then the download of N sales of another
+// event end to end as a user runs it: `vaduserver-cli sync download`, process
+// start, checks, HTTP, JSON and database.
 #include "config/ServerConfig.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerFichaDAO.h"
@@ -16,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -63,14 +69,15 @@ void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQue
   lDatabase.commit();
 }
 
-QByteArray SalesJson(int pRows)
+QByteArray SalesJson(int pRows, int pEvento = 1, const QByteArray& pPrefix = "WEB")
 {
   QByteArray lJson = "[";
   for (int lRow = 0; lRow < pRows; ++lRow)
   {
     if (lRow > 0)
       lJson += ',';
-    lJson += "{\"eventoId\":1,\"ingressoId\":10,\"pontoVendaId\":1,\"ean\":\"WEB" + QByteArray::number(lRow) +
+    lJson += "{\"eventoId\":" + QByteArray::number(pEvento) + ",\"ingressoId\":" + QByteArray::number(pEvento * 10) +
+             ",\"pontoVendaId\":1,\"ean\":\"" + pPrefix + QByteArray::number(lRow) +
              "\",\"valor\":25.5,\"tipo\":\"Inteira\",\"dtHr\":\"05/01/2024 09:03:07\",\"checkin\":false,"
              "\"origem\":\"Site\",\"qtdeEntrada\":0}";
   }
@@ -92,7 +99,6 @@ int main(int argc, char* argv[])
 {
   QCoreApplication lApplication(argc, argv);
   const int lRows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-  // Marking uploaded rows online commits once per row; a smaller upload keeps a run short.
   const int lUploadRows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : lRows;
 
   TTempProgramFolder lFolder;
@@ -166,11 +172,68 @@ int main(int argc, char* argv[])
   const double lUpload = Seconds([] { UploadFichas(1); });
   // The floor is scaled to the uploaded rows.
   Report("upload", lUpload, lFloor * lUploadRows / lRows, 3);
-  Out() << QStringLiteral("  of which open, build and send: %1 s; marking online, one commit per row: %2 s\n")
+  Out() << QStringLiteral("  of which open, build and send: %1 s; marking online: %2 s\n")
                .arg(lSend, 0, 'f', 2)
                .arg(lUpload - lSend, 0, 'f', 2);
 
+  // The catalogue: one event with N/5 ticket kinds and N/5 chips, N/20 points of sale.
+  const int lKinds = lRows / 5;
+  const int lPontos = lRows / 20;
+  Exec(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) VALUES (1, 'S', 'S', "
+                      "'BENCHKEY')"));
+  QByteArray lEvento = "[{\"id\":3,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[";
+  for (int lId = 1; lId <= lKinds; ++lId)
+    lEvento += (lId > 1 ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(1000 + lId) +
+               ",\"descricao\":\"Setor\",\"tipo\":\"Inteira\",\"vlrNormal\":10,\"vlrMeia\":5,\"vlrOutro\":0,"
+               "\"situacao\":\"Ativo\",\"bilheteria\":true,\"qtde\":10,\"vias\":[],\"passaporte\":false}";
+  lEvento += "],\"fichas\":[";
+  for (int lId = 1; lId <= lKinds; ++lId)
+    lEvento += (lId > 1 ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(1000 + lId) +
+               ",\"numero\":1,\"descricao\":\"Cerveja\",\"vlr\":8.5,\"img\":\"AQID\",\"vias\":[]}";
+  lEvento += "]}]";
+  QByteArray lPontosVenda = "[";
+  for (int lId = 1; lId <= lPontos; ++lId)
+    lPontosVenda += (lId > 1 ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(lId) +
+                    ",\"descricao\":\"Ponto\",\"situacao\":\"Ativo\"}";
+  lPontosVenda += "]";
+  lWeb.SetJson(QStringLiteral("/rest/eventos/servidor/BENCHKEY"), lEvento);
+  lWeb.SetJson(QStringLiteral("/rest/ponto-venda/all"), lPontosVenda);
+  const double lCatalogue = Seconds([] {
+    DownloadPontosVenda();
+    DownloadEventos();
+  });
+  Report("catalogue", lCatalogue, lFloor * (2 * lKinds + lPontos) / lRows, 3);
+
+  // The command line on event 4, into a table holding the rows above.
+  Exec("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (4, 'E', 'Aberto', 0)");
+  Exec("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
+       "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (40, 4, 'I', 1, 1, 1, 'A', 1, 1, 0)");
+  lWeb.SetJson(QStringLiteral("/rest/servidor/BENCHKEY"),
+               "{\"id\":1,\"descricao\":\"S\",\"apikey\":\"BENCHKEY\",\"equipamentos\":[]}");
+  lWeb.SetJson(QStringLiteral("/rest/venda/evento/4"), SalesJson(lRows, 4, "CLI"));
+  lFolder.WriteFile(QStringLiteral("VaduServer.properties"),
+                    "Server.Database=" + lDatabase.toUtf8() +
+                        "\r\nServer.DatabasePassword=plovudrin\r\nServer.InternetCheckUrl=http://127.0.0.1:" +
+                        QByteArray::number(lWeb.Port()) + "/rest/status\r\n");
+  // The embedded engine keeps the file to one process at a time.
   FreeServerServidorBC();
+  FreeServerConnection();
+  QProcess lCli;
+  QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+  lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), lFolder.Path());
+  lCli.setProcessEnvironment(lEnvironment);
+  const double lCliDownload = Seconds([&] {
+    lCli.start(QStringLiteral(VADU_CLI_PATH), {QStringLiteral("sync"), QStringLiteral("download"), QStringLiteral("4")});
+    lCli.waitForFinished(-1);
+  });
+  if (lCli.exitCode() != 0)
+    qFatal("vaduserver-cli sync download: %s", lCli.readAllStandardError().constData());
+  Report("download through vaduserver-cli", lCliDownload, lFloor, 3);
+  QSqlQuery lStored(ServerConnection().Database());
+  if (!lStored.exec(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_EVE_ID = 4")) || !lStored.next() ||
+      lStored.value(0).toInt() != lRows)
+    qFatal("vaduserver-cli stored %d sales of %d", lStored.value(0).toInt(), lRows);
+
   FreeServerConnection();
   return 0;
 }
