@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -38,7 +37,8 @@ bool IsWhole(TFieldKind pKind)
 QString PrintedText(const TSheetLine& pLine, int pColumn)
 {
   QString lText = pLine.Kind == TSheetLineKind::lkData ? pLine.CellText(pColumn) : pLine.Texts.value(pColumn);
-  lText.replace(u'\n', QStringLiteral(" / "));
+  if (lText.contains(u'\n'))
+    lText.replace(u'\n', QStringLiteral(" / "));
   return lText;
 }
 

@@ -285,7 +285,11 @@ void TServerDashboardView::BtnPesquisarClick()
     (lPeriod.WrongEnd == TDashboardPeriod::TEnd::peFinal ? FEdtDtHrFim : FEdtDtHrInicio)->setFocus();
     return;
   }
-  FDashboardCTR->Filtrar(lPeriod.Inicial, lPeriod.Final);
+  {
+    // A period of a whole festival takes seconds to read.
+    TWaitCursor lWait;
+    FDashboardCTR->Filtrar(lPeriod.Inicial, lPeriod.Final);
+  }
   if (FDashboardCTR->Ingressos().IsEmpty() && FDashboardCTR->Fichas().IsEmpty())
     MessageContext().Show(QStringLiteral("Nenhuma informação foi localizada no período informado!"),
                           TSeverity::svInfo);
