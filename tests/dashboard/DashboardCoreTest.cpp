@@ -534,5 +534,17 @@ TEST(MasterDetailExportTest, EveryEquipmentIsFollowedByItsCashSessions)
       QStringLiteral("\tEvento\tData/Hora Abertura\tData/Hora Fechamento\tR$ Total de Vendas"),
       QStringLiteral("\t\t\t\tR$ 0,00")};
   EXPECT_EQ(lLines, lExpected);
+
+  // Printed, the cash sessions sit under their equipment with their own
+  // columns, every date and amount whole.
+  const QString lPdf = lDir.filePath(QStringLiteral("equip.pdf"));
+  ExportSheet(MasterDetailSheet(lMaster, *lCaixas, CaixasListLayout(), QStringLiteral("EQP_ID"),
+                                QStringLiteral("EQC_EQP_ID"), QStringLiteral("Listagem")),
+              TExportFormat::efPdf, lPdf);
+  const QString lPrinted = PdfText(lPdf);
+  for (const char* lValue : {"POS 7", "Data/Hora Fechamento", "10/05/2024 18:00:00", "10/05/2024 23:00:00",
+                             "11/05/2024 18:00:00", "R$ 100,00", "R$ 0,00", "POS 8", "Disponível"})
+    EXPECT_TRUE(lPrinted.contains(QString::fromUtf8(lValue))) << lValue << "\n" << lPrinted.toStdString();
+  EXPECT_LT(lPrinted.indexOf(QStringLiteral("10/05/2024 23:00:00")), lPrinted.indexOf(QStringLiteral("POS 8")));
 }
 } // namespace
