@@ -34,7 +34,8 @@ public:
   TDashboardDataSet& Caixas() { return *FCaixas; }
 
   // Fills the calculated "Equip. Abertura/Fechamento" of one chip sale: the
-  // opening, " até ", the closing; an open session ends with " até ".
+  // opening, " até ", the closing; an open session ends with " até ". The
+  // calculation handler of Fichas: runs over each fetch's rows from the first.
   void FichasCalcFields(TDashboardDataSet& pFichas, int pRow) const;
 
 private:
