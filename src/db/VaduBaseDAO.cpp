@@ -134,3 +134,14 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
     pConnection.Statement().Build(lUpdate + lIn).Execute(false);
   }
 }
+
+QSet<qint64> StoredIds(TConnectionAdapter& pConnection, const QString& pTable, const QString& pKeyColumn)
+{
+  QSet<qint64> lIds;
+  TIteratorDataSetPtr lRows =
+      pConnection.Statement().Build(QStringLiteral("SELECT %1 FROM %2").arg(pKeyColumn, pTable)).AsIterator();
+  lIds.reserve(lRows->RecordCount());
+  while (lRows->HasNext())
+    lIds.insert(lRows->FieldByName(pKeyColumn).AsLargeInt());
+  return lIds;
+}

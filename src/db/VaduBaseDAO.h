@@ -6,6 +6,7 @@
 #include "db/QueryBuilder.h"
 #include "logging/Interception.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -65,6 +66,10 @@ private:
 
 // Writes the ids as decimal literals separated by commas; an empty list is "0".
 QString IdList(const QList<qint64>& pIds);
+
+// The keys stored in pKeyColumn of pTable, read in the caller's transaction: a
+// download of thousands of rows appends the new ones without a look-up each.
+QSet<qint64> StoredIds(TConnectionAdapter& pConnection, const QString& pTable, const QString& pKeyColumn);
 
 // Sets pFlagColumn to 1 in every row of pTable (restricted by pScope, a
 // condition of whole numbers only, when not empty) whose pKeyColumn is not among

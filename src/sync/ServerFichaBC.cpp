@@ -6,11 +6,26 @@
 
 void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId)
 {
+  Save(pObj, pEventoId, false);
+}
+
+void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId, bool pNova)
+{
   TServerFichaDAO& lDAO = Persistence();
   TDataSet& lFicha = lDAO.Ficha();
-  lDAO.FilterById(&lFicha, pObj.id);
-  const bool lNova = lFicha.IsEmpty();
-  EditOrAppend(lFicha);
+  bool lNova = pNova;
+  if (lNova)
+  {
+    if (!lFicha.Active())
+      lDAO.OpenEmpty(&lFicha);
+    lFicha.Append();
+  }
+  else
+  {
+    lDAO.FilterById(&lFicha, pObj.id);
+    lNova = lFicha.IsEmpty();
+    EditOrAppend(lFicha);
+  }
   lFicha.FieldByName(QStringLiteral("FIC_ID")).SetAsLargeInt(pObj.id);
   lFicha.FieldByName(QStringLiteral("FIC_EVE_ID")).SetAsLargeInt(pEventoId);
   lFicha.FieldByName(QStringLiteral("FIC_NUMERO")).SetAsLargeInt(pObj.numero);
@@ -48,11 +63,13 @@ void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId)
 
 void TServerFichaBC::Save(const QList<TFichaDTO>& pObjList, qint64 pEventoId)
 {
+  QSet<qint64> lStored = StoredIds(Persistence().Connection(), QStringLiteral("FICHA"), QStringLiteral("FIC_ID"));
   QList<qint64> lIds;
   lIds.reserve(pObjList.size());
   for (const TFichaDTO& lFicha : pObjList)
   {
-    Save(lFicha, pEventoId);
+    Save(lFicha, pEventoId, !lStored.contains(lFicha.id));
+    lStored.insert(lFicha.id);
     lIds.append(lFicha.id);
   }
   Persistence().UpdateFichaParaExluidoNotInIds(lIds, pEventoId);

@@ -30,4 +30,8 @@ public:
   // the accepted lists online and the rest offline; progress "i de n" and a
   // cancel between lists go through pProgress.
   virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
+
+private:
+  // pNova: the chip is known not to be stored, so it is appended without a look-up.
+  void Save(const TFichaDTO& pObj, qint64 pEventoId, bool pNova);
 };

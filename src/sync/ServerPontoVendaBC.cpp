@@ -30,19 +30,36 @@ void TServerPontoVendaBC::Download(const TProgress* pProgress)
 void TServerPontoVendaBC::Save(const QList<TPontoVendaDTO>& pObjList, const TProgress* pProgress)
 {
   const QString lStep = QStringLiteral("Gravando pontos de venda");
+  QSet<qint64> lStored =
+      StoredIds(Persistence().Connection(), QStringLiteral("PONTO_VENDA"), QStringLiteral("POV_ID"));
   qint64 lDone = 0;
   for (const TPontoVendaDTO& lPontoVenda : pObjList)
   {
-    Save(lPontoVenda);
+    Save(lPontoVenda, !lStored.contains(lPontoVenda.id));
+    lStored.insert(lPontoVenda.id);
     DownloadStep(pProgress, lStep, ++lDone, pObjList.size());
   }
 }
 
 void TServerPontoVendaBC::Save(const TPontoVendaDTO& pObj)
 {
+  Save(pObj, false);
+}
+
+void TServerPontoVendaBC::Save(const TPontoVendaDTO& pObj, bool pNovo)
+{
   TDataSet& lPontoVenda = Persistence().PontoVenda();
-  Persistence().FilterById(&lPontoVenda, pObj.id);
-  EditOrAppend(lPontoVenda);
+  if (pNovo)
+  {
+    if (!lPontoVenda.Active())
+      Persistence().OpenEmpty(&lPontoVenda);
+    lPontoVenda.Append();
+  }
+  else
+  {
+    Persistence().FilterById(&lPontoVenda, pObj.id);
+    EditOrAppend(lPontoVenda);
+  }
   lPontoVenda.FieldByName(QStringLiteral("POV_ID")).SetAsLargeInt(pObj.id);
   lPontoVenda.FieldByName(QStringLiteral("POV_DESCRICAO")).SetAsString(pObj.descricao);
   lPontoVenda.FieldByName(QStringLiteral("POV_SITUACAO")).SetAsString(pObj.situacao);

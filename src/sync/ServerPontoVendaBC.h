@@ -29,4 +29,8 @@ public:
   void Save(const QList<TPontoVendaDTO>& pObjList, const TProgress* pProgress = nullptr);
   // Upserts one point of sale by its id.
   void Save(const TPontoVendaDTO& pObj);
+
+private:
+  // pNovo: the point of sale is known not to be stored, so it is appended without a look-up.
+  void Save(const TPontoVendaDTO& pObj, bool pNovo);
 };
