@@ -1,6 +1,7 @@
 #include "app/ServerSynchronizeView.h"
 
 #include "app/base/Resources.h"
+#include "app/base/ViewAction.h"
 #include "app/DataSetModel.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
@@ -218,15 +219,17 @@ void TServerSynchronizeView::RunAction(bool pDownload)
 
 void TServerSynchronizeView::BtnDownloadClick()
 {
-  RunAction(true);
+  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnDownloadClick"),
+                QStringLiteral("Não foi possível fazer o download: "), [this] { RunAction(true); });
 }
 
 void TServerSynchronizeView::BtnUploadClick()
 {
-  RunAction(false);
+  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnUploadClick"),
+                QStringLiteral("Não foi possível fazer o upload: "), [this] { RunAction(false); });
 }
 
 void TServerSynchronizeView::BtnCancelarClick()
 {
-  close();
+  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnCancelarClick"), QString(), [this] { close(); });
 }

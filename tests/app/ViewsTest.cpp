@@ -6,10 +6,12 @@
 #include "app/base/MessageAppender.h"
 #include "app/base/Platform.h"
 #include "app/base/Preloader.h"
+#include "app/base/ViewAction.h"
 #include "common/Exception.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -61,14 +63,19 @@ private Q_SLOTS:
   void MessageBoxLook();
   void QuestionEnterAnswersTheDefault_data();
   void QuestionEnterAnswersTheDefault();
+  void QuestionLeftWithoutAnswerIsNo_data();
+  void QuestionLeftWithoutAnswerIsNo();
 
   void RunHidesTheBusyWindowAfterAFailure();
   void RunShowsTheWindowWhileTheProcedureRuns();
   void RunWithEmptyTextKeepsThePreviousText();
   void ChecksAnswerFalseWhenNothingAnswers();
+  void ActionIsNotReenteredWhileOneRuns();
+  void ClickWhileTheBusyWindowShowsIsDropped();
 
   void SecondLockIsRefused();
   void KilledHolderDoesNotBlock();
+  void LockFileThatCannotBeCreatedRaises();
 
   void FileVersionOfAProgramAndOfOtherFiles();
   void VersionCaptionOfAFileWithoutVersion();
@@ -116,6 +123,37 @@ void TViewsTest::QuestionEnterAnswersTheDefault()
   PressEnterOnNextBox();
   lAppender.Append(*lQuestion);
   QCOMPARE(int(lQuestion->Response()), DefaultFocus);
+}
+
+void TViewsTest::QuestionLeftWithoutAnswerIsNo_data()
+{
+  QTest::addColumn<QString>("Way");
+  QTest::newRow("escape") << QStringLiteral("escape");
+  QTest::newRow("window closed") << QStringLiteral("close");
+  QTest::newRow("box hidden, as when the program ends") << QStringLiteral("hide");
+}
+
+void TViewsTest::QuestionLeftWithoutAnswerIsNo()
+{
+  QFETCH(QString, Way);
+  TServerMessageAppender lAppender;
+  // The default button is "Sim": leaving the box must not take it.
+  const auto lQuestion = NewQuestion(QStringLiteral("Continuar?"), TResponse::reYes);
+  QTimer::singleShot(0,
+                     [Way]
+                     {
+                       auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                       if (!lBox)
+                         return;
+                       if (Way == QStringLiteral("escape"))
+                         QTest::keyClick(lBox, Qt::Key_Escape);
+                       else if (Way == QStringLiteral("close"))
+                         lBox->close();
+                       else
+                         lBox->hide();
+                     });
+  lAppender.Append(*lQuestion);
+  QCOMPARE(int(lQuestion->Response()), int(TResponse::reNo));
 }
 
 void TViewsTest::RunHidesTheBusyWindowAfterAFailure()
@@ -179,6 +217,48 @@ void TViewsTest::ChecksAnswerFalseWhenNothingAnswers()
   QVERIFY(!Preloader::View()->isVisible());
 }
 
+void TViewsTest::ActionIsNotReenteredWhileOneRuns()
+{
+  QStringList lRuns;
+  const bool lDone = RunViewAction(QStringLiteral("TProbe.First"), QString(),
+                                   [&lRuns]
+                                   {
+                                     lRuns.append(QStringLiteral("first"));
+                                     // A shortcut delivered while the first action still runs.
+                                     const bool lSecond = RunViewAction(QStringLiteral("TProbe.Second"), QString(),
+                                                                        [&lRuns] { lRuns.append(QStringLiteral("second")); });
+                                     QVERIFY(!lSecond);
+                                     QVERIFY(IsViewActionRunning());
+                                   });
+  QVERIFY(lDone);
+  QCOMPARE(lRuns, QStringList{QStringLiteral("first")});
+  QVERIFY(!IsViewActionRunning());
+  QVERIFY(RunViewAction(QStringLiteral("TProbe.Second"), QString(), [&lRuns] { lRuns.append(QStringLiteral("second")); }));
+  QCOMPARE(lRuns, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+void TViewsTest::ClickWhileTheBusyWindowShowsIsDropped()
+{
+  QWidget lWindow;
+  auto* lButton = new QPushButton(QStringLiteral("Dashboard"), &lWindow);
+  lButton->setGeometry(10, 10, 120, 30);
+  lWindow.resize(300, 100);
+  lWindow.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&lWindow));
+  QSignalSpy lClicked(lButton, &QPushButton::clicked);
+  Preloader::Run(
+      [&]
+      {
+        // A click that reaches the window system while the work runs.
+        QTest::mouseClick(lWindow.windowHandle(), Qt::LeftButton, {}, lButton->geometry().center());
+        QCoreApplication::processEvents();
+      },
+      QStringLiteral("Fazendo download..."));
+  QCOMPARE(lClicked.count(), 0);
+  QTest::mouseClick(lWindow.windowHandle(), Qt::LeftButton, {}, lButton->geometry().center());
+  QCOMPARE(lClicked.count(), 1);
+}
+
 void TViewsTest::SecondLockIsRefused()
 {
   QTemporaryDir lRuntime;
@@ -207,6 +287,22 @@ void TViewsTest::KilledHolderDoesNotBlock()
   lHolder.kill();
   lHolder.waitForFinished();
   QTRY_VERIFY_WITH_TIMEOUT(TSingleInstance::TryAcquire(QStringLiteral("VaduServer")) != nullptr, 5000);
+}
+
+void TViewsTest::LockFileThatCannotBeCreatedRaises()
+{
+  const QString lName = QStringLiteral("VaduServerLockTest");
+  QVERIFY(QDir().mkpath(TSingleInstance::LockFilePath(lName)));
+  try
+  {
+    TSingleInstance::TryAcquire(lName);
+    QFAIL("a lock file that cannot be opened is no second instance");
+  }
+  catch (const ESingleInstanceException& lError)
+  {
+    QVERIFY2(lError.Message().contains(TSingleInstance::LockFilePath(lName)), qPrintable(lError.Message()));
+  }
+  QDir(TSingleInstance::LockFilePath(lName)).removeRecursively();
 }
 
 void TViewsTest::FileVersionOfAProgramAndOfOtherFiles()

@@ -22,6 +22,9 @@ TPreloaderView::TPreloaderView(QWidget* pParent)
   InitViewResources();
   setObjectName(QStringLiteral("TPreloaderView"));
   setFixedSize(412, 100);
+  // While it shows, clicks and keys on the other windows are dropped: nothing
+  // else starts in the middle of the work.
+  setWindowModality(Qt::ApplicationModal);
 
   auto* lPnlPreloader = new QFrame(this);
   lPnlPreloader->setObjectName(QStringLiteral("PnlPreloader"));

@@ -1,6 +1,7 @@
 #include "dashboard/views/ServerDashboardView.h"
 
 #include "app/base/Platform.h"
+#include "app/base/ViewAction.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "dashboard/DashboardPeriod.h"
@@ -243,16 +244,7 @@ void TServerDashboardView::BuildPopupMenu()
 
 void TServerDashboardView::Guarded(const char* pMethod, const std::function<void()>& pHandler)
 {
-  try
-  {
-    pHandler();
-  }
-  catch (...)
-  {
-    const QString lMessage = CurrentExceptionMessage();
-    Logger().Error(QStringLiteral("TServerDashboardView.%1: %2").arg(QString::fromLatin1(pMethod), lMessage));
-    MessageContext().Show(lMessage, TSeverity::svError);
-  }
+  RunViewAction(QStringLiteral("TServerDashboardView.") + QString::fromLatin1(pMethod), QString(), pHandler);
 }
 
 void TServerDashboardView::showEvent(QShowEvent* pEvent)
