@@ -26,7 +26,8 @@ public:
 private:
   QString FText;
   TResponse FDefaultFocus;
-  TResponse FResponse = TResponse::reYes;
+  // A question nobody answered is "No".
+  TResponse FResponse = TResponse::reNo;
 };
 
 // Used when no factory gave an appender: every message fails loudly.

@@ -44,7 +44,7 @@ public:
   virtual QString Text() const = 0;
   // The button that has the focus when the question is shown.
   virtual TResponse DefaultFocus() const = 0;
-  // Starts as reYes; the appender sets the user's answer.
+  // Starts as reNo; the appender sets the user's answer.
   virtual TResponse Response() const = 0;
   virtual void SetResponse(TResponse pResponse) = 0;
 };

@@ -46,7 +46,7 @@ TEST_F(MessageContextTest, QuestionReturnsTheAppendersAnswer)
   EXPECT_TRUE(lAppender->Entries().last().IsQuestion);
 }
 
-TEST_F(MessageContextTest, AQuestionLeftUnansweredIsYes)
+TEST_F(MessageContextTest, AQuestionLeftUnansweredIsNo)
 {
   class TSilentAppender final : public IMessageAppender
   {
@@ -55,7 +55,7 @@ TEST_F(MessageContextTest, AQuestionLeftUnansweredIsYes)
     void Append(IQuestion&) override {}
   };
   MessageContext().RegisterAppender([] { return std::make_shared<TSilentAppender>(); });
-  EXPECT_EQ(MessageContext().Question("Continuar?", TResponse::reNo), TResponse::reYes);
+  EXPECT_EQ(MessageContext().Question("Continuar?", TResponse::reYes), TResponse::reNo);
 }
 
 TEST_F(MessageContextTest, TheFactoryIsAskedOnceAndItsAppenderKept)

@@ -8,8 +8,7 @@ void TRecordingAppender::Append(IMessage& pMessage)
 void TRecordingAppender::Append(IQuestion& pQuestion)
 {
   FEntries.append({pQuestion.Text(), TSeverity::svInfo, true, pQuestion.DefaultFocus()});
-  if (!FAnswers.isEmpty())
-    pQuestion.SetResponse(FAnswers.takeFirst());
+  pQuestion.SetResponse(FAnswers.isEmpty() ? TResponse::reYes : FAnswers.takeFirst());
 }
 
 QStringList TRecordingAppender::Texts() const

@@ -1,5 +1,7 @@
 #include "app/base/MessageAppender.h"
 
+#include "app/base/Platform.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,23 +48,31 @@ std::unique_ptr<QMessageBox> TVaduBaseMessageAppender::NewQuestionBox(const IQue
   QPushButton* lYes = lBox->addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
   QPushButton* lNo = lBox->addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
   lBox->setDefaultButton(pQuestion.DefaultFocus() == TResponse::reNo ? lNo : lYes);
+  lBox->setEscapeButton(lNo);
   return lBox;
 }
 
 void TVaduBaseMessageAppender::Append(IMessage& pMessage)
 {
+  // The system is shutting the program down: nobody is there to read it.
+  if (TerminationRequested())
+    return;
   NewMessageBox(pMessage)->exec();
 }
 
 void TVaduBaseMessageAppender::Append(IQuestion& pQuestion)
 {
+  if (TerminationRequested())
+  {
+    pQuestion.SetResponse(TResponse::reNo);
+    return;
+  }
   auto lBox = NewQuestionBox(pQuestion);
   lBox->exec();
-  const QMessageBox::ButtonRole lRole = lBox->buttonRole(lBox->clickedButton());
-  if (lRole == QMessageBox::YesRole)
-    pQuestion.SetResponse(TResponse::reYes);
-  else if (lRole == QMessageBox::NoRole)
-    pQuestion.SetResponse(TResponse::reNo);
+  // Only a click on "Sim" says yes: a box closed, hidden or ended with the
+  // program without an answer is "Não".
+  const bool lYes = lBox->clickedButton() && lBox->buttonRole(lBox->clickedButton()) == QMessageBox::YesRole;
+  pQuestion.SetResponse(lYes ? TResponse::reYes : TResponse::reNo);
 }
 
 QString TServerMessageAppender::GetTitle() const
