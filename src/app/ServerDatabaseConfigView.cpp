@@ -142,7 +142,12 @@ bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
     const bool lOpened = !pPath.isEmpty() && lConnection.open();
     lConnection.close();
     if (lOpened)
+    {
       FConnected = true;
+      FTestedPath = pPath;
+    }
+    else if (pPath == FTestedPath)
+      FTestedPath.clear();
     return lOpened;
   }
   catch (...)
@@ -183,7 +188,9 @@ void TServerDatabaseConfigView::BtnChecarClick()
 
 void TServerDatabaseConfigView::BtnConcluirClick()
 {
-  if (!FConnected)
+  // Only the text that passed its test is saved: a path changed after it, or
+  // emptied, would leave the program without a database.
+  if (!FConnected || EdtDatabase->text().isEmpty() || EdtDatabase->text() != FTestedPath)
   {
     MessageContext().Show(QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"),
                           TSeverity::svWarn);
@@ -203,6 +210,7 @@ void TServerDatabaseConfigView::BtnConcluirClick()
     MessageContext().Show(CurrentExceptionMessage(), TSeverity::svError);
     return;
   }
+  FConfigured = true;
   MessageContext().Show(QStringLiteral("Configuração realizada com sucesso!"), TSeverity::svInfo);
   accept();
 }
@@ -216,7 +224,11 @@ void TServerDatabaseConfigView::BtnCancelarClick()
 
 void TServerDatabaseConfigView::reject()
 {
-  BtnCancelarClick();
+  // At shutdown the dialog closes without its question.
+  if (TerminationRequested())
+    done(QDialog::Rejected);
+  else
+    BtnCancelarClick();
 }
 
 void TServerDatabaseConfigView::SettingDefaultConfiguration()
@@ -249,7 +261,7 @@ bool TServerDatabaseConfigView::IsConfigured()
     else
     {
       lView.exec();
-      lResult = lView.Connected();
+      lResult = lView.Configured();
     }
   }
   catch (...)

@@ -10,7 +10,9 @@ class QPushButton;
 // The dialog in which the user names the local database file when start-up
 // cannot open the configured one. It tests a path on a connection of its own
 // and, on Concluir, writes the edit's text into VaduServer.properties as
-// Server.Database. It also carries the two start-up steps that use it.
+// Server.Database, only when that very text passed its test: the program never
+// goes on with a path that did not open. It also carries the two start-up
+// steps that use it.
 class TServerDatabaseConfigView final : public TServerBaseModalView
 {
   Q_OBJECT
@@ -23,8 +25,9 @@ public:
   // the key is missing or empty. Raises the reader's "File ... not found!" when
   // VaduServer.properties is missing.
   static void SettingDefaultConfiguration();
-  // True when the configured database opens, if need be after the user fixed
-  // it in the dialog. Never raises: a failure is the answer false.
+  // True when the configured database opens, or when the user saved a path
+  // that opened in the dialog. Leaving the dialog otherwise is false, even
+  // after a successful test. Never raises: a failure is the answer false.
   static bool IsConfigured();
 
   // Opens and closes the dialog's own connection on pPath; true when it opened.
@@ -32,6 +35,8 @@ public:
   bool TestConnection(const QString& pPath);
   // True once a connection test succeeded while the dialog existed.
   bool Connected() const { return FConnected; }
+  // True once Concluir saved a tested path.
+  bool Configured() const { return FConfigured; }
 
   QLineEdit* EdtDatabase = nullptr;
   QPushButton* BtnLocalizar = nullptr;
@@ -53,4 +58,7 @@ protected:
 private:
   QString FConnectionName;
   bool FConnected = false;
+  bool FConfigured = false;
+  // The path of the last successful test.
+  QString FTestedPath;
 };

@@ -76,8 +76,24 @@ TConnectionAdapter& ServerConnection()
   }
   GServerDatabase = std::make_unique<TServerDatabase>();
   GServerConnection = std::make_unique<TConnectionAdapter>();
-  if (!TServerConfig::Instance().Database().isEmpty())
+  try
+  {
+    const TServerConfig& lConfig = TServerConfig::Instance();
+    if (!lConfig.FileProblem().isEmpty())
+      throw EServerDatabaseException(lConfig.FileProblem());
+    if (lConfig.Database().isEmpty())
+      throw EServerDatabaseException(
+          QStringLiteral("Nenhum banco de dados foi configurado em Server.Database no arquivo %1!").arg(lConfig.FileName()));
     GServerDatabase->Configures();
+  }
+  catch (...)
+  {
+    // Nothing is kept of a database that did not open: the next request tries
+    // again (a server that stopped may be back), instead of failing for the
+    // rest of the run.
+    FreeServerConnection();
+    throw;
+  }
   GServerConnection->SetConnection(GServerDatabase->ConnectionName());
   UpgradeSchema(*GServerConnection);
   return *GServerConnection;

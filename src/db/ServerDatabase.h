@@ -39,11 +39,12 @@ private:
 };
 
 // The connection adapter of the process. The first call creates the data
-// module and the adapter, configures and opens the configured database (when a
-// path is configured), hands the connection to the adapter and brings the
-// schema up to date; a failure of these steps reaches this first caller, and
-// every later call returns the same adapter at once (after a failed open, one
-// without connection, whose every use fails).
+// module and the adapter, configures and opens the configured database, hands
+// the connection to the adapter and brings the schema up to date. When the
+// database does not open (or no path is configured) the failure reaches the
+// caller and nothing is kept, so the next call tries again; once it opened,
+// every later call returns the same adapter at once (also after a failed
+// upgrade statement: the connection stays usable).
 TConnectionAdapter& ServerConnection();
 // The data module, or nullptr before the first ServerConnection().
 TServerDatabase* ServerDatabase();

@@ -30,30 +30,67 @@ TEST_F(ConnectionTest, FirstCallOpensAndUpgradesLaterCallsReturnTheSameAdapter)
             QStringLiteral("FICHA_VIA"));
 }
 
-TEST_F(ConnectionTest, MissingFileFailsTheFirstCallAndEveryLaterUse)
+TEST_F(ConnectionTest, MissingFileFailsEachCallUntilTheFileIsBack)
 {
-  Db().WriteConfig(TTempDatabase::ConnectionPath(Db().Folder().FilePath(QStringLiteral("NAOEXISTE.FDB"))));
+  const QString lAway = Db().FilePath() + QStringLiteral(".fora");
+  ASSERT_TRUE(QFile::rename(Db().FilePath(), lAway));
+  for (int lCall = 0; lCall < 2; ++lCall)
+  {
+    try
+    {
+      ServerConnection();
+      FAIL() << "the call must fail while the file is missing";
+    }
+    catch (const EServerDatabaseException& lError)
+    {
+      EXPECT_FALSE(lError.Message().isEmpty());
+    }
+    EXPECT_EQ(ServerDatabase(), nullptr);
+  }
+  EXPECT_THROW(TServerCategoriaDAO().FecthAll(QStringLiteral("Categoria")), Exception);
+
+  // The file is back (a server that restarted): the next request opens it.
+  ASSERT_TRUE(QFile::rename(lAway, Db().FilePath()));
+  EXPECT_TRUE(ServerConnection().HasConnection());
+  EXPECT_NO_THROW(TServerCategoriaDAO().FecthAll(QStringLiteral("Categoria")));
+}
+
+TEST_F(ConnectionTest, EmptyPathFailsEveryRequestNamingTheSetting)
+{
+  Db().WriteConfig(QString());
+  TServerConfig::FreeInstance();
+  for (int lCall = 0; lCall < 2; ++lCall)
+  {
+    try
+    {
+      ServerConnection();
+      ADD_FAILURE() << "no database is configured";
+    }
+    catch (const EServerDatabaseException& lError)
+    {
+      EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum banco de dados foi configurado em Server.Database no arquivo ") +
+                                      Db().Folder().FilePath(QStringLiteral("VaduServer.properties")) +
+                                      QStringLiteral("!"));
+    }
+  }
+  EXPECT_EQ(ServerDatabase(), nullptr);
+}
+
+TEST_F(ConnectionTest, MissingPropertiesFileIsNamed)
+{
+  QFile::remove(Db().Folder().FilePath(QStringLiteral("VaduServer.properties")));
+  TServerConfig::FreeInstance();
   try
   {
     ServerConnection();
-    FAIL() << "the first call must fail";
+    FAIL() << "no properties file";
   }
   catch (const EServerDatabaseException& lError)
   {
-    EXPECT_FALSE(lError.Message().isEmpty());
+    EXPECT_EQ(lError.Message(), QStringLiteral("O arquivo ") +
+                                    Db().Folder().FilePath(QStringLiteral("VaduServer.properties")) +
+                                    QStringLiteral(" não foi encontrado!"));
   }
-  // The same adapter, without connection, for the rest of the run.
-  TConnectionAdapter& lAdapter = ServerConnection();
-  EXPECT_FALSE(lAdapter.HasConnection());
-  EXPECT_THROW(TServerCategoriaDAO().FecthAll(QStringLiteral("Categoria")), EDatabaseError);
-  EXPECT_THROW(lAdapter.StartTransaction(), EDatabaseError);
-}
-
-TEST_F(ConnectionTest, EmptyPathLeavesTheConnectionUnconfigured)
-{
-  Db().WriteConfig(QString());
-  EXPECT_THROW(ServerConnection(), EDatabaseError);
-  EXPECT_FALSE(ServerConnection().HasConnection());
 }
 
 TEST_F(ConnectionTest, ConfiguresIsLoggedOnEntryExitAndFailure)
