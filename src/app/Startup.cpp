@@ -41,7 +41,10 @@ TStartupOutcome PrepareStartup(std::unique_ptr<TSingleInstance>& pLock)
     return TStartupOutcome::soAlreadyRunning;
   }
   TServerDatabaseConfigView::SettingDefaultConfiguration();
-  if (!TServerDatabaseConfigView::IsConfigured())
+  const bool lConfigured = !TerminationRequested() && TServerDatabaseConfigView::IsConfigured();
+  if (TerminationRequested())
+    return TStartupOutcome::soTerminated;
+  if (!lConfigured)
   {
     ShowStartupBox(
         QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor local! "
@@ -57,7 +60,7 @@ int RunVaduServer(QApplication& pApplication)
   try
   {
     std::unique_ptr<TSingleInstance> lLock;
-    if (PrepareStartup(lLock) != TStartupOutcome::soRun)
+    if (PrepareStartup(lLock) != TStartupOutcome::soRun || TerminationRequested())
       return 0;
     pApplication.setApplicationName(CApplicationTitle);
     TServerPrincipalView lPrincipalView;

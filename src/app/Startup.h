@@ -10,7 +10,8 @@ enum class TStartupOutcome
 {
   soRun,            // the main window may be created
   soAlreadyRunning, // another copy holds the lock; its box was shown
-  soNoDatabase      // no database could be opened; its box was shown
+  soNoDatabase,     // no database could be opened; its box was shown
+  soTerminated      // the system asked the program to stop
 };
 
 // Start-up before the main window: the single-instance lock (kept in pLock for

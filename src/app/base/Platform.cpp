@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -36,14 +38,20 @@ QString TSingleInstance::LockFilePath(const QString& pName)
 
 std::unique_ptr<TSingleInstance> TSingleInstance::TryAcquire(const QString& pName)
 {
-  const QByteArray lPath = QFile::encodeName(LockFilePath(pName));
+  const QString lFileName = LockFilePath(pName);
+  const QByteArray lPath = QFile::encodeName(lFileName);
   const int lHandle = ::open(lPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lHandle < 0)
-    return nullptr;
+    throw ESingleInstanceException(QStringLiteral("Não foi possível criar o arquivo de bloqueio %1: %2")
+                                       .arg(lFileName, QString::fromLocal8Bit(std::strerror(errno))));
   if (::flock(lHandle, LOCK_EX | LOCK_NB) != 0)
   {
+    const int lError = errno;
     ::close(lHandle);
-    return nullptr;
+    if (lError == EWOULDBLOCK)
+      return nullptr;
+    throw ESingleInstanceException(QStringLiteral("Não foi possível bloquear o arquivo %1: %2")
+                                       .arg(lFileName, QString::fromLocal8Bit(std::strerror(lError))));
   }
   return std::unique_ptr<TSingleInstance>(new TSingleInstance(lHandle));
 }
@@ -73,6 +81,18 @@ std::shared_ptr<IShellLauncher>& LauncherSlot()
   return lLauncher;
 }
 } // namespace
+
+QString LinkTarget(const QString& pLink)
+{
+  const QString lLink = pLink.trimmed();
+  static const QRegularExpression CScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(//|[^0-9])"));
+  static const QRegularExpression CMailAddress(QStringLiteral("^[^@\\s/:]+@[^@\\s/]+\\.[^@\\s/]+$"));
+  if (CMailAddress.match(lLink).hasMatch())
+    return QStringLiteral("mailto:") + lLink;
+  if (CScheme.match(lLink).hasMatch())
+    return lLink;
+  return QUrl::fromUserInput(lLink).toString();
+}
 
 IShellLauncher& ShellLauncher()
 {
@@ -140,6 +160,8 @@ TStartupBoxHandler& StartupBoxHandler()
 
 void ShowStartupBox(const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption)
 {
+  if (TerminationRequested())
+    return;
   const QString lCaption = pCaption.isEmpty() ? QStringLiteral("ATENÇÃO") : pCaption;
   if (StartupBoxHandler())
   {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Exception.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,8 @@ class QWidget;
 // The few services of the operating system the program uses, behind one small
 // layer so another platform only swaps the implementation.
 
+VADU_DECLARE_EXCEPTION(ESingleInstanceException, Exception)
+
 // Single-instance lock of one logon session: an advisory lock on a file in the
 // user's runtime folder. The system drops it when the process ends, however it
 // ends, so a killed copy never blocks the next start.
@@ -21,7 +25,9 @@ public:
   TSingleInstance(const TSingleInstance&) = delete;
   TSingleInstance& operator=(const TSingleInstance&) = delete;
 
-  // The lock, or nullptr when another process holds it.
+  // The lock, or nullptr when another running process holds it. Any other
+  // failure (the lock file cannot be created or locked) raises
+  // ESingleInstanceException naming the file and the system's reason.
   static std::unique_ptr<TSingleInstance> TryAcquire(const QString& pName);
   // The lock file of pName: "<runtime folder>/<pName>.lock".
   static QString LockFilePath(const QString& pName);
@@ -43,6 +49,11 @@ public:
 };
 
 IShellLauncher& ShellLauncher();
+
+// What a user typed as a link, as the desktop opens it: a text with a scheme
+// stays as it is, a mail address gets "mailto:", anything else is a web
+// address ("www.example.com" becomes "http://www.example.com"), never a file.
+QString LinkTarget(const QString& pLink);
 // An empty pointer restores the desktop's launcher.
 void SetShellLauncher(std::shared_ptr<IShellLauncher> pLauncher);
 
@@ -86,3 +97,8 @@ void SetFileChoosers(TFileChooser pOpen, TFileChooser pSave);
 // these signals for itself and leave the program running. Call once, right
 // after the application object exists.
 void QuitOnTerminationSignals();
+// True once such a signal arrived: start-up stops between its steps and shows
+// no more boxes, questions left open count as "Não".
+bool TerminationRequested();
+// Forgets a signal that arrived (tests).
+void ClearTerminationRequest();

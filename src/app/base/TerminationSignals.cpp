@@ -13,9 +13,11 @@ namespace
 // The signal handler may only write to a descriptor; the event loop reads the
 // other end and does the rest on the GUI thread.
 int GSignalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t GTerminationRequested = 0;
 
 void OnTerminationSignal(int)
 {
+  GTerminationRequested = 1;
   const char lByte = 1;
   [[maybe_unused]] const auto lWritten = write(GSignalPipe[0], &lByte, 1);
 }
@@ -29,8 +31,10 @@ void QuitOnTerminationSignals()
   QObject::connect(lNotifier, &QSocketNotifier::activated, qApp, [] {
     char lByte = 0;
     [[maybe_unused]] const auto lRead = read(GSignalPipe[1], &lByte, 1);
+    // Dialogs and boxes close without asking (see TerminationRequested); the
+    // exit ends every event loop, the modal ones of start-up included.
     QApplication::closeAllWindows();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
   });
   struct sigaction lAction = {};
   lAction.sa_handler = OnTerminationSignal;
@@ -38,4 +42,14 @@ void QuitOnTerminationSignals()
   lAction.sa_flags = SA_RESTART;
   for (const int lSignal : {SIGTERM, SIGINT, SIGHUP})
     sigaction(lSignal, &lAction, nullptr);
+}
+
+bool TerminationRequested()
+{
+  return GTerminationRequested != 0;
+}
+
+void ClearTerminationRequest()
+{
+  GTerminationRequested = 0;
 }
