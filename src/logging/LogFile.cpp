@@ -1,35 +1,84 @@
 #include "logging/LogFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Owner and group may read the log; it holds what the program did.
+constexpr mode_t CLogFileMode = 0640;
+
+QString SystemError()
+{
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
 
 TLogFile::TLogFile(const TSettings& pSettings) : FSettings(pSettings)
 {
-  Open(FSettings.Append);
+  QDir().mkpath(QFileInfo(FSettings.FileName).absolutePath());
+  const QByteArray lLockName = QFile::encodeName(FSettings.FileName + QStringLiteral(".lock"));
+  FLockHandle = ::open(lLockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, CLogFileMode);
+  if (FLockHandle < 0)
+    ReportOnce(SystemError());
+  Open(!FSettings.Append);
 }
 
-bool TLogFile::Open(bool pAppend)
+TLogFile::~TLogFile()
 {
-  FFile.close();
-  FFile.setFileName(FSettings.FileName);
+  Close();
+  if (FLockHandle >= 0)
+    ::close(FLockHandle);
+}
+
+bool TLogFile::Open(bool pTruncate)
+{
+  Close();
   QDir().mkpath(QFileInfo(FSettings.FileName).absolutePath());
-  const QIODevice::OpenMode lMode =
-      QIODevice::WriteOnly | (pAppend ? QIODevice::Append : QIODevice::Truncate) | QIODevice::Unbuffered;
-  if (!FFile.open(lMode))
+  const QByteArray lName = QFile::encodeName(FSettings.FileName);
+  FHandle = ::open(lName.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (pTruncate ? O_TRUNC : 0),
+                   CLogFileMode);
+  if (FHandle < 0)
   {
-    ReportOnce(FFile.errorString());
+    ReportOnce(SystemError());
     return false;
   }
-  FSize = FFile.size();
   return true;
+}
+
+void TLogFile::Close()
+{
+  if (FHandle >= 0)
+    ::close(FHandle);
+  FHandle = -1;
+}
+
+bool TLogFile::FollowRollOver()
+{
+  struct stat lOpened = {};
+  struct stat lOnDisk = {};
+  const QByteArray lName = QFile::encodeName(FSettings.FileName);
+  if (FHandle >= 0 && ::fstat(FHandle, &lOpened) == 0 && ::stat(lName.constData(), &lOnDisk) == 0 &&
+      lOpened.st_dev == lOnDisk.st_dev && lOpened.st_ino == lOnDisk.st_ino)
+    return true;
+  return Open(false);
 }
 
 void TLogFile::RollOver()
 {
-  FFile.close();
+  Close();
   const QString& lName = FSettings.FileName;
   if (FSettings.MaxBackupIndex > 0)
   {
@@ -41,25 +90,44 @@ void TLogFile::RollOver()
         QFile::rename(lFrom, lName + u'.' + QString::number(lIndex + 1));
     }
     QFile::rename(lName, lName + QStringLiteral(".1"));
+    Open(false);
   }
-  Open(false);
+  else
+    Open(true);
 }
 
 void TLogFile::Write(const QString& pLine)
 {
-  if (!FFile.isOpen() && !Open(true))
-    return;
-  if (FSize + pLine.size() > FSettings.MaxFileSize)
-    RollOver();
-  if (!FFile.isOpen())
+  // One process at a time looks at the size, rolls over and writes; without
+  // the lock file the lines still go to the end of the log.
+  const bool lLocked = FLockHandle >= 0 && ::flock(FLockHandle, LOCK_EX) == 0;
+  const auto lUnlock = qScopeGuard([this, lLocked] {
+    if (lLocked)
+      ::flock(FLockHandle, LOCK_UN);
+  });
+  if (!FollowRollOver())
     return;
   const QByteArray lBytes = pLine.toUtf8();
-  if (FFile.write(lBytes) != lBytes.size())
+  struct stat lState = {};
+  if (::fstat(FHandle, &lState) == 0 && lState.st_size > 0 && lState.st_size + lBytes.size() > FSettings.MaxFileSize)
   {
-    ReportOnce(FFile.errorString());
-    return;
+    RollOver();
+    if (FHandle < 0)
+      return;
   }
-  FSize += pLine.size();
+  qsizetype lWritten = 0;
+  while (lWritten < lBytes.size())
+  {
+    const ssize_t lResult = ::write(FHandle, lBytes.constData() + lWritten, size_t(lBytes.size() - lWritten));
+    if (lResult < 0 && errno == EINTR)
+      continue;
+    if (lResult <= 0)
+    {
+      ReportOnce(SystemError());
+      return;
+    }
+    lWritten += lResult;
+  }
 }
 
 void TLogFile::ReportOnce(const QString& pProblem)

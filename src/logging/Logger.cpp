@@ -113,16 +113,10 @@ std::unique_ptr<ILogging>& LoggerSlot()
 
 void WriteDefaultConfiguration(const QString& pConfigFile)
 {
-  QFile lFile(pConfigFile);
-  if (lFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-  {
-    for (const char* lLine : CDefaultLines)
-      lFile.write(QByteArray(lLine) + "\r\n");
-    lFile.close();
-  }
   QDir().mkdir(ProgramPath(QStringLiteral("Logs")));
   TPropertiesFile lProperties;
-  lProperties.LoadFromFile(pConfigFile);
+  for (const char* lLine : CDefaultLines)
+    lProperties.GetProperties().append(QString::fromLatin1(lLine));
   lProperties.SetPropertyItem(CFileNameKey, ProgramPath(QStringLiteral("Logs/Logs.txt")));
   lProperties.SaveToFile(pConfigFile);
 }

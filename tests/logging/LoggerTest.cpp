@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -128,5 +131,59 @@ TEST_F(LoggerTest, HonoursAHandEditedLevelAndAppendFlag)
   EXPECT_FALSE(lLog.contains("anterior"));
   EXPECT_FALSE(lLog.contains("Message:informa"));
   EXPECT_TRUE(lLog.contains("Message:erro"));
+}
+// The window and the command line write the same log at once: every line of
+// both arrives, in the log or in one of its old files, through several
+// roll-overs.
+TEST_F(LoggerTest, TwoProcessesLoseNoLineAcrossRollOvers)
+{
+  const QString lLogFile = FFolder.FilePath("Logs/Logs.txt");
+  const int lCount = 3000;
+  QList<QProcess*> lWriters;
+  for (const QString& lTag : {QStringLiteral("janela"), QStringLiteral("linha-de-comando")})
+  {
+    auto* lWriter = new QProcess;
+    lWriter->start(QStringLiteral(VADU_LOG_WRITER),
+                   {lLogFile, QStringLiteral("32768"), QStringLiteral("20"), lTag, QString::number(lCount)});
+    lWriters.append(lWriter);
+  }
+  for (QProcess* lWriter : lWriters)
+  {
+    ASSERT_TRUE(lWriter->waitForFinished(60000));
+    EXPECT_EQ(lWriter->exitCode(), 0);
+    delete lWriter;
+  }
+
+  QMap<QString, QSet<int>> lSeen;
+  int lFiles = 0;
+  for (const QString& lName : QDir(FFolder.FilePath("Logs")).entryList({"Logs.txt*"}, QDir::Files))
+  {
+    if (lName.endsWith(QStringLiteral(".lock")))
+      continue;
+    ++lFiles;
+    const QByteArray lText = FFolder.ReadFile("Logs/" + lName);
+    EXPECT_LE(lText.size(), 32768) << qPrintable(lName);
+    for (const QByteArray& lLine : lText.split('\n'))
+    {
+      if (lLine.trimmed().isEmpty())
+        continue;
+      const QList<QByteArray> lParts = lLine.trimmed().split(' ');
+      ASSERT_EQ(lParts.size(), 5) << lLine.constData(); // never two lines mixed
+      lSeen[QString::fromUtf8(lParts[0])].insert(lParts[1].toInt());
+    }
+  }
+  EXPECT_GT(lFiles, 3);
+  EXPECT_EQ(lSeen.value(QStringLiteral("janela")).size(), lCount);
+  EXPECT_EQ(lSeen.value(QStringLiteral("linha-de-comando")).size(), lCount);
+}
+
+TEST_F(LoggerTest, NewLogIsReadableByOwnerAndGroupOnly)
+{
+  ConfigureLogger();
+  Logger().Error("segredo");
+  const QFileDevice::Permissions lOthers =
+      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(QFile::permissions(FFolder.FilePath("Logs/Logs.txt")) & lOthers, QFileDevice::Permissions());
+  EXPECT_EQ(QFile::permissions(FFolder.FilePath("Logs.properties")) & lOthers, QFileDevice::Permissions());
 }
 } // namespace
