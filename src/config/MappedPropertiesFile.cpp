@@ -2,6 +2,7 @@
 
 #include "common/ProgramFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 TMappedPropertiesFile::TMappedPropertiesFile(const QString& pClassName, const QString& pFileName,
@@ -49,8 +50,17 @@ void TMappedPropertiesFile::Reload()
   if (FFileName.isEmpty())
     throw EPropertiesFileException(QStringLiteral("FileName of %1 not defined!").arg(FClassName));
   TPropertiesFile lFile;
-  if (QFileInfo(FileName()).isFile())
-    lFile.LoadFromFile(FileName());
+  FFileProblem.clear();
+  if (!QFileInfo(FileName()).isFile())
+    FFileProblem = QStringLiteral("O arquivo %1 não foi encontrado!").arg(FileName());
+  else
+  {
+    QFile lProbe(FileName());
+    if (!lProbe.open(QIODevice::ReadOnly))
+      FFileProblem = QStringLiteral("O arquivo %1 não pode ser lido: %2").arg(FileName(), lProbe.errorString());
+    else
+      lFile.LoadFromFile(FileName());
+  }
   for (const auto& lBinding : FBindings)
   {
     const QString lValue = lFile.GetPropertyItem(lBinding.Key);

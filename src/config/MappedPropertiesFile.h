@@ -19,8 +19,12 @@ public:
   TMappedPropertiesFile(const TMappedPropertiesFile&) = delete;
   TMappedPropertiesFile& operator=(const TMappedPropertiesFile&) = delete;
 
-  // Loads the fields again. A missing file is no error: fields keep their values.
+  // Loads the fields again. A missing or unreadable file is no error: fields
+  // keep their values and FileProblem() says what is wrong with the file.
   void Reload();
+  // Empty when the file was read; otherwise a sentence naming the file and
+  // what is wrong with it ("O arquivo ... não foi encontrado!").
+  const QString& FileProblem() const { return FFileProblem; }
   // Raises "The class properties are read-only impossible to save!" on a
   // read-only class; otherwise writes every field and saves the file.
   void Save();
@@ -48,6 +52,7 @@ private:
   QString FPrefix;
   bool FReadOnly;
   std::vector<TBinding> FBindings;
+  QString FFileProblem;
 };
 
 // The process-wide instance of a configuration class: created on first use and

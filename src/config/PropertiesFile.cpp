@@ -79,6 +79,11 @@ QByteArray Encode(const QString& pText, TPropertiesEncoding pEncoding)
   case TPropertiesEncoding::Utf8:
     return pText.toUtf8();
   case TPropertiesEncoding::Ansi:
+    // A character the code page cannot hold (a path in another script) would
+    // be saved as "?" and the value lost: such a file is written as UTF-8,
+    // which the reader recognises.
+    if (FromWindows1252(ToWindows1252(pText)) != pText)
+      return pText.toUtf8();
     return ToWindows1252(pText);
   case TPropertiesEncoding::Utf8Bom:
     return QByteArray("\xEF\xBB\xBF") + pText.toUtf8();
@@ -159,8 +164,13 @@ void TPropertiesFile::SaveToFile(const QString& pFileName)
   // leaves the old file as it was. A short write must be caught here, since
   // QSaveFile would still commit the partial file.
   const QByteArray lBytes = Encode(lText, FEncoding);
+  const bool lExisted = QFileInfo::exists(pFileName);
   QSaveFile lFile(pFileName);
-  if (!lFile.open(QIODevice::WriteOnly) || lFile.write(lBytes) != lBytes.size() || !lFile.commit())
+  if (!lFile.open(QIODevice::WriteOnly) ||
+      // A new file holds passwords and keys: owner and group only. An existing
+      // file keeps the mode its owner gave it.
+      (!lExisted && !lFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup)) ||
+      lFile.write(lBytes) != lBytes.size() || !lFile.commit())
     throw EPropertiesFileException(
         QStringLiteral("Cannot create file \"%1\". %2").arg(pFileName, lFile.errorString()));
 }

@@ -23,6 +23,10 @@ public:
   int ReadTimeout() const { return FReadTimeout > 0 ? FReadTimeout : 600; }
   // Most rows an upload sends in one request (empty or 0: 1000).
   int UploadBatchSize() const { return FUploadBatchSize > 0 ? FUploadBatchSize : 1000; }
+  // Empty when the settings can name a web system; otherwise a sentence that
+  // says which setting cannot work and why (a missing file, no host, a host
+  // with blanks, a scheme other than http or https, a port out of 1..65535).
+  QString SettingsProblem() const;
 
 private:
   friend class TConfigInstance<TWebConfig>;
@@ -30,6 +34,7 @@ private:
 
   QString FHost;
   int FPort = 0;
+  QString FPortText;
   QString FAppPath;
   QString FServiceKey;
   QString FCAFile;

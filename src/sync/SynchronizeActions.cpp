@@ -1,6 +1,7 @@
 #include "sync/SynchronizeActions.h"
 
 #include "common/MessageContext.h"
+#include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/Synchronize.h"
@@ -77,6 +78,12 @@ TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction, c
   {
     MessageContext().Show(QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"),
                           TSeverity::svError);
+    return TSynchronizeResult::srOffline;
+  }
+  // Settings that cannot name a web system are no web system that is down.
+  if (const QString lProblem = TWebConfig::Instance().SettingsProblem(); !lProblem.isEmpty())
+  {
+    MessageContext().Show(lProblem, TSeverity::svError);
     return TSynchronizeResult::srOffline;
   }
   if (!pShell.WebServerOnline())

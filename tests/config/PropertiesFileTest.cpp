@@ -190,4 +190,41 @@ TEST_F(PropertiesFileTest, SavingIntoAFolderWithoutWritePermissionKeepsTheOldFil
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(FFolder.ReadFile("Locked/Test.properties"), lOld);
 }
+// A file read in the Windows code page that gets a value the code page cannot
+// hold is saved as UTF-8, and reads back whole.
+TEST_F(PropertiesFileTest, AValueTheCodePageCannotHoldIsSavedAsUtf8)
+{
+  const QString lPath = FFolder.WriteFile("VaduServer.properties", "// Servidor da bilheteria S\xe3o Jo\xe3o\r\n");
+  TPropertiesFile lFile;
+  lFile.LoadFromFile(lPath);
+  ASSERT_EQ(lFile.Encoding(), TPropertiesEncoding::Ansi);
+  const QString lDatabase = QStringLiteral("/dados/Фестиваль/ΒΑΣΗ.FDB");
+  lFile.SetPropertyItem("Server.Database", lDatabase);
+  lFile.SaveToFile(lPath);
+
+  TPropertiesFile lAgain;
+  lAgain.LoadFromFile(lPath);
+  EXPECT_EQ(lAgain.GetPropertyItem("Server.Database"), lDatabase);
+  EXPECT_EQ(lAgain.GetProperties().first(), QStringLiteral("// Servidor da bilheteria São João"));
+}
+
+TEST_F(PropertiesFileTest, ANewFileIsReadableByOwnerAndGroupOnlyAndAnOldOneKeepsItsMode)
+{
+  const QFileDevice::Permissions lOthers = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  TPropertiesFile lFile;
+  lFile.SetPropertyItem("Server.DatabasePassword", "segredo");
+  lFile.SaveToFile(FFolder.FilePath("Novo.properties"));
+  EXPECT_EQ(QFile::permissions(FFolder.FilePath("Novo.properties")) & lOthers, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(FFolder.FilePath("Novo.properties")) & QFileDevice::ReadGroup);
+
+  const QString lOld = FFolder.WriteFile("Velho.properties", "A.B=1\r\n");
+  const QFileDevice::Permissions lMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ReadOther | QFileDevice::ReadUser | QFileDevice::WriteUser;
+  QFile::setPermissions(lOld, lMode);
+  TPropertiesFile lOldFile;
+  lOldFile.LoadFromFile(lOld);
+  lOldFile.SetPropertyItem("A.B", "2");
+  lOldFile.SaveToFile(lOld);
+  EXPECT_EQ(QFile::permissions(lOld), lMode);
+}
 } // namespace

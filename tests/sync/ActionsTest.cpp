@@ -4,6 +4,7 @@
 #include "SyncFixture.h"
 
 #include "common/MessageContext.h"
+#include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "logging/Interception.h"
 #include "support/RecordingAppender.h"
@@ -142,6 +143,54 @@ INSTANTIATE_TEST_SUITE_P(
         TConnectivityCase{"WebSystemLostBeforeTheSteps", {true, true}, {true, false}, TSynchronizeResult::srFailed,
                           "Não foi possível fazer o upload: Sem conexão de internet ou servidor web offline!"}),
     [](const testing::TestParamInfo<TConnectivityCase>& pInfo) { return pInfo.param.Name; });
+
+// Settings that cannot name a web system are reported as what they are, not
+// as a web system that is down (which is what its check would answer).
+struct TSettingsCase
+{
+  const char* Name;
+  QByteArray Properties; // empty: no VaduWeb.properties at all
+  const char* Message;   // after the file's path
+};
+
+void PrintTo(const TSettingsCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TWebSettingsTest : public TActionsTest, public testing::WithParamInterface<TSettingsCase>
+{
+};
+
+TEST_P(TWebSettingsTest, ABadSettingIsNamed)
+{
+  const QString lFile = Folder().FilePath(QStringLiteral("VaduWeb.properties"));
+  QFile::remove(lFile);
+  if (!GetParam().Properties.isEmpty())
+    Folder().WriteFile(QStringLiteral("VaduWeb.properties"), GetParam().Properties);
+  TWebConfig::FreeInstance();
+  FWebAnswers = {false};
+
+  EXPECT_EQ(ExecuteSynchronizeAction(UploadAction(10), FShell), TSynchronizeResult::srOffline);
+  ASSERT_EQ(FAppender->Entries().size(), 1);
+  EXPECT_EQ(FAppender->Entries().first().Text, QString::fromUtf8(GetParam().Message).arg(lFile));
+  EXPECT_EQ(FAppender->Entries().first().Severity, TSeverity::svError);
+  TWebConfig::FreeInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TWebSettingsTest,
+    testing::Values(
+        TSettingsCase{"MissingFile", {}, "O arquivo %1 não foi encontrado!"},
+        TSettingsCase{"PortNotANumber", "Web.Host=http://127.0.0.1\r\nWeb.Port=oitenta\r\n",
+                      "Web.Port em %1 não é uma porta (1 a 65535): \"oitenta\"!"},
+        TSettingsCase{"PortOutOfRange", "Web.Host=http://127.0.0.1\r\nWeb.Port=70000\r\n",
+                      "Web.Port em %1 não é uma porta (1 a 65535): \"70000\"!"},
+        TSettingsCase{"HostWithBlanks", "Web.Host=vadu exemplo.com\r\nWeb.Port=80\r\n",
+                      "Web.Host em %1 contém espaços: \"vadu exemplo.com\"!"},
+        TSettingsCase{"SchemeNotHttp", "Web.Host=ftp://vadu.example\r\nWeb.Port=21\r\n",
+                      "Web.Host em %1 usa o esquema \"ftp\"; use http ou https!"}),
+    [](const testing::TestParamInfo<TSettingsCase>& pInfo) { return pInfo.param.Name; });
 
 // The aspect's lines around the marked operations: the server key masked, the
 // parameterless server download writing the lines of the keyed one.
