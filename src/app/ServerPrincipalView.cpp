@@ -4,6 +4,7 @@
 #include "app/base/Platform.h"
 #include "app/base/Preloader.h"
 #include "app/base/Resources.h"
+#include "app/base/ViewAction.h"
 #include "app/DashboardHook.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeView.h"
@@ -211,15 +212,9 @@ void TServerPrincipalView::FormShow()
 
 void TServerPrincipalView::UpdateServer()
 {
-  try
-  {
-    RunServerStep();
-  }
-  catch (...)
-  {
-    // The database did not open: the main window stays, the user is told.
-    MessageContext().Show(CurrentExceptionMessage(), TSeverity::svError);
-  }
+  // The database may not open: the main window stays, the user is told. No
+  // action starts meanwhile.
+  RunViewAction(QStringLiteral("TServerPrincipalView.FormShow"), QString(), [] { RunServerStep(); });
 }
 
 void TServerPrincipalView::TmrDataHoraTimer()
@@ -265,31 +260,29 @@ TServerPrincipalView::ShowChildView(const QMetaObject& pClass,
 
 void TServerPrincipalView::ActSincronizarDadosExecute()
 {
-  if (MessageContext().Question(QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
-                                TResponse::reNo) != TResponse::reYes)
-    return;
-  TSynchronizeAction lAction = InitialSynchronizeAction();
-  if (ExecuteSynchronizeAction(lAction, PreloaderSynchronizeShell()) != TSynchronizeResult::srDone)
-    return;
-  try
-  {
-    QCoreApplication::processEvents();
-    raise();
-    activateWindow();
-    ShowChildView<TServerSynchronizeView>();
-  }
-  catch (...)
-  {
-    const QString lMessage = CurrentExceptionMessage();
-    Logger().Error(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute: ") + lMessage);
-    MessageContext().Show(QStringLiteral("Não foi possível sincronizar os dados: ") + lMessage,
-                          TSeverity::svError);
-  }
+  RunViewAction(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute"),
+                QStringLiteral("Não foi possível sincronizar os dados: "),
+                [this]
+                {
+                  if (MessageContext().Question(
+                          QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
+                          TResponse::reNo) != TResponse::reYes)
+                    return;
+                  TSynchronizeAction lAction = InitialSynchronizeAction();
+                  if (ExecuteSynchronizeAction(lAction, PreloaderSynchronizeShell()) !=
+                      TSynchronizeResult::srDone)
+                    return;
+                  QCoreApplication::processEvents();
+                  raise();
+                  activateWindow();
+                  ShowChildView<TServerSynchronizeView>();
+                });
 }
 
 void TServerPrincipalView::ActDashboardExecute()
 {
-  ShowDashboard(*this);
+  RunViewAction(QStringLiteral("TServerPrincipalView.ActDashboardExecute"),
+                QStringLiteral("Não foi possível abrir o dashboard: "), [this] { ShowDashboard(*this); });
 }
 
 void TServerPrincipalView::OpenLink(const QString& pLink, const QString& pEmptyText)
@@ -305,17 +298,28 @@ void TServerPrincipalView::OpenLink(const QString& pLink, const QString& pEmptyT
     MessageContext().Show(pEmptyText, TSeverity::svWarn);
     return;
   }
-  ShellLauncher().OpenDocument(pLink);
+  if (!ShellLauncher().OpenDocument(LinkTarget(pLink)))
+    MessageContext().Show(QStringLiteral("Não foi possível abrir o endereço \"%1\"!").arg(pLink), TSeverity::svError);
 }
 
 void TServerPrincipalView::ActFaleConoscoExecute()
 {
-  OpenLink(TServerConfig::Instance().LinkContato(),
-           QStringLiteral("Nenhuma informação de contato foi configurada!"));
+  RunViewAction(QStringLiteral("TServerPrincipalView.ActFaleConoscoExecute"),
+                QStringLiteral("Não foi possível abrir o link de contato: "),
+                [this]
+                {
+                  OpenLink(TServerConfig::Instance().LinkContato(),
+                           QStringLiteral("Nenhuma informação de contato foi configurada!"));
+                });
 }
 
 void TServerPrincipalView::ActWebSiteExecute()
 {
-  OpenLink(TServerConfig::Instance().WebSite(),
-           QStringLiteral("Nenhuma informação de WebSite foi configurada!"));
+  RunViewAction(QStringLiteral("TServerPrincipalView.ActWebSiteExecute"),
+                QStringLiteral("Não foi possível abrir o WebSite: "),
+                [this]
+                {
+                  OpenLink(TServerConfig::Instance().WebSite(),
+                           QStringLiteral("Nenhuma informação de WebSite foi configurada!"));
+                });
 }

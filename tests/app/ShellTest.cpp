@@ -20,7 +20,9 @@
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -32,6 +34,8 @@
 #include <QTimer>
 
 #include <optional>
+#include <csignal>
+#include <stdexcept>
 
 namespace
 {
@@ -50,7 +54,7 @@ public:
   bool OpenDocument(const QString& pTarget) override
   {
     Opened.append(pTarget);
-    return true;
+    return Result;
   }
   bool StartProgram(const QString& pProgram, const QStringList&) override
   {
@@ -58,6 +62,7 @@ public:
     return true;
   }
   QStringList Opened;
+  bool Result = true;
 };
 
 // A small MDI child to count windows with.
@@ -110,15 +115,20 @@ private Q_SLOTS:
   void DefaultDatabasePath();
   void MissingPropertiesFileEndsWithExitCode1();
   void StoredDatabaseOpensWithoutTheDialog();
-  void SuccessfulTestThenCancelContinues();
+  void SuccessfulTestThenCancelStops();
   void DialogLeftWithoutTestStops();
   void ConcluirNeedsASuccessfulTestAndSavesTheEdit();
+  void LockThatCannotBeTakenIsNotASecondInstance();
+  void SigtermClosesTheStartupDialog();
 
   void Caption_data();
   void Caption();
   void ShowChildViewOpensOneWindowPerClass();
   void LinkActions_data();
   void LinkActions();
+  void ActionFailureIsShownLoggedAndTheProgramGoesOn_data();
+  void ActionFailureIsShownLoggedAndTheProgramGoesOn();
+  void NoActionStartsWhileOneRuns();
 
   void SynchronizeWithoutOpenEventCallsNothing();
   void AnswerNoMakesNoCall();
@@ -169,6 +179,7 @@ void TShellTest::cleanup()
   ReleaseLogger();
   SetStartupBoxHandler({});
   SetShellLauncher({});
+  ClearTerminationRequest();
   FFolder.reset();
 }
 
@@ -267,7 +278,7 @@ void TShellTest::StoredDatabaseOpensWithoutTheDialog()
   QVERIFY(FBoxes.isEmpty());
 }
 
-void TShellTest::SuccessfulTestThenCancelContinues()
+void TShellTest::SuccessfulTestThenCancelStops()
 {
   CreateDatabase(DatabasePath());
   const QByteArray lStored = "Server.Database=/nao/existe/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n";
@@ -281,7 +292,9 @@ void TShellTest::SuccessfulTestThenCancelContinues()
                                             QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
                                           });
   std::unique_ptr<TSingleInstance> lLock;
-  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soRun);
+  // The stored path still does not open: the program must not go on with it.
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
+  QCOMPARE(FBoxes.size(), 1);
   QCOMPARE(FAppender->Texts(),
            QStringList({QStringLiteral("Conexão com o banco de dados realizada com sucesso!"),
                         QStringLiteral("Tem certeza que deseja cancelar a configuração?")}));
@@ -329,16 +342,70 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
 
   QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
   QVERIFY(lDialog.Connected());
+  // A path changed after the test, then failing its own test, is not saved;
+  // nor is an emptied edit.
   lDialog.EdtDatabase->setText(QStringLiteral("/outro/BANCO.FDB"));
   QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
   QCOMPARE(FAppender->Texts().last(),
            QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  for (const QString& lText : {QStringLiteral("/outro/BANCO.FDB"), QString()})
+  {
+    lDialog.EdtDatabase->setText(lText);
+    QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
+    QCOMPARE(FAppender->Texts().last(),
+             QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"));
+    QVERIFY(!lDialog.Configured());
+    QVERIFY(FFolder->ReadFile(QStringLiteral("VaduServer.properties")).contains("/velho/BANCO.FDB"));
+  }
+  // The path that opened is saved.
+  lDialog.EdtDatabase->setText(DatabasePath());
   QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
   QCOMPARE(FAppender->Texts().last(), QStringLiteral("Configuração realizada com sucesso!"));
   QCOMPARE(lDialog.result(), int(QDialog::Accepted));
-  QCOMPARE(
-      FFolder->ReadFile(QStringLiteral("VaduServer.properties")),
-      QByteArray("// banco\r\nServer.Database=/outro/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n"));
+  QVERIFY(lDialog.Configured());
+  QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")),
+           QByteArray("// banco\r\nServer.Database=") + DatabasePath().toUtf8() +
+               QByteArray("\r\nServer.DatabasePassword=plovudrin\r\n"));
+}
+
+void TShellTest::LockThatCannotBeTakenIsNotASecondInstance()
+{
+  WriteServerProperties();
+  // Something that is no lock file sits where the lock belongs.
+  QVERIFY(QDir().mkpath(TSingleInstance::LockFilePath(QStringLiteral("VaduServer"))));
+  QCOMPARE(RunVaduServer(*qApp), 1);
+  QCOMPARE(FBoxes.size(), 1);
+  QVERIFY2(FBoxes[0].Text.startsWith(QStringLiteral("ESingleInstanceException: Não foi possível criar o arquivo de "
+                                                    "bloqueio ") +
+                                     TSingleInstance::LockFilePath(QStringLiteral("VaduServer"))),
+           qPrintable(FBoxes[0].Text));
+  QCOMPARE(FBoxes[0].Icon, TStartupBoxIcon::Error);
+}
+
+void TShellTest::SigtermClosesTheStartupDialog()
+{
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
+  QuitOnTerminationSignals();
+  bool lDialogShown = false;
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(),
+                                          [&lDialogShown](TServerDatabaseConfigView&)
+                                          {
+                                            lDialogShown = true;
+                                            raise(SIGTERM); // the system shuts down
+                                          });
+  // Should the dialog stay, the test ends it instead of hanging.
+  QTimer::singleShot(10000, FWatchers.get(),
+                     []
+                     {
+                       if (auto* lDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                         lDialog->done(QDialog::Accepted);
+                     });
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soTerminated);
+  QVERIFY(lDialogShown);
+  QVERIFY(FAppender->Texts().isEmpty());
+  QVERIFY(FBoxes.isEmpty());
+  QVERIFY(!QApplication::activeModalWidget());
 }
 
 // ---- main window ----
@@ -396,20 +463,31 @@ void TShellTest::LinkActions_data()
   QTest::addColumn<bool>("FaleConosco");
   QTest::addColumn<bool>("Internet");
   QTest::addColumn<QByteArray>("Link");
+  QTest::addColumn<bool>("Opens");
+  QTest::addColumn<QString>("Opened");
   QTest::addColumn<QString>("Message");
   const QString lNoInternet =
       QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!");
-  QTest::newRow("contato: opens the link")
-      << true << true << QByteArray("mailto:contato@vadu.example") << QString();
-  QTest::newRow("contato: empty link")
-      << true << true << QByteArray() << QStringLiteral("Nenhuma informação de contato foi configurada!");
+  QTest::newRow("contato: opens the link") << true << true << QByteArray("mailto:contato@vadu.example") << true
+                                           << QStringLiteral("mailto:contato@vadu.example") << QString();
+  QTest::newRow("contato: mail address without scheme")
+      << true << true << QByteArray("contato@vadu.example") << true << QStringLiteral("mailto:contato@vadu.example")
+      << QString();
+  QTest::newRow("contato: empty link") << true << true << QByteArray() << true << QString()
+                                       << QStringLiteral("Nenhuma informação de contato foi configurada!");
   QTest::newRow("contato: no internet comes first")
-      << true << false << QByteArray("mailto:contato@vadu.example") << lNoInternet;
-  QTest::newRow("website: opens the link")
-      << false << true << QByteArray("https://vadu.example/") << QString();
-  QTest::newRow("website: empty link")
-      << false << true << QByteArray() << QStringLiteral("Nenhuma informação de WebSite foi configurada!");
-  QTest::newRow("website: no internet, empty link") << false << false << QByteArray() << lNoInternet;
+      << true << false << QByteArray("mailto:contato@vadu.example") << true << QString() << lNoInternet;
+  QTest::newRow("website: opens the link") << false << true << QByteArray("https://vadu.example/") << true
+                                           << QStringLiteral("https://vadu.example/") << QString();
+  QTest::newRow("website: address without scheme") << false << true << QByteArray("www.vadu.example") << true
+                                                   << QStringLiteral("http://www.vadu.example") << QString();
+  QTest::newRow("website: the desktop cannot open it")
+      << false << true << QByteArray("www.vadu.example") << false << QStringLiteral("http://www.vadu.example")
+      << QStringLiteral("Não foi possível abrir o endereço \"www.vadu.example\"!");
+  QTest::newRow("website: empty link") << false << true << QByteArray() << true << QString()
+                                       << QStringLiteral("Nenhuma informação de WebSite foi configurada!");
+  QTest::newRow("website: no internet, empty link") << false << false << QByteArray() << true << QString()
+                                                    << lNoInternet;
 }
 
 void TShellTest::LinkActions()
@@ -417,6 +495,8 @@ void TShellTest::LinkActions()
   QFETCH(bool, FaleConosco);
   QFETCH(bool, Internet);
   QFETCH(QByteArray, Link);
+  QFETCH(bool, Opens);
+  QFETCH(QString, Opened);
   QFETCH(QString, Message);
   FWeb = std::make_unique<TWebSimulator>();
   const QByteArray lCheckUrl = Internet
@@ -425,19 +505,95 @@ void TShellTest::LinkActions()
   WriteServerProperties({"Server.InternetCheckUrl=" + lCheckUrl,
                          (FaleConosco ? "Server.LinkContato=" : "Server.WebSite=") + Link});
   auto lLauncher = std::make_shared<TRecordingLauncher>();
+  lLauncher->Result = Opens;
   SetShellLauncher(lLauncher);
   FPrincipal = std::make_unique<TServerPrincipalView>();
   (FaleConosco ? FPrincipal->ActFaleConosco : FPrincipal->ActWebSite)->trigger();
-  if (Message.isEmpty())
+  QCOMPARE(lLauncher->Opened, Opened.isEmpty() ? QStringList() : QStringList{Opened});
+  QCOMPARE(FAppender->Texts(), Message.isEmpty() ? QStringList() : QStringList{Message});
+}
+
+void TShellTest::ActionFailureIsShownLoggedAndTheProgramGoesOn_data()
+{
+  QTest::addColumn<QString>("Action");
+  QTest::addColumn<QString>("Shown");
+  QTest::addColumn<QString>("Logged");
+  QTest::newRow("dashboard, database gone")
+      << QStringLiteral("ActDashboard") << QStringLiteral("Não foi possível abrir o dashboard: ")
+      << QStringLiteral("TServerPrincipalView.ActDashboardExecute: ");
+  QTest::newRow("fale conosco, launcher fails")
+      << QStringLiteral("ActFaleConosco") << QStringLiteral("Não foi possível abrir o link de contato: sem navegador")
+      << QStringLiteral("TServerPrincipalView.ActFaleConoscoExecute: sem navegador");
+}
+
+void TShellTest::ActionFailureIsShownLoggedAndTheProgramGoesOn()
+{
+  QFETCH(QString, Action);
+  QFETCH(QString, Shown);
+  QFETCH(QString, Logged);
+  class TFailingLauncher final : public IShellLauncher
   {
-    QVERIFY(FAppender->Texts().isEmpty());
-    QCOMPARE(lLauncher->Opened, QStringList{QString::fromUtf8(Link)});
-  }
-  else
+  public:
+    bool OpenDocument(const QString&) override { throw std::runtime_error("sem navegador"); }
+    bool StartProgram(const QString&, const QStringList&) override { return false; }
+  };
+  SetShellLauncher(std::make_shared<TFailingLauncher>());
+  FWeb = std::make_unique<TWebSimulator>();
+  // The database of the run went away (a server that stopped, a file removed).
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"),
+                     PropertiesLines({"Server.Database=/nao/existe/BANCO.FDB", "Server.DatabasePassword=plovudrin",
+                                      "Server.LinkContato=https://vadu.example/contato",
+                                      "Server.InternetCheckUrl=http://127.0.0.1:" +
+                                          QByteArray::number(FWeb->Port()) + "/rest/status"}));
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  FPrincipal->show();
+  auto* lAction = FPrincipal->findChild<QAction*>(Action);
+  QVERIFY(lAction);
+  for (int lTry = 0; lTry < 2; ++lTry)
   {
-    QCOMPARE(FAppender->Texts(), QStringList{Message});
-    QVERIFY(lLauncher->Opened.isEmpty());
+    FAppender->Clear();
+    lAction->trigger();
+    QCOMPARE(FAppender->Entries().size(), 1);
+    QVERIFY2(FAppender->Entries().first().Text.startsWith(Shown), qPrintable(FAppender->Entries().first().Text));
+    QCOMPARE(FAppender->Entries().first().Severity, TSeverity::svError);
   }
+  QVERIFY2(LogText().contains(Logged), qPrintable(LogText()));
+  QVERIFY(FPrincipal->isVisible());
+  QVERIFY(FPrincipal->MdiArea->subWindowList().isEmpty());
+}
+
+void TShellTest::NoActionStartsWhileOneRuns()
+{
+  // Clicks queued while "WebSite" runs reach the other actions in its middle.
+  class TClickingLauncher final : public IShellLauncher
+  {
+  public:
+    explicit TClickingLauncher(TServerPrincipalView& pView) : FView(pView) {}
+    bool OpenDocument(const QString&) override
+    {
+      FView.ActDashboard->trigger();
+      FView.ActSincronizarDados->trigger();
+      return true;
+    }
+    bool StartProgram(const QString&, const QStringList&) override { return false; }
+
+  private:
+    TServerPrincipalView& FView;
+  };
+  FWeb = std::make_unique<TWebSimulator>();
+  CreateDatabase(DatabasePath());
+  WriteServerProperties({"Server.WebSite=https://vadu.example/",
+                         "Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) +
+                             "/rest/status"});
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  FPrincipal->show();
+  SetShellLauncher(std::make_shared<TClickingLauncher>(*FPrincipal));
+  FPrincipal->ActWebSite->trigger();
+  QVERIFY(FAppender->Texts().isEmpty());
+  QVERIFY(FPrincipal->MdiArea->subWindowList().isEmpty());
+  // Once it ended, the next action runs.
+  FPrincipal->ActDashboard->trigger();
+  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
 }
 
 // ---- synchronisation ----

@@ -23,7 +23,7 @@ class TSyncCliTest : public TSyncTest
 {
 protected:
   // The program opens the database itself: this process lets it go first.
-  TCliRun Run(const QStringList& pArgs)
+  TCliRun Run(const QStringList& pArgs, const QByteArray& pInput = {})
   {
     FreeServerServidorBC();
     FreeServerConnection();
@@ -32,6 +32,8 @@ protected:
     lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), Folder().Path());
     lProcess.setProcessEnvironment(lEnvironment);
     lProcess.start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    lProcess.write(pInput);
+    lProcess.closeWriteChannel();
     EXPECT_TRUE(lProcess.waitForFinished(120000));
     return {lProcess.exitCode(), QString::fromUtf8(lProcess.readAllStandardOutput()),
             QString::fromUtf8(lProcess.readAllStandardError())};
@@ -50,6 +52,20 @@ protected:
                        "'situacao':'Finalizado'}]"));
   }
 };
+
+// The key given as "-" comes from standard input, so the process list never
+// shows it.
+TEST_F(TSyncCliTest, RegisterReadsTheKeyFromStandardInput)
+{
+  SetCatalogue();
+  TCliRun lRun = Run({"server", "register", "-"}, "SERVERKEY0001\n");
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
+  EXPECT_EQ(Rows("SELECT SER_ID, SER_APIKEY FROM SERVIDOR"), Expect({{3, "SERVERKEY0001"}}));
+
+  lRun = Run({"server", "register", "-"});
+  EXPECT_EQ(lRun.ExitCode, 1);
+  EXPECT_TRUE(lRun.Err.contains(QStringLiteral("Nenhuma chave foi lida da entrada padrão!"))) << lRun.Err.toStdString();
+}
 
 TEST_F(TSyncCliTest, RegisterSynchroniseListAndUpload)
 {

@@ -11,6 +11,8 @@
 #include "sync/SynchronizeActions.h"
 #include "web/StatusResource.h"
 
+#include <QFile>
+
 #include <unistd.h>
 
 namespace
@@ -219,19 +221,33 @@ int RunEventoAction(const QStringList& pArgs, const QString& pWords, TCliOutput&
   TCliProgress lProgress(pOutput.Err);
   return RunAction(pAction(lEventoId, lProgress.Progress()), pOutput, &lProgress);
 }
+// The first line of standard input without its line end and blanks.
+QString ReadStandardInputLine()
+{
+  QFile lInput;
+  if (!lInput.open(stdin, QIODevice::ReadOnly | QIODevice::Text))
+    return QString();
+  return QString::fromUtf8(lInput.readLine()).trimmed();
+}
 } // namespace
 
 TCliCommands SyncCommands()
 {
   TCliCommands lCommands;
   lCommands.push_back(
-      {QStringLiteral("server register"), QStringLiteral("APIKEY"),
-       QStringLiteral("baixa o registro deste servidor com a chave dada (primeira instalação)"),
+      {QStringLiteral("server register"), QStringLiteral("APIKEY | -"),
+       QStringLiteral("baixa o registro deste servidor com a chave dada (primeira instalação); com - a chave é "
+                      "lida da entrada padrão e não aparece na lista de processos"),
        [](const QStringList& pArgs, TCliOutput& pOutput) {
          if (pArgs.size() != 1 || pArgs.first().isEmpty())
            return UsageError(QStringLiteral("server register APIKEY"), pOutput);
+         const QString lApiKey = pArgs.first() == QStringLiteral("-") ? ReadStandardInputLine() : pArgs.first();
+         if (lApiKey.isEmpty())
+         {
+           pOutput.Err << "Nenhuma chave foi lida da entrada padrão!\n";
+           return CliFailure;
+         }
          TCommandScope lScope;
-         const QString lApiKey = pArgs.first();
          return RunAction(ServerAction(QStringLiteral("ServerRegister"),
                                        [lApiKey] { ServerServidorBC().Download(lApiKey); }),
                           pOutput);
