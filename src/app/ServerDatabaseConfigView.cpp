@@ -6,6 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "config/PropertiesFile.h"
 #include "config/ServerConfig.h"
+#include "db/LocalDatabase.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -134,12 +135,11 @@ bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
                                    : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
     lConnection.close();
     const TServerConfig& lConfig = TServerConfig::Instance();
-    lConnection.setDatabaseName(pPath);
     lConnection.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA")
                                                              : lConfig.DatabaseUser());
     lConnection.setPassword(lConfig.DatabasePassword());
     // An empty path would let the engine pick a default database; it names none.
-    const bool lOpened = !pPath.isEmpty() && lConnection.open();
+    const bool lOpened = !pPath.isEmpty() && OpenLocalDatabase(lConnection, pPath, lConfig.LocalDatabaseServer());
     lConnection.close();
     if (lOpened)
     {

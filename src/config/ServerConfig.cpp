@@ -13,5 +13,6 @@ TServerConfig::TServerConfig()
   Bind(QStringLiteral("DatabaseUser"), &FDatabaseUser);
   Bind(QStringLiteral("DatabasePassword"), &FDatabasePassword);
   Bind(QStringLiteral("InternetCheckUrl"), &FInternetCheckUrl);
+  Bind(QStringLiteral("LocalDatabaseServer"), &FLocalDatabaseServer);
   Reload();
 }

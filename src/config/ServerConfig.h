@@ -20,6 +20,15 @@ public:
   // User and password of the database; an empty user means SYSDBA.
   const QString& DatabaseUser() const { return FDatabaseUser; }
   const QString& DatabasePassword() const { return FDatabasePassword; }
+  // The Firebird server of this machine through which a database path
+  // without host is opened first: "localhost" when empty; "-" opens such a
+  // path through the embedded engine only.
+  QString LocalDatabaseServer() const
+  {
+    if (FLocalDatabaseServer.isEmpty())
+      return QStringLiteral("localhost");
+    return FLocalDatabaseServer == QStringLiteral("-") ? QString() : FLocalDatabaseServer;
+  }
   // The address the internet check tries.
   const QString& InternetCheckUrl() const { return FInternetCheckUrl; }
 
@@ -36,4 +45,5 @@ private:
   QString FDatabaseUser;
   QString FDatabasePassword;
   QString FInternetCheckUrl;
+  QString FLocalDatabaseServer;
 };

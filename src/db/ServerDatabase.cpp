@@ -1,6 +1,7 @@
 #include "db/ServerDatabase.h"
 
 #include "config/ServerConfig.h"
+#include "db/LocalDatabase.h"
 #include "db/SchemaUpgrade.h"
 
 #include <QCoreApplication>
@@ -42,12 +43,11 @@ void TServerDatabase::Configures()
       QSqlDatabase lDatabase = FDConnection();
       lDatabase.close();
       const TServerConfig& lConfig = TServerConfig::Instance();
-      // The path goes to the client library as it is: a local file opens
-      // through the embedded engine, "host:path" reaches a server.
-      lDatabase.setDatabaseName(lConfig.Database());
+      // "host:path" reaches that server; a file of this machine goes through
+      // its Firebird server when one runs, else through the embedded engine.
       lDatabase.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA") : lConfig.DatabaseUser());
       lDatabase.setPassword(lConfig.DatabasePassword());
-      if (!lDatabase.open())
+      if (!OpenLocalDatabase(lDatabase, lConfig.Database(), lConfig.LocalDatabaseServer()))
       {
         const QSqlError lError = lDatabase.lastError();
         throw EServerDatabaseException(lError.databaseText().isEmpty() ? lError.text() : lError.databaseText());

@@ -1,6 +1,7 @@
 #include "DbTest.h"
 
 #include "config/ServerConfig.h"
+#include "db/LocalDatabase.h"
 #include "db/ServerCategoriaDAO.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
@@ -11,6 +12,27 @@ namespace
 {
 class ConnectionTest : public TDbTest
 {
+protected:
+  // The configuration names the file without host, as the default path does.
+  void WritePlainPathConfig(const QString& pLocalServer)
+  {
+    Db().Folder().WriteFile(QStringLiteral("VaduServer.properties"),
+                            (QStringLiteral("Server.Database=%1\r\nServer.DatabasePassword=%2\r\n"
+                                            "Server.LocalDatabaseServer=%3\r\n")
+                                 .arg(Db().FilePath(), TTempDatabase::Password(), pLocalServer))
+                                .toUtf8());
+    TServerConfig::FreeInstance();
+  }
+  // How this run's connection reaches the file: empty for the embedded engine.
+  QString RemoteProtocol()
+  {
+    return ServerConnection()
+        .Statement()
+        .Build(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                              "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .AsString()
+        .trimmed();
+  }
 };
 
 QString ReadLog(TTempDatabase& pDb)
@@ -106,6 +128,41 @@ TEST_F(ConnectionTest, ConfiguresIsLoggedOnEntryExitAndFailure)
   const QString lLog = ReadLog(Db());
   EXPECT_EQ(lLog.count(QStringLiteral("Classe: TServerDatabase > Método: Configures")), 4) << qPrintable(lLog);
   EXPECT_EQ(lLog.count(QStringLiteral("Exceção > Classe: TServerDatabase")), 1) << qPrintable(lLog);
+}
+
+// A path without host reaches the Firebird server of this machine when one
+// runs, so the terminals and the command line share the file with the program.
+TEST_F(ConnectionTest, PlainPathGoesThroughTheLocalServerWhenOneAnswers)
+{
+  if (!TTempDatabase::IsServerSuite())
+    GTEST_SKIP() << "needs the suite's Firebird server";
+  WritePlainPathConfig(qEnvironmentVariable("VADU_TEST_FB_SERVER"));
+  EXPECT_FALSE(RemoteProtocol().isEmpty());
+  // A second process-like connection opens the same file meanwhile.
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 0);
+}
+
+TEST_F(ConnectionTest, PlainPathFallsBackToTheEmbeddedEngineWhenNoServerAnswers)
+{
+  if (TTempDatabase::IsServerSuite())
+    GTEST_SKIP() << "the embedded engine is this suite's";
+  Db().CloseSideConnection();
+  WritePlainPathConfig(QStringLiteral("127.0.0.1/1"));
+  EXPECT_TRUE(RemoteProtocol().isEmpty());
+}
+
+TEST(LocalDatabasePath, ServerOrFile)
+{
+  struct TCase
+  {
+    const char* Path;
+    bool Server;
+  };
+  for (const TCase& lCase : {TCase{"/dados/VADUSERVER.FDB", false}, TCase{"VADUSERVER.FDB", false},
+                             TCase{"./dados/a:b.fdb", false}, TCase{"/dados/a:b.fdb", false},
+                             TCase{"C:\\Dados\\BANCO.FDB", false}, TCase{"localhost:/dados/BANCO.FDB", true},
+                             TCase{"servidor/3051:/dados/BANCO.FDB", true}, TCase{"inet://servidor/dados", true}})
+    EXPECT_EQ(NamesDatabaseServer(QString::fromUtf8(lCase.Path)), lCase.Server) << lCase.Path;
 }
 
 TEST_F(ConnectionTest, OutsideATransactionEveryStatementIsCommittedAtOnce)

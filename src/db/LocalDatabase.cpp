@@ -1,0 +1,44 @@
+#include "db/LocalDatabase.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace
+{
+// The client's answer when nothing listens at the server's address.
+bool NoServerAnswered(const QSqlError& pError)
+{
+  const QString lText = pError.databaseText() + u' ' + pError.driverText();
+  return lText.contains(QStringLiteral("Unable to complete network request"), Qt::CaseInsensitive) ||
+         lText.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive);
+}
+} // namespace
+
+bool NamesDatabaseServer(const QString& pPath)
+{
+  if (pPath.contains(QStringLiteral("://")))
+    return true;
+  const qsizetype lColon = pPath.indexOf(u':');
+  if (lColon <= 0)
+    return false;
+  const QString lHost = pPath.left(lColon);
+  // "C:\dados\BANCO.FDB" is a drive, "/dados/a:b.fdb" and "./a:b.fdb" are files.
+  if (lHost.size() == 1 && pPath.size() > 2 && (pPath[2] == u'\\' || pPath[2] == u'/'))
+    return false;
+  return !lHost.startsWith(u'/') && !lHost.startsWith(u'.');
+}
+
+bool OpenLocalDatabase(QSqlDatabase& pDatabase, const QString& pPath, const QString& pLocalServer)
+{
+  pDatabase.close();
+  if (!pLocalServer.isEmpty() && !pPath.isEmpty() && !NamesDatabaseServer(pPath))
+  {
+    pDatabase.setDatabaseName(pLocalServer + u':' + QFileInfo(pPath).absoluteFilePath());
+    if (pDatabase.open())
+      return true;
+    if (!NoServerAnswered(pDatabase.lastError()))
+      return false;
+  }
+  pDatabase.setDatabaseName(pPath);
+  return pDatabase.open();
+}
