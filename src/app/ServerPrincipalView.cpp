@@ -1,5 +1,6 @@
 #include "app/ServerPrincipalView.h"
 
+#include "app/AutoSynchronizer.h"
 #include "app/base/FileVersion.h"
 #include "app/base/Platform.h"
 #include "app/base/Preloader.h"
@@ -11,6 +12,8 @@
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "config/ServerConfig.h"
+#include "db/ServerDatabase.h"
+#include "db/ServerSincronizacao.h"
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 #include "update/UpdateCheck.h"
@@ -76,6 +79,8 @@ TServerPrincipalView::TServerPrincipalView(QWidget* pParent) : QMainWindow(pPare
   lLayout->addWidget(MdiArea, 1);
   setCentralWidget(lCentral);
   CreateStatusBar();
+  FAutoSynchronizer = new TAutoSynchronizer(this);
+  connect(FAutoSynchronizer, &TAutoSynchronizer::Finished, this, &TServerPrincipalView::AutoSynchronizationFinished);
 
   TmrDataHora = new QTimer(this);
   TmrDataHora->setObjectName(QStringLiteral("TmrDataHora"));
@@ -186,6 +191,11 @@ void TServerPrincipalView::CreateStatusBar()
     statusBar()->addWidget(lPanel, lIndex == 2 ? 1 : 0);
     StatusBarPanels[lIndex] = lPanel;
   }
+  LblSincronizacao = new QLabel(this);
+  LblSincronizacao->setObjectName(QStringLiteral("LblSincronizacao"));
+  LblSincronizacao->setFrameShape(QFrame::StyledPanel);
+  LblSincronizacao->hide();
+  statusBar()->addPermanentWidget(LblSincronizacao);
 }
 
 void TServerPrincipalView::showEvent(QShowEvent* pEvent)
@@ -208,6 +218,39 @@ void TServerPrincipalView::FormShow()
   if (!lConfig.AppLogo().isEmpty() && QFileInfo::exists(lConfig.AppLogo()))
     MdiArea->SetLogo(QPixmap(lConfig.AppLogo()));
   UpdateServer();
+  StartAutoSynchronization();
+}
+
+void TServerPrincipalView::StartAutoSynchronization()
+{
+  const int lMinutes = TServerConfig::Instance().AutoSyncMinutes();
+  FAutoSynchronizer->Start(lMinutes);
+  if (lMinutes <= 0)
+    return;
+  QString lText = QStringLiteral("Sincronização automática: a cada %1 min").arg(lMinutes);
+  try
+  {
+    qint64 lPendentes = 0;
+    for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
+      lPendentes += lEvento.TotalOffline();
+    lText += QStringLiteral(" | Pendentes: %1").arg(lPendentes);
+  }
+  catch (...)
+  {
+    // The count comes with the first run.
+  }
+  LblSincronizacao->setText(lText);
+  LblSincronizacao->show();
+}
+
+void TServerPrincipalView::AutoSynchronizationFinished()
+{
+  LblSincronizacao->setText(AutoSyncStatusText(FAutoSynchronizer->LastRun(), FAutoSynchronizer->LastResult()));
+  LblSincronizacao->setToolTip(FAutoSynchronizer->LastResult().Message);
+  LblSincronizacao->show();
+  for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList())
+    if (auto* lView = qobject_cast<TServerSynchronizeView*>(lSubWindow->widget()))
+      lView->RefreshPendencias();
 }
 
 void TServerPrincipalView::UpdateServer()
@@ -268,8 +311,8 @@ void TServerPrincipalView::ActSincronizarDadosExecute()
                           QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
                           TResponse::reNo) != TResponse::reYes)
                     return;
-                  TSynchronizeAction lAction = InitialSynchronizeAction();
-                  if (ExecuteSynchronizeAction(lAction, PreloaderSynchronizeShell()) !=
+                  if (RunSynchronizeInBackground([](const TProgress* pProgress)
+                                                 { return InitialSynchronizeAction(pProgress); }) !=
                       TSynchronizeResult::srDone)
                     return;
                   QCoreApplication::processEvents();

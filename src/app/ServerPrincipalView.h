@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QTimer;
 class QToolButton;
+class TAutoSynchronizer;
 
 // The MDI area of the main window; it shows the configured logo centred
 // behind the child windows.
@@ -64,7 +65,11 @@ public:
   QAction* ActWebSite = nullptr;
   TLogoMdiArea* MdiArea = nullptr;
   QLabel* StatusBarPanels[3] = {};
+  // The last automatic synchronisation and the rows still offline; hidden
+  // while it is turned off.
+  QLabel* LblSincronizacao = nullptr;
   QTimer* TmrDataHora = nullptr;
+  TAutoSynchronizer* AutoSynchronizer() const { return FAutoSynchronizer; }
 
 public Q_SLOTS:
   // Runs once when the window is first shown (queued from the show event, so
@@ -88,6 +93,9 @@ private:
   QToolButton* NewNavigationItem(const QString& pName, QAction* pAction);
   void OpenLink(const QString& pLink, const QString& pEmptyText);
   void UpdateServer();
+  void StartAutoSynchronization();
+  void AutoSynchronizationFinished();
 
   bool FShown = false;
+  TAutoSynchronizer* FAutoSynchronizer = nullptr;
 };

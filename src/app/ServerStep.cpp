@@ -1,7 +1,51 @@
 #include "app/ServerStep.h"
 
 #include "app/base/Preloader.h"
+#include "db/ServerDatabase.h"
+#include "db/SynchronizationLock.h"
 #include "sync/ServerServidorBC.h"
+#include "web/WebTimeouts.h"
+
+#include <QScopeGuard>
+
+#include <optional>
+
+namespace
+{
+const QString CVerificandoInternet = QStringLiteral("Verificando conexão de internet...");
+const QString CVerificandoServidor = QStringLiteral("Verificando situação do servidor...");
+
+// The checks and the busy texts of an action on a worker thread: each says
+// what it does through the progress instead of showing the window itself.
+// Database work on a worker thread opens the thread's own connection (and
+// server component); they go before the thread ends.
+template <typename F> void WithThreadConnection(F&& pWork)
+{
+  const auto lFree = qScopeGuard([] {
+    FreeServerServidorBC();
+    FreeServerConnection();
+  });
+  pWork();
+}
+
+TSynchronizeShell BackgroundSynchronizeShell(const TProgress& pProgress)
+{
+  TSynchronizeShell lShell;
+  lShell.IsConnectedInternet = [&pProgress] {
+    pProgress.Report(CVerificandoInternet, 0, 0);
+    return Preloader::CheckInternet();
+  };
+  lShell.WebServerOnline = [&pProgress] {
+    pProgress.Report(CVerificandoServidor, 0, 0);
+    return Preloader::CheckWebServer();
+  };
+  lShell.Run = [&pProgress](const std::function<void()>& pProc, const QString& pText) {
+    pProgress.Report(pText, 0, 0);
+    pProc();
+  };
+  return lShell;
+}
+} // namespace
 
 TSynchronizeShell PreloaderSynchronizeShell()
 {
@@ -12,22 +56,54 @@ TSynchronizeShell PreloaderSynchronizeShell()
   return lShell;
 }
 
+TSynchronizeResult RunSynchronizeInBackground(
+    const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
+{
+  const TSynchronizeAction lTexts = pMakeAction(nullptr);
+  TSynchronizeOutcome lOutcome;
+  try
+  {
+    Preloader::RunInBackground(
+        [&pMakeAction, &lOutcome](const TProgress& pProgress) {
+          WithThreadConnection([&] {
+            lOutcome = PerformSynchronizeAction(pMakeAction(&pProgress), BackgroundSynchronizeShell(pProgress));
+          });
+        },
+        CVerificandoInternet);
+  }
+  catch (...)
+  {
+    lOutcome = {TSynchronizeResult::srFailed, CurrentExceptionMessage()};
+  }
+  ReportSynchronizeOutcome(lTexts, lOutcome);
+  return lOutcome.Result;
+}
+
 void RunServerStep()
 {
-  TServerServidorBC& lServidorBC = ServerServidorBC();
-  if (!Preloader::IsConnectedInternet() || !Preloader::WebServerOnline())
-    return;
-  Preloader::Run(
-      [&lServidorBC]
-      {
+  ServerServidorBC();
+  Preloader::RunInBackground(
+      [](const TProgress& pProgress) {
+        const TWebTimeoutCap lCap = StartupTimeoutCap();
+        pProgress.Report(CVerificandoInternet, 0, 0);
+        if (!Preloader::CheckInternet())
+          return;
+        pProgress.Report(CVerificandoServidor, 0, 0);
+        if (!Preloader::CheckWebServer())
+          return;
+        pProgress.Report(QStringLiteral("Atualizando servidor..."), 0, 0);
         try
         {
-          lServidorBC.Download();
+          WithThreadConnection([] {
+            std::optional<TSynchronizationLock> lLock;
+            LockSynchronization(lLock);
+            ServerServidorBC().Download();
+          });
         }
         catch (...)
         {
           // The record stays as the last download left it; the next start tries again.
         }
       },
-      QStringLiteral("Atualizando servidor..."));
+      CVerificandoInternet);
 }

@@ -2,12 +2,21 @@
 
 #include "sync/SynchronizeActions.h"
 
-// The synchronisation actions' view of the busy window and the two checks.
+// The synchronisation actions' view of the busy window and the two checks, on
+// the GUI thread.
 TSynchronizeShell PreloaderSynchronizeShell();
+
+// An action made by pMakeAction (given the progress of the worker it runs on)
+// run off the GUI thread under the busy window, with its steps, progress and
+// "Cancelar"; its outcome is then reported on the GUI thread with the same
+// messages and log lines as there.
+TSynchronizeResult RunSynchronizeInBackground(
+    const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction);
 
 // The server step when the main window is first shown: the single server
 // component is obtained, which opens the local database and brings its schema
-// up to date (its failure propagates); then, when the internet and the web
-// system answer, this server's record is refreshed under the busy window,
-// silently ignoring any failure of the download.
+// up to date (its failure propagates); then, on a worker thread with short
+// web time-outs, when the internet and the web system answer, this server's
+// record is refreshed under the busy window, silently ignoring any failure
+// (another synchronisation running among them).
 void RunServerStep();

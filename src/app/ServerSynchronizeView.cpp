@@ -3,9 +3,11 @@
 #include "app/base/Resources.h"
 #include "app/base/ViewAction.h"
 #include "app/DataSetModel.h"
+#include "app/PendenciasModel.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
 #include "common/MessageContext.h"
+#include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 
 #include <QCoreApplication>
@@ -87,7 +89,8 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
 
   GrdEventos = new TEventosGrid(lPage);
   GrdEventos->setObjectName(QStringLiteral("GrdEventos"));
-  GrdEventos->setModel(FModel);
+  FPendencias = new TPendenciasModel(FModel, this);
+  GrdEventos->setModel(FPendencias);
   GrdEventos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GrdEventos->setSelectionBehavior(QAbstractItemView::SelectRows);
   GrdEventos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,6 +106,9 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   GrdEventos->setColumnWidth(3, 140);
   GrdEventos->setColumnWidth(4, 200);
   GrdEventos->setColumnWidth(5, 140);
+  for (int lColumn = FModel->columnCount(); lColumn < FPendencias->columnCount(); ++lColumn)
+    GrdEventos->setColumnWidth(lColumn, 110);
+  RefreshPendencias();
   if (FModel->rowCount() > 0)
     GrdEventos->selectRow(0);
 
@@ -175,7 +181,9 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
 
 TServerSynchronizeView::~TServerSynchronizeView()
 {
-  // The model listens to the controller's dataset: it goes first.
+  // The models listen to the controller's dataset: they go first.
+  delete FPendencias;
+  FPendencias = nullptr;
   delete FModel;
   FModel = nullptr;
 }
@@ -206,15 +214,33 @@ void TServerSynchronizeView::RunAction(bool pDownload)
   const qint64 lEventoId = SelectedEventoAberto();
   if (lEventoId < 0)
     return;
-  const TSynchronizeAction lAction = pDownload ? DownloadAction(lEventoId) : UploadAction(lEventoId);
+  const auto lMakeAction = [pDownload, lEventoId](const TProgress* pProgress) {
+    return pDownload ? DownloadAction(lEventoId, pProgress) : UploadAction(lEventoId, pProgress);
+  };
+  const TSynchronizeAction lAction = lMakeAction(nullptr);
   if (MessageContext().Question(lAction.QuestionText, TResponse::reNo) != TResponse::reYes)
     return;
-  if (ExecuteSynchronizeAction(lAction, PreloaderSynchronizeShell()) != TSynchronizeResult::srDone)
+  const TSynchronizeResult lResult = RunSynchronizeInBackground(lMakeAction);
+  RefreshPendencias();
+  if (lResult != TSynchronizeResult::srDone)
     return;
   QCoreApplication::processEvents();
   BringToFront();
   MessageContext().Show(lAction.SuccessText, TSeverity::svInfo);
   close();
+}
+
+void TServerSynchronizeView::RefreshPendencias()
+{
+  try
+  {
+    FPendencias->Refresh();
+  }
+  catch (...)
+  {
+    // The list itself stays usable; the counts come back with the next action.
+    Logger().Error(QStringLiteral("TServerSynchronizeView.RefreshPendencias: ") + CurrentExceptionMessage());
+  }
 }
 
 void TServerSynchronizeView::BtnDownloadClick()

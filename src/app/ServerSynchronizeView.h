@@ -8,12 +8,15 @@ class QPushButton;
 class QTableView;
 class QTabWidget;
 class TDataSetModel;
+class TPendenciasModel;
 class TServerSynchronizeCTR;
 
 // The synchronisation window: the open events in a grid, "Download" of the
 // picked event's sales, "Upload" of its offline movements, "Cancelar". A
 // successful action closes the window; a failure keeps it open. The event list
-// is read once, when the window is created.
+// is read once, when the window is created; beside each event, its offline
+// rows per kind and its last upload and download, read again after every
+// action.
 class TServerSynchronizeView final : public TServerBaseMDIChildView
 {
   Q_OBJECT
@@ -28,11 +31,14 @@ public:
   QPushButton* BtnDownload = nullptr;
   QPushButton* BtnUpload = nullptr;
   TDataSetModel* Model() const { return FModel; }
+  TPendenciasModel* PendenciasModel() const { return FPendencias; }
 
 public Q_SLOTS:
   void BtnDownloadClick();
   void BtnUploadClick();
   void BtnCancelarClick();
+  // Reads the offline counts and last exchanges of the events again.
+  void RefreshPendencias();
 
 protected:
   void showEvent(QShowEvent* pEvent) override;
@@ -44,4 +50,5 @@ private:
 
   std::unique_ptr<TServerSynchronizeCTR> FSynchronizeCTR;
   TDataSetModel* FModel = nullptr;
+  TPendenciasModel* FPendencias = nullptr;
 };

@@ -14,5 +14,13 @@ TServerConfig::TServerConfig()
   Bind(QStringLiteral("DatabasePassword"), &FDatabasePassword);
   Bind(QStringLiteral("InternetCheckUrl"), &FInternetCheckUrl);
   Bind(QStringLiteral("LocalDatabaseServer"), &FLocalDatabaseServer);
+  Bind(QStringLiteral("AutoSyncMinutes"), &FAutoSyncMinutes);
   Reload();
+}
+
+int TServerConfig::AutoSyncMinutes() const
+{
+  bool lOk = false;
+  const int lMinutes = FAutoSyncMinutes.trimmed().toInt(&lOk);
+  return lOk && lMinutes > 0 ? lMinutes : 0;
 }

@@ -31,6 +31,9 @@ public:
   }
   // The address the internet check tries.
   const QString& InternetCheckUrl() const { return FInternetCheckUrl; }
+  // Minutes between two automatic synchronisations of the desktop program;
+  // 0 (also empty or not a number) turns them off.
+  int AutoSyncMinutes() const;
 
 private:
   friend class TConfigInstance<TServerConfig>;
@@ -46,4 +49,5 @@ private:
   QString FDatabasePassword;
   QString FInternetCheckUrl;
   QString FLocalDatabaseServer;
+  QString FAutoSyncMinutes;
 };

@@ -16,7 +16,8 @@ class QSqlQuery;
 // Rollback act on the connection and do not nest. Until SetConnection gives it
 // an open connection, every use raises EDatabaseError.
 //
-// Single-threaded (GUI thread). It does not own the QSqlDatabase.
+// Used on one thread, the one whose connection it holds. It does not own the
+// QSqlDatabase.
 class TConnectionAdapter
 {
 public:

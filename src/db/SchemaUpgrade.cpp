@@ -104,6 +104,13 @@ QList<TUpgradeStep> UpgradeSteps()
             QStringLiteral("CREATE INDEX IDX_VEN_DTHR ON VENDA (VEN_DTHR);"))}},
     {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_DTHR"),
             QStringLiteral("CREATE INDEX IDX_FVE_DTHR ON FICHA_VENDA (FVE_DTHR);"))}},
+    // Per event and kind of exchange, the last successful one and the rows it
+    // moved; event 0 holds the row the synchronisation lock is taken on.
+    {{Table(QStringLiteral("SINCRONIZACAO"),
+            QStringLiteral("CREATE TABLE SINCRONIZACAO (SIN_EVE_ID INTEGER NOT NULL, SIN_TIPO VARCHAR(30) NOT NULL, "
+                           "SIN_DATA_HORA TIMESTAMP, SIN_QUANTIDADE INTEGER);")),
+      Constraint(QStringLiteral("SINCRONIZACAO"), QStringLiteral("PK_SINCRONIZACAO"),
+                 QStringLiteral("ALTER TABLE SINCRONIZACAO ADD CONSTRAINT PK_SINCRONIZACAO PRIMARY KEY (SIN_EVE_ID, SIN_TIPO);"))}},
   };
 }
 

@@ -9,8 +9,9 @@
 // Adds the objects that later versions of the local schema introduced: the
 // column ORGANIZADOR.ORG_LOGO_CABECALHO and the tables CAIXA,
 // INGRESSO_REIMPRESSAO, FICHA_REIMPRESSAO and FICHA_VIA with their keys,
-// references and sequences, and the indexes on the sale moments of VENDA and
-// FICHA_VENDA ("Índice IDX_VEN_DTHR criado"). Every object of a step (column, table,
+// references and sequences, the indexes on the sale moments of VENDA and
+// FICHA_VENDA ("Índice IDX_VEN_DTHR criado"), and SINCRONIZACAO (the
+// synchronisation's state) with its key. Every object of a step (column, table,
 // constraint, sequence, index) is tested in the system tables on its own and
 // created when missing, so a step that an earlier run left half done is
 // finished. Each statement is committed on its own. pOnStepExecuted is told

@@ -6,14 +6,31 @@
 
 #include <QCoreApplication>
 #include <QSqlError>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace
 {
-std::unique_ptr<TServerDatabase> GServerDatabase;
-std::unique_ptr<TConnectionAdapter> GServerConnection;
+// Qt Sql connections belong to the thread that opened them: every thread that
+// works on the database (the GUI thread, a synchronisation worker) has its own.
+thread_local std::unique_ptr<TServerDatabase> GServerDatabase;
+thread_local std::unique_ptr<TConnectionAdapter> GServerConnection;
 bool GPostRoutineAdded = false;
+std::atomic_int GWorkerConnections{0};
+
+bool IsMainThread()
+{
+  return QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread();
+}
+
+QString ThreadConnectionName()
+{
+  if (!QCoreApplication::instance() || IsMainThread())
+    return QStringLiteral("ServerDatabase");
+  return QStringLiteral("ServerDatabase.%1").arg(++GWorkerConnections);
+}
 } // namespace
 
 TServerDatabase::TServerDatabase(const QString& pConnectionName) : FConnectionName(pConnectionName)
@@ -68,13 +85,13 @@ TConnectionAdapter& ServerConnection()
 {
   if (GServerDatabase || GServerConnection)
     return *GServerConnection;
-  if (!GPostRoutineAdded && QCoreApplication::instance())
+  if (!GPostRoutineAdded && IsMainThread())
   {
     // The connection must go before the application object and its plugins.
     qAddPostRoutine(FreeServerConnection);
     GPostRoutineAdded = true;
   }
-  GServerDatabase = std::make_unique<TServerDatabase>();
+  GServerDatabase = std::make_unique<TServerDatabase>(ThreadConnectionName());
   GServerConnection = std::make_unique<TConnectionAdapter>();
   try
   {

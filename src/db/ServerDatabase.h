@@ -21,7 +21,7 @@ public:
 // opens the file through the embedded engine, "host:path" or
 // "host/port:path" reaches a Firebird server. Configures raises
 // EServerDatabaseException with the driver's message on any failure and is
-// logged through the aspect. GUI thread only.
+// logged through the aspect. Used on the thread that created it.
 class TServerDatabase : public TVaduBaseDatabase
 {
 public:
@@ -38,7 +38,9 @@ private:
   QString FConnectionName;
 };
 
-// The connection adapter of the process. The first call creates the data
+// The connection adapter of the calling thread (the GUI thread's is the
+// process's; a worker thread gets one of its own and frees it with
+// FreeServerConnection before it ends). The first call creates the data
 // module and the adapter, configures and opens the configured database, hands
 // the connection to the adapter and brings the schema up to date. When the
 // database does not open (or no path is configured) the failure reaches the
@@ -46,8 +48,9 @@ private:
 // every later call returns the same adapter at once (also after a failed
 // upgrade statement: the connection stays usable).
 TConnectionAdapter& ServerConnection();
-// The data module, or nullptr before the first ServerConnection().
+// The calling thread's data module, or nullptr before its first ServerConnection().
 TServerDatabase* ServerDatabase();
-// Drops the data module and the adapter so that the next ServerConnection()
-// starts again (tests, and the end of the process).
+// Drops the calling thread's data module and adapter so that the next
+// ServerConnection() starts again (tests, the end of a worker, the end of the
+// process).
 void FreeServerConnection();

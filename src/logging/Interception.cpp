@@ -2,6 +2,7 @@
 
 #include "logging/Logger.h"
 
+#include <QMutex>
 #include <QSet>
 
 namespace
@@ -10,6 +11,13 @@ bool& Registered()
 {
   static bool lRegistered = false;
   return lRegistered;
+}
+
+// Components are also made on synchronisation workers.
+QMutex& WovenObjectsMutex()
+{
+  static QMutex lMutex;
+  return lMutex;
 }
 
 QSet<const TWovenObject*>& WovenObjects()
@@ -53,11 +61,13 @@ TWovenObject::~TWovenObject()
 
 void TWovenObject::Weave()
 {
+  const QMutexLocker lLock(&WovenObjectsMutex());
   WovenObjects().insert(this);
 }
 
 void TWovenObject::Unweave()
 {
+  const QMutexLocker lLock(&WovenObjectsMutex());
   WovenObjects().remove(this);
 }
 
@@ -115,6 +125,7 @@ bool TLoggingAspect::IsRegistered()
 
 bool TLoggingAspect::IsWoven(const TWovenObject* pObject)
 {
+  const QMutexLocker lLock(&WovenObjectsMutex());
   return WovenObjects().contains(pObject);
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 
 #include <memory>
 
@@ -90,12 +91,15 @@ private:
       return;
     const QString lTime = QLocale::c().toString(Now(), QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz"));
     const auto lThread = static_cast<long>(syscall(SYS_gettid));
+    // Synchronisation workers write too; one line at a time.
+    const QMutexLocker lLock(&FMutex);
     FFile.Write(QStringLiteral("%1 [%2] Log4D (%3) - Log | Message:%4\r\n")
                     .arg(lTime, pLevelName, QString::number(lThread), pText));
   }
 
   TLogFile FFile;
   TLevel FLevel;
+  QMutex FMutex;
 };
 
 class TNullLogging final : public ILogging

@@ -4,7 +4,7 @@
 
 // The program's rolling log, Logs/Logs.txt in the program folder, configured by
 // Logs.properties. Two levels are used: Info for the aspect's entry and exit
-// lines, Error for everything else. GUI thread only.
+// lines, Error for everything else. Any thread may write.
 class ILogging
 {
 public:

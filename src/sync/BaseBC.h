@@ -12,7 +12,8 @@
 // turn its objects into rows of the local database and rows back into objects.
 // Each component is bound to exactly one data access object, its persistence,
 // which it owns unless told otherwise. A component lives for one operation
-// (the server component excepted) and is used on the GUI thread only.
+// (the server component excepted) and is used on the thread that created it,
+// whose own connection its persistence works on.
 
 VADU_DECLARE_EXCEPTION(EVaduBaseBCException, Exception)
 VADU_DECLARE_EXCEPTION(EServerBaseBCException, EVaduBaseBCException)

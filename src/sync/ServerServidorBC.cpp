@@ -1,11 +1,13 @@
 #include "sync/ServerServidorBC.h"
 
+#include "db/ServerDatabase.h"
 #include "sync/ServerEquipamentoBC.h"
 #include "web/ServidorResource.h"
 
 namespace
 {
-std::unique_ptr<TServerServidorBC> GServidorBC;
+// One per thread that synchronises, like the connection its data access object uses.
+thread_local std::unique_ptr<TServerServidorBC> GServidorBC;
 } // namespace
 
 TServerServidorBC::TServerServidorBC()
@@ -93,6 +95,9 @@ void TServerServidorBC::Save(const TServidorDTO& pObj)
 
 TServerServidorBC& ServerServidorBC()
 {
+  // The thread's connection is made first, so that it outlives the component
+  // when a worker thread ends without freeing them.
+  ServerConnection();
   if (!GServidorBC)
     GServidorBC = std::make_unique<TServerServidorBC>();
   return *GServidorBC;

@@ -45,7 +45,10 @@ private:
   std::unique_ptr<TServerEquipamentoBC> FEquipamentoBC;
 };
 
-// The single server component of the process, created on first call.
+// The single server component of the calling thread (the GUI thread's is the
+// process's; a synchronisation worker has one on its own connection), created
+// on first call.
 TServerServidorBC& ServerServidorBC();
-// Frees the single server component (the end of the process, and tests).
+// Frees the calling thread's server component (the end of a worker or of the
+// process, and tests).
 void FreeServerServidorBC();

@@ -1,11 +1,17 @@
 #include "sync/SynchronizeActions.h"
 
+#include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "config/WebConfig.h"
+#include "db/ServerDatabase.h"
+#include "db/ServerSincronizacao.h"
+#include "db/SynchronizationLock.h"
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
+
+#include <optional>
 
 namespace
 {
@@ -15,6 +21,26 @@ void RunBusy(const TSynchronizeShell& pShell, const std::function<void()>& pProc
     pShell.Run(pProc, pText);
   else
     pProc();
+}
+
+QString SemInternetText()
+{
+  return QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!");
+}
+
+QString ServidorForaText()
+{
+  return QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!");
+}
+
+// One upload kind of an event, recorded as the kind's last successful
+// exchange with the rows that were offline when it began.
+void UploadAndRecord(qint64 pEventoId, TSincronizacaoTipo pTipo, void (*pUpload)(qint64, const TProgress*),
+                     const TProgress* pProgress)
+{
+  const qint64 lOffline = CountOffline(ServerConnection(), pEventoId, pTipo);
+  pUpload(pEventoId, pProgress);
+  RecordSincronizacao(ServerConnection(), pEventoId, pTipo, lOffline, Now());
 }
 } // namespace
 
@@ -27,6 +53,7 @@ TSynchronizeAction InitialSynchronizeAction(const TProgress* pProgress)
   lAction.FailureText = QStringLiteral("Não foi possível sincronizar os dados: ");
   lAction.Steps = [pProgress] {
     DownloadPontosVenda(pProgress);
+    CheckCancelled(pProgress);
     DownloadEventos(pProgress);
   };
   return lAction;
@@ -42,6 +69,8 @@ TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress)
   lAction.FailureText = QStringLiteral("Não foi possível fazer o download: ");
   lAction.Steps = [pEventoId, pProgress] {
     ServerServidorBC().Download();
+    CheckCancelled(pProgress);
+    const qint64 lAntes = CountVendas(ServerConnection(), pEventoId);
     try
     {
       DownloadVendas(pEventoId, pProgress);
@@ -50,6 +79,8 @@ TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress)
     {
       // The web system has no sale of the event yet: nothing to download.
     }
+    RecordSincronizacao(ServerConnection(), pEventoId, TSincronizacaoTipo::stDownloadVendas,
+                        CountVendas(ServerConnection(), pEventoId) - lAntes, Now());
   };
   return lAction;
 }
@@ -63,49 +94,86 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeView.BtnUploadClick: ");
   lAction.FailureText = QStringLiteral("Não foi possível fazer o upload: ");
   lAction.Steps = [pEventoId, pProgress] {
-    UploadVendas(pEventoId, pProgress);
-    UploadCaixas(pEventoId, pProgress);
-    UploadFichas(pEventoId, pProgress);
-    UploadCaixasEquipamentos(pEventoId, pProgress);
-    UploadReimpressoes(pEventoId, pProgress);
+    // A cancel stops between kinds: what was accepted stays online.
+    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadVendas, &UploadVendas, pProgress);
+    CheckCancelled(pProgress);
+    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixas, &UploadCaixas, pProgress);
+    CheckCancelled(pProgress);
+    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadFichas, &UploadFichas, pProgress);
+    CheckCancelled(pProgress);
+    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixasEquipamentos, &UploadCaixasEquipamentos, pProgress);
+    CheckCancelled(pProgress);
+    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadReimpressoes, &UploadReimpressoes, pProgress);
   };
   return lAction;
 }
 
-TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell)
+TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell)
 {
   if (!pShell.IsConnectedInternet())
-  {
-    MessageContext().Show(QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"),
-                          TSeverity::svError);
-    return TSynchronizeResult::srOffline;
-  }
+    return {TSynchronizeResult::srOffline, SemInternetText()};
   // Settings that cannot name a web system are no web system that is down.
   if (const QString lProblem = TWebConfig::Instance().SettingsProblem(); !lProblem.isEmpty())
-  {
-    MessageContext().Show(lProblem, TSeverity::svError);
-    return TSynchronizeResult::srOffline;
-  }
+    return {TSynchronizeResult::srOffline, lProblem};
   if (!pShell.WebServerOnline())
-  {
-    MessageContext().Show(QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"),
-                          TSeverity::svError);
-    return TSynchronizeResult::srOffline;
-  }
+    return {TSynchronizeResult::srOffline, ServidorForaText()};
   try
   {
     if (!pShell.IsConnectedInternet() || !pShell.WebServerOnline())
       throw Exception(QStringLiteral("Sem conexão de internet ou servidor web offline!"));
-    RunBusy(pShell, pAction.Steps, pAction.BusyText);
-    return TSynchronizeResult::srDone;
+    std::optional<TSynchronizationLock> lLock;
+    RunBusy(
+        pShell,
+        [&] {
+          if (pShell.TakeLock)
+            LockSynchronization(lLock, pShell.LockWait);
+          pAction.Steps();
+        },
+        pAction.BusyText);
+    return {TSynchronizeResult::srDone, QString()};
+  }
+  catch (const ESincronizacaoEmAndamento&)
+  {
+    return {TSynchronizeResult::srBusy, CurrentExceptionMessage()};
+  }
+  catch (const EOperacaoCancelada&)
+  {
+    // "Operação cancelada pelo usuário.", with how many rows an interrupted
+    // upload still left offline.
+    return {TSynchronizeResult::srCancelled, CurrentExceptionMessage()};
   }
   catch (...)
   {
-    const QString lMessage = CurrentExceptionMessage();
-    Logger().Error(pAction.LogPrefix + lMessage);
-    MessageContext().Show(pAction.FailureText + lMessage, TSeverity::svError);
-    return TSynchronizeResult::srFailed;
+    return {TSynchronizeResult::srFailed, CurrentExceptionMessage()};
   }
+}
+
+void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchronizeOutcome& pOutcome)
+{
+  switch (pOutcome.Result)
+  {
+  case TSynchronizeResult::srOffline:
+    MessageContext().Show(pOutcome.Message, TSeverity::svError);
+    break;
+  case TSynchronizeResult::srFailed:
+    Logger().Error(pAction.LogPrefix + pOutcome.Message);
+    MessageContext().Show(pAction.FailureText + pOutcome.Message, TSeverity::svError);
+    break;
+  case TSynchronizeResult::srBusy:
+  case TSynchronizeResult::srCancelled:
+    Logger().Error(pAction.LogPrefix + pOutcome.Message);
+    MessageContext().Show(pOutcome.Message, TSeverity::svWarn);
+    break;
+  case TSynchronizeResult::srDone:
+    break;
+  }
+}
+
+TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell)
+{
+  const TSynchronizeOutcome lOutcome = PerformSynchronizeAction(pAction, pShell);
+  ReportSynchronizeOutcome(pAction, lOutcome);
+  return lOutcome.Result;
 }
 
 bool IsEventoAberto(const QString& pSituacao)

@@ -7,10 +7,12 @@
 #include "common/Exception.h"
 #include "common/MessageContext.h"
 #include "common/ProgramFolder.h"
+#include "common/Progress.h"
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "update/PackageInstall.h"
 #include "web/VersaoResource.h"
+#include "web/WebTimeouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,12 +191,28 @@ void TVaduUpdateVersionView::CreateComponents()
 
 void TVaduUpdateVersionView::CheckVersion()
 {
-  if (!Preloader::IsConnectedInternet() || !Preloader::WebServerOnline())
+  // Off the GUI thread and with short time-outs: a web system that does not
+  // answer must not hold the start-up.
+  bool lOnline = false;
+  std::optional<TVersaoDTO> lVersao;
+  Preloader::RunInBackground(
+      [this, &lOnline, &lVersao](const TProgress& pProgress) {
+        const TWebTimeoutCap lCap = StartupTimeoutCap();
+        pProgress.Report(QStringLiteral("Verificando conexão de internet..."), 0, 0);
+        if (!Preloader::CheckInternet())
+          return;
+        pProgress.Report(QStringLiteral("Verificando situação do servidor..."), 0, 0);
+        if (!Preloader::CheckWebServer())
+          return;
+        lOnline = true;
+        lVersao = NewVersaoResource()->FindUltimaVersao(FAplicacao);
+      },
+      QStringLiteral("Verificando conexão de internet..."));
+  if (!lOnline)
   {
     return;
   }
   const QString lVersaoAtual = ExecutableVersion(QCoreApplication::applicationFilePath());
-  const std::optional<TVersaoDTO> lVersao = NewVersaoResource()->FindUltimaVersao(FAplicacao);
   if (!lVersao)
   {
     Logger().Error(cMsgNoVersao);

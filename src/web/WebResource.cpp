@@ -1,6 +1,7 @@
 #include "web/WebResource.h"
 
 #include "config/WebConfig.h"
+#include "web/WebTimeouts.h"
 
 #include <QUrl>
 
@@ -44,6 +45,7 @@ TWebResource::TWebResource()
   lSettings.ConnectTimeoutMs = 3000;
   lSettings.ReadTimeoutSeconds = lConfig.ReadTimeout();
   lSettings.CAFile = lConfig.CAFile();
+  TWebTimeoutCap::Apply(lSettings.ConnectTimeoutMs, lSettings.ReadTimeoutSeconds);
   FRESTClient = std::make_unique<TRESTfulClient>(lSettings);
 }
 

@@ -6,7 +6,9 @@
 #include "app/base/FileVersion.h"
 #include "app/base/Platform.h"
 #include "app/base/Preloader.h"
+#include "app/AutoSynchronizer.h"
 #include "app/DataSetModel.h"
+#include "app/PendenciasModel.h"
 #include "app/ServerDatabaseConfigView.h"
 #include "app/ServerPrincipalView.h"
 #include "app/ServerSynchronizeView.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -135,6 +138,9 @@ private Q_SLOTS:
   void DownloadSuccessClosesTheWindow();
   void UploadFailureKeepsTheWindowOpenAndLogs();
   void InitialSynchronizationOpensTheWindow();
+  void SlowUploadKeepsTheWindowAliveWithProgressAndCancel();
+  void CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem();
+  void AutomaticSynchronizationUploadsARowInsertedMeanwhile();
 
 private:
   QString DatabasePath() const { return FFolder->FilePath(QStringLiteral("VADUSERVER.FDB")); }
@@ -143,6 +149,8 @@ private:
   void Exec(const QString& pSql);
   // A main window with a database holding one open event, the web system up.
   void PrepareSynchronization(bool pWithOpenEvent);
+  // The main window's first show (update check, server step) has ended.
+  void WaitForFormShow();
   QString LogText() const;
 
   std::unique_ptr<TTempProgramFolder> FFolder;
@@ -714,6 +722,120 @@ void TShellTest::InitialSynchronizationOpensTheWindow()
   QVERIFY(lView);
   QCOMPARE(lView->Model()->rowCount(), 1);
   QCOMPARE(lView->Model()->FieldValue(0, QStringLiteral("EVE_NOME")).toString(), QStringLiteral("Feira"));
+}
+
+void TShellTest::WaitForFormShow()
+{
+  QTRY_VERIFY(FPrincipal->windowTitle() != QStringLiteral("Vadu | Servidor Local"));
+  QTRY_VERIFY(!Preloader::IsBusy());
+}
+
+void TShellTest::SlowUploadKeepsTheWindowAliveWithProgressAndCancel()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  // The web system accepts the sales but trickles its answer for a second.
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 200, QByteArray(400, ' '),
+                    {{"X-Websim-Trickle-Ms", "20"}});
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  int lTicks = 0;
+  QTimer lTicker;
+  connect(&lTicker, &QTimer::timeout, [&lTicks] { ++lTicks; });
+  lTicker.start(20);
+  bool lBusyShown = false;
+  bool lCancelShown = false;
+  bool lModal = false;
+  QTimer::singleShot(400, FWatchers.get(), [&] {
+    lBusyShown = Preloader::View()->isVisible();
+    lCancelShown = Preloader::View()->BtnCancelar->isVisible() && Preloader::View()->BtnCancelar->isEnabled();
+    lModal = Preloader::View()->isModal();
+  });
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+
+  QCOMPARE(FAppender->Texts().last(), QStringLiteral("Upload efetuado com sucesso!"));
+  QVERIFY(lBusyShown);
+  QVERIFY(lCancelShown);
+  QVERIFY2(lModal, "nothing else starts while the work runs");
+  QVERIFY2(lTicks > 20, qPrintable(QStringLiteral("%1 ticks").arg(lTicks)));
+  QVERIFY(!Preloader::View()->isVisible());
+}
+
+void TShellTest::CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem()
+{
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 41, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
+  WaitForFormShow();
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 200, QByteArray(400, ' '),
+                    {{"X-Websim-Trickle-Ms", "20"}});
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  TPendenciasModel* lCounts = lView->PendenciasModel();
+  const int lFirstCount = lView->Model()->columnCount();
+  QCOMPARE(lCounts->headerData(lFirstCount, Qt::Horizontal).toString(), QStringLiteral("Vendas Offline"));
+  QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount)).toLongLong(), 1);
+  QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
+
+  QTimer::singleShot(400, FWatchers.get(), [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+
+  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
+  QCOMPARE(lLast.Text, QStringLiteral("Operação cancelada pelo usuário."));
+  QCOMPARE(lLast.Severity, TSeverity::svWarn);
+  QVERIFY2(!lView.isNull(), "the window stays open");
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT (SELECT VEN_ONLINE FROM VENDA), (SELECT CAX_ONLINE FROM CAIXA) "
+                                     "FROM RDB$DATABASE")) &&
+          lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), 1); // accepted before the cancel
+  QCOMPARE(lQuery.value(1).toInt(), 0); // never sent
+  QStringList lPaths;
+  for (const auto& lRequest : FWeb->Requests())
+    lPaths.append(lRequest.Path);
+  QVERIFY(!lPaths.contains(QStringLiteral("/rest/caixa/add")));
+  // The counts were read again after the action.
+  QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount)).toLongLong(), 0);
+  QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
+  QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 5)).toString(), QString()); // no complete upload
+}
+
+void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
+{
+  PrepareSynchronization(false);
+  WaitForFormShow();
+  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
+  FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
+                "[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[],"
+                "\"fichas\":[],\"camarotes\":[]}]");
+  Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
+                      "VALUES (41, 'Festival', 'Aberto', 0)"));
+  // A point of sale records a cash movement while the program runs.
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 41, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
+
+  QSignalSpy lFinished(FPrincipal->AutoSynchronizer(), &TAutoSynchronizer::Finished);
+  QVERIFY(FPrincipal->AutoSynchronizer()->RunNow());
+  QVERIFY(lFinished.wait(60000));
+
+  QCOMPARE(int(FPrincipal->AutoSynchronizer()->LastResult().Result), int(TSynchronizeResult::srDone));
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT CAX_ONLINE FROM CAIXA")) && lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), 1);
+  QVERIFY2(FAppender->Entries().isEmpty(), "no box waits for a click");
+  const QString lStatus = FPrincipal->LblSincronizacao->text();
+  QVERIFY2(lStatus.startsWith(QStringLiteral("Sincronização automática: ")) && lStatus.contains(QStringLiteral(" OK")) &&
+               lStatus.endsWith(QStringLiteral("Pendentes: 0")),
+           qPrintable(lStatus));
+  QVERIFY(FPrincipal->LblSincronizacao->isVisible());
+
+  // A failing run is logged and shown in the status bar only.
+  FWeb->SetResponse(QStringLiteral("/rest/ponto-venda/all"), 500, "fora");
+  QVERIFY(FPrincipal->AutoSynchronizer()->RunNow());
+  QVERIFY(lFinished.wait(60000));
+  QVERIFY(FAppender->Entries().isEmpty());
+  QVERIFY2(FPrincipal->LblSincronizacao->text().contains(QStringLiteral("FALHOU: Catálogo: ")),
+           qPrintable(FPrincipal->LblSincronizacao->text()));
+  QVERIFY(LogText().contains(QStringLiteral("TServerAutoSynchronize.Catálogo: ")));
 }
 
 QTEST_MAIN(TShellTest)

@@ -37,7 +37,8 @@ protected:
 TEST_F(SchemaTest, BaseDatabaseLacksTheUpgradeObjectsAndTheFirstConnectionAddsThem)
 {
   for (const QString& lTable : {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"),
-                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA")})
+                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA"),
+                                QStringLiteral("SINCRONIZACAO")})
     EXPECT_FALSE(HasTable(lTable)) << qPrintable(lTable);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0")), 3);
@@ -45,7 +46,8 @@ TEST_F(SchemaTest, BaseDatabaseLacksTheUpgradeObjectsAndTheFirstConnectionAddsTh
   ServerConnection();
 
   for (const QString& lTable : {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"),
-                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA")})
+                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA"),
+                                QStringLiteral("SINCRONIZACAO")})
     EXPECT_TRUE(HasTable(lTable)) << qPrintable(lTable);
   for (const QString& lSequence : {QStringLiteral("SEQ_CAX_ID"), QStringLiteral("SEQ_IRE_ID"),
                                    QStringLiteral("SEQ_FRE_ID"), QStringLiteral("SEQ_FIV_ID")})
@@ -69,6 +71,8 @@ TEST_F(SchemaTest, EachStepReportsItselfOnce)
   EXPECT_EQ(Upgrade(), QStringList()); // the first call already upgraded
   Db().Execute(QStringLiteral("DROP TABLE FICHA_VIA"));
   EXPECT_EQ(Upgrade(), QStringList{QStringLiteral("Tabela FICHA_VIA criada")});
+  Db().Execute(QStringLiteral("DROP TABLE SINCRONIZACAO"));
+  EXPECT_EQ(Upgrade(), QStringList{QStringLiteral("Tabela SINCRONIZACAO criada")});
 }
 
 TEST_F(SchemaTest, MissingCaixaGetsItsKeyBothReferencesAndSequence)

@@ -5,7 +5,9 @@
 #include "update/UpdateVersionView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 namespace
 {
@@ -152,5 +154,31 @@ TEST_F(UpdateCheckTest, WithTheWebSystemDownTheCheckIsSilent)
   {
     EXPECT_NE(lRequest.Path, cVersaoPath);
   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(UpdateCheckTest, AWebSystemThatDoesNotAnswerDoesNotHoldTheStartUp)
+{
+  PublishVersion(NewerVersion(), InstallerUrl());
+  FSite.SetResponse(QStringLiteral("/rest/versao/VaduServer"), 200, "{}",
+                    {{"Content-Type", "application/json"}, {"X-Websim-Delay-Ms", "30000"}});
+  // The window keeps painting while the check waits.
+  int lTicks = 0;
+  QTimer lTicker;
+  QObject::connect(&lTicker, &QTimer::timeout, [&lTicks] { ++lTicks; });
+  lTicker.start(50);
+  QElapsedTimer lTimer;
+  lTimer.start();
+
+  EXPECT_FALSE(RunCheck());
+
+  EXPECT_LT(lTimer.elapsed(), 15000) << "the check gives up after its short read time-out";
+  EXPECT_GT(lTicks, 20) << "the GUI thread processed its events meanwhile";
+  const QStringList lLog = LogMessages();
+  ASSERT_EQ(lLog.size(), 1);
+  EXPECT_TRUE(lLog[0].startsWith(cLogPrefix)) << lLog[0].toStdString();
+  EXPECT_TRUE(FAppender->Entries().isEmpty());
 }
 } // namespace

@@ -7,6 +7,10 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace
 {
 const char* const cJsonType = "application/json;charset=utf-8";
@@ -177,18 +181,48 @@ void TWebSim::Handle(const httplib::Request& pRequest, httplib::Response& pRespo
 
   pResponse.status = lAnswer.Status;
   std::string lContentType = "text/plain";
+  int lDelayMs = 0;
+  int lTrickleMs = 0;
   for (const auto& [lName, lValue] : lAnswer.Headers)
   {
     if (lName.compare("Content-Type", Qt::CaseInsensitive) == 0)
     {
       lContentType = lValue.toStdString();
     }
+    else if (lName.compare("X-Websim-Delay-Ms", Qt::CaseInsensitive) == 0)
+    {
+      lDelayMs = lValue.toInt();
+    }
+    else if (lName.compare("X-Websim-Trickle-Ms", Qt::CaseInsensitive) == 0)
+    {
+      lTrickleMs = lValue.toInt();
+    }
     else
     {
       pResponse.set_header(lName.toStdString(), lValue.toStdString());
     }
   }
-  pResponse.set_content(lAnswer.Body.toStdString(), lContentType);
+  if (lDelayMs > 0)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(lDelayMs));
+  }
+  if (lTrickleMs > 0 && !lAnswer.Body.isEmpty())
+  {
+    // A slow web system: the body goes out a few bytes at a time.
+    const std::string lBody = lAnswer.Body.toStdString();
+    pResponse.set_content_provider(
+        lBody.size(), lContentType,
+        [lBody, lTrickleMs](size_t pOffset, size_t, httplib::DataSink& pSink)
+        {
+          std::this_thread::sleep_for(std::chrono::milliseconds(lTrickleMs));
+          pSink.write(lBody.data() + pOffset, std::min<size_t>(8, lBody.size() - pOffset));
+          return true;
+        });
+  }
+  else
+  {
+    pResponse.set_content(lAnswer.Body.toStdString(), lContentType);
+  }
   Record(pRequest, lAnswer.Status);
 }
 

@@ -2,18 +2,25 @@
 
 #include "app/base/Resources.h"
 #include "common/Internet.h"
+#include "common/Progress.h"
 #include "config/ServerConfig.h"
 #include "logging/Logger.h"
 #include "web/StatusResource.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 TPreloaderView::TPreloaderView(QWidget* pParent)
@@ -62,9 +69,28 @@ TPreloaderView::TPreloaderView(QWidget* pParent)
   LblPreloader->setAlignment(Qt::AlignCenter);
   LblPreloader->setStyleSheet(lTextStyle);
 
+  LblProgresso = new QLabel(lPanel2);
+  LblProgresso->setObjectName(QStringLiteral("LblProgresso"));
+  LblProgresso->setAlignment(Qt::AlignCenter);
+  LblProgresso->setStyleSheet(QStringLiteral("color: #5a5f66; font-size: 10pt;"));
+  LblProgresso->hide();
+  BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), lPanel2);
+  BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+  BtnCancelar->setAutoDefault(false);
+  BtnCancelar->hide();
+  connect(BtnCancelar, &QPushButton::clicked, this, [this] {
+    if (!FProgress)
+      return;
+    FProgress->Cancel();
+    BtnCancelar->setEnabled(false);
+    LblProgresso->setText(QStringLiteral("Cancelando..."));
+  });
+
   auto* lTexts = new QVBoxLayout;
   lTexts->addWidget(lLabel1);
   lTexts->addWidget(LblPreloader);
+  lTexts->addWidget(LblProgresso);
+  lTexts->addWidget(BtnCancelar, 0, Qt::AlignHCenter);
   auto* lPanel2Layout = new QHBoxLayout(lPanel2);
   lPanel2Layout->setContentsMargins(2, 2, 2, 2);
   lPanel2Layout->addWidget(lImage1);
@@ -77,8 +103,37 @@ TPreloaderView::TPreloaderView(QWidget* pParent)
   lInner->addWidget(lPanel2, 1);
 }
 
+void TPreloaderView::BeginBackgroundWork(TProgress& pProgress)
+{
+  FProgress = &pProgress;
+  LblProgresso->clear();
+  LblProgresso->show();
+  BtnCancelar->setEnabled(true);
+  BtnCancelar->show();
+  setFixedSize(412, 150);
+}
+
+void TPreloaderView::EndBackgroundWork()
+{
+  FProgress = nullptr;
+  LblProgresso->hide();
+  BtnCancelar->hide();
+  setFixedSize(412, 100);
+}
+
+void TPreloaderView::ShowStep(const QString& pStep, qint64 pDone, qint64 pTotal)
+{
+  if (!pStep.isEmpty())
+    LblPreloader->setText(pStep);
+  if (FProgress && FProgress->IsCancelled())
+    return;
+  LblProgresso->setText(pTotal > 0 ? QStringLiteral("%1 de %2").arg(pDone).arg(pTotal) : QString());
+}
+
 namespace
 {
+bool GBusy = false;
+
 std::unique_ptr<TPreloaderView>& ViewSlot()
 {
   static std::unique_ptr<TPreloaderView> lView;
@@ -135,6 +190,9 @@ TPreloaderView* Preloader::View()
 void Preloader::Run(const std::function<void()>& pProcedure, const QString& pText)
 {
   TPreloaderView& lView = *View();
+  const bool lWasBusy = GBusy;
+  GBusy = true;
+  const auto lRestore = qScopeGuard([lWasBusy] { GBusy = lWasBusy; });
   if (!pText.isEmpty())
   {
     lView.LblPreloader->setText(pText);
@@ -157,6 +215,70 @@ void Preloader::Run(const std::function<void()>& pProcedure, const QString& pTex
     throw;
   }
   HideBusyWindow(lView);
+}
+
+void Preloader::RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork, const QString& pText)
+{
+  TPreloaderView& lView = *View();
+  const bool lWasBusy = GBusy;
+  GBusy = true;
+  const auto lRestore = qScopeGuard([lWasBusy] { GBusy = lWasBusy; });
+  if (!pText.isEmpty())
+    lView.LblPreloader->setText(pText);
+  TProgress lProgress;
+  // Reports arrive on the worker thread; the window shows them on its own.
+  QPointer<TPreloaderView> lTarget(&lView);
+  lProgress.SetStepHandler([lTarget](const QString& pStep, qint64 pDone, qint64 pTotal) {
+    QMetaObject::invokeMethod(
+        lTarget.data(),
+        [lTarget, pStep, pDone, pTotal] {
+          if (lTarget)
+            lTarget->ShowStep(pStep, pDone, pTotal);
+        },
+        Qt::QueuedConnection);
+  });
+  lView.BeginBackgroundWork(lProgress);
+  CenterOnScreen(lView);
+  lView.setWindowModality(Qt::ApplicationModal);
+  lView.show();
+  lView.raise();
+  if (!QApplication::overrideCursor())
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+
+  std::exception_ptr lError;
+  std::unique_ptr<QThread> lThread(QThread::create([&pWork, &lProgress, &lError] {
+    try
+    {
+      pWork(lProgress);
+    }
+    catch (...)
+    {
+      lError = std::current_exception();
+    }
+  }));
+  QEventLoop lLoop;
+  QObject::connect(lThread.get(), &QThread::finished, &lLoop, &QEventLoop::quit);
+  lThread->start();
+  lLoop.exec();
+  if (!lThread->isFinished())
+  {
+    // The application is quitting: the work stops at its next check.
+    lProgress.Cancel();
+    lThread->wait();
+  }
+  lThread.reset();
+  // Reports still queued must not reach a progress that is gone.
+  QCoreApplication::sendPostedEvents(&lView, QEvent::MetaCall);
+  lView.EndBackgroundWork();
+  HideBusyWindow(lView);
+  lView.setWindowModality(Qt::NonModal);
+  if (lError)
+    std::rethrow_exception(lError);
+}
+
+bool Preloader::IsBusy()
+{
+  return GBusy;
 }
 
 bool Preloader::IsConnectedInternet()
@@ -195,6 +317,31 @@ bool Preloader::WebServerOnline()
     lResult = false;
   }
   return lResult;
+}
+
+bool Preloader::CheckInternet()
+{
+  try
+  {
+    return IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl());
+  }
+  catch (...)
+  {
+    return false;
+  }
+}
+
+bool Preloader::CheckWebServer()
+{
+  try
+  {
+    const auto& lCheck = WebServerCheckSlot();
+    return lCheck ? lCheck() : IsWebServerOnline();
+  }
+  catch (...)
+  {
+    return false;
+  }
 }
 
 void Preloader::SetWebServerCheck(std::function<bool()> pCheck)

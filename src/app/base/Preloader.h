@@ -6,6 +6,8 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
+class TProgress;
 
 // The busy window: a small frameless window centred on the screen that says
 // what the program is doing while a long operation runs on the GUI thread.
@@ -16,7 +18,18 @@ class TPreloaderView final : public QWidget
 public:
   explicit TPreloaderView(QWidget* pParent = nullptr);
 
+  // Work on a worker thread: the progress line and "Cancelar" are shown.
+  void BeginBackgroundWork(TProgress& pProgress);
+  void EndBackgroundWork();
+  // A step the work reported: its text, and "i de n" when it counts units.
+  void ShowStep(const QString& pStep, qint64 pDone, qint64 pTotal);
+
   QLabel* LblPreloader = nullptr;
+  QLabel* LblProgresso = nullptr;
+  QPushButton* BtnCancelar = nullptr;
+
+private:
+  TProgress* FProgress = nullptr;
 };
 
 // The busy facility and the two checks that precede every exchange with the
@@ -36,9 +49,22 @@ public:
   // exception of pProcedure through. The cursor is the hourglass meanwhile.
   static void Run(const std::function<void()>& pProcedure, const QString& pText);
 
+  // Runs pWork on a worker thread of its own while the busy window shows
+  // pText, the steps pWork reports ("i de n") and "Cancelar", which asks pWork
+  // to stop. The GUI thread keeps processing its events (the windows repaint
+  // and move) but the busy window is application-modal, so no other action
+  // starts meanwhile. Returns when pWork ended; its exception reaches the
+  // caller. pWork must not touch widgets.
+  static void RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork, const QString& pText);
+  // True while Run or RunInBackground works.
+  static bool IsBusy();
+
   // Never fail: every problem is the answer false.
   static bool IsConnectedInternet();
   static bool WebServerOnline();
+  // The same two checks without the busy window, for work on a worker thread.
+  static bool CheckInternet();
+  static bool CheckWebServer();
 
   // Replaces the question "is the web system up" (tests); an empty function
   // restores the web system's status resource.

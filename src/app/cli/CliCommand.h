@@ -11,6 +11,8 @@
 constexpr int CliSuccess = 0;
 constexpr int CliFailure = 1;
 constexpr int CliUsageError = 2;
+// Another synchronisation of the same database was running.
+constexpr int CliBusy = 3;
 
 // Where a command writes: its results to Out, failures to Err.
 struct TCliOutput

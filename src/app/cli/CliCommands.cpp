@@ -2,6 +2,7 @@
 
 #include "app/cli/DbCommands.h"
 #include "app/cli/ReportCommands.h"
+#include "app/cli/SyncAllCommands.h"
 #include "app/cli/SyncCommands.h"
 
 TCliCommands AllCliCommands()
@@ -13,6 +14,7 @@ TCliCommands AllCliCommands()
   };
   lAdd(DbCommands());
   lAdd(SyncCommands());
+  lAdd(SyncAllCommands());
   lAdd(ReportCommands());
   Q_UNUSED(lAdd);
   return lCommands;

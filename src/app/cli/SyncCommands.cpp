@@ -15,8 +15,6 @@
 
 #include <unistd.h>
 
-namespace
-{
 // The command line's connectivity checks: the same two as the windows', with
 // no busy window. The cause of a failed check goes to the log and to pCause.
 TSynchronizeShell CliShell(QString& pCause)
@@ -50,6 +48,8 @@ TSynchronizeShell CliShell(QString& pCause)
   return lShell;
 }
 
+namespace
+{
 // Progress of a long command on standard error, only when a person watches it
 // there (a terminal): one line rewritten in place, "step: i de n", ended when
 // the command ends. Scripts reading standard error see no progress lines.
@@ -128,6 +128,8 @@ int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput, TCliProgre
   // The warning says the web system is out of reach; the line after it says why.
   if (lResult == TSynchronizeResult::srOffline && !lCause.isEmpty())
     pOutput.Err << "Causa: " << lCause << "\n";
+  if (lResult == TSynchronizeResult::srBusy)
+    return CliBusy;
   if (lResult != TSynchronizeResult::srDone)
     return CliFailure;
   if (!pAction.SuccessText.isEmpty())

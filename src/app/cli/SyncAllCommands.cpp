@@ -1,0 +1,118 @@
+#include "app/cli/SyncAllCommands.h"
+
+#include "app/cli/SyncCommands.h"
+#include "common/Conversions.h"
+#include "common/MessageContext.h"
+#include "db/ServerDatabase.h"
+#include "db/ServerSincronizacao.h"
+#include "sync/ServerServidorBC.h"
+#include "sync/SynchronizeAll.h"
+
+#include <QScopeGuard>
+
+namespace
+{
+// Each command leaves the process as it found it.
+void FreeCommandState()
+{
+  FreeServerServidorBC();
+  FreeServerConnection();
+}
+
+QString TimeText(const QDateTime& pValue)
+{
+  return pValue.isValid() ? DateTimeToText(pValue) : QString();
+}
+
+int Status(TCliOutput& pOutput)
+{
+  try
+  {
+    const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+    QStringList lHeader = {QStringLiteral("Id"), QStringLiteral("Evento")};
+    for (TSincronizacaoTipo lTipo : CUploadTipos)
+      lHeader.append(PendenciaCaption(lTipo));
+    lHeader << QStringLiteral("Último Upload") << QStringLiteral("Último Download");
+    pOutput.Out << lHeader.join(u'\t') << "\n";
+    for (const TEventoPendencias& lEvento : lEventos)
+    {
+      QStringList lValues = {QString::number(lEvento.EventoId), lEvento.EventoNome};
+      for (qint64 lCount : lEvento.Offline)
+        lValues.append(QString::number(lCount));
+      lValues << TimeText(lEvento.UltimoUpload) << TimeText(lEvento.UltimoDownload);
+      pOutput.Out << lValues.join(u'\t') << "\n";
+    }
+    return CliSuccess;
+  }
+  catch (...)
+  {
+    pOutput.Err << CurrentExceptionMessage() << "\n";
+    return CliFailure;
+  }
+}
+
+int SyncAll(TCliOutput& pOutput)
+{
+  QString lCause;
+  const TSynchronizeAllResult lResult =
+      SynchronizeAll(CliShell(lCause), nullptr, [&pOutput](const TSynchronizeAllStep& pStep) {
+        ReportSynchronizeOutcome(pStep.Action, pStep.Outcome);
+        if (pStep.Outcome.Result == TSynchronizeResult::srDone)
+          pOutput.Out << pStep.Name << ": OK\n";
+        else
+          pOutput.Out << pStep.Name << ": FALHOU: " << pStep.Outcome.Message << "\n";
+        pOutput.Out.flush();
+      });
+  switch (lResult.Result)
+  {
+  case TSynchronizeResult::srDone:
+    pOutput.Out << "Pendentes: " << lResult.PendingRows << "\n";
+    return CliSuccess;
+  case TSynchronizeResult::srBusy:
+    MessageContext().Show(lResult.Message, TSeverity::svWarn);
+    return CliBusy;
+  case TSynchronizeResult::srOffline:
+    MessageContext().Show(lResult.Message, TSeverity::svError);
+    if (!lCause.isEmpty())
+      pOutput.Err << "Causa: " << lCause << "\n";
+    return CliFailure;
+  case TSynchronizeResult::srFailed:
+  case TSynchronizeResult::srCancelled:
+    if (!lResult.StepsRan)
+      MessageContext().Show(lResult.Message, TSeverity::svError);
+    if (lResult.PendingRows >= 0)
+      pOutput.Out << "Pendentes: " << lResult.PendingRows << "\n";
+    return CliFailure;
+  }
+  return CliFailure;
+}
+} // namespace
+
+TCliCommands SyncAllCommands()
+{
+  TCliCommands lCommands;
+  lCommands.push_back({QStringLiteral("sync all"), QString(),
+                       QStringLiteral("servidor, catálogo, upload e download de cada evento aberto (saída 3: "
+                                      "outra sincronização em andamento)"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         if (!pArgs.isEmpty())
+                         {
+                           pOutput.Err << "Uso: vaduserver-cli sync all\n";
+                           return CliUsageError;
+                         }
+                         const auto lScope = qScopeGuard(&FreeCommandState);
+                         return SyncAll(pOutput);
+                       }});
+  lCommands.push_back({QStringLiteral("status"), QString(),
+                       QStringLiteral("linhas offline por tipo e últimos upload e download de cada evento aberto"),
+                       [](const QStringList& pArgs, TCliOutput& pOutput) {
+                         if (!pArgs.isEmpty())
+                         {
+                           pOutput.Err << "Uso: vaduserver-cli status\n";
+                           return CliUsageError;
+                         }
+                         const auto lScope = qScopeGuard(&FreeCommandState);
+                         return Status(pOutput);
+                       }});
+  return lCommands;
+}

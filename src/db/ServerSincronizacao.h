@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/ConnectionAdapter.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// What is still offline per open event and when its exchanges last succeeded,
+// kept in SINCRONIZACAO (one row per event and kind of exchange). Works on
+// the connection it is given; raises EDatabaseError.
+
+// The kinds of exchange, the five uploads in the order they run.
+enum class TSincronizacaoTipo
+{
+  stDownloadVendas,
+  stUploadVendas,
+  stUploadCaixas,
+  stUploadFichas,
+  stUploadCaixasEquipamentos,
+  stUploadReimpressoes
+};
+
+constexpr std::array<TSincronizacaoTipo, 5> CUploadTipos = {
+    TSincronizacaoTipo::stUploadVendas, TSincronizacaoTipo::stUploadCaixas, TSincronizacaoTipo::stUploadFichas,
+    TSincronizacaoTipo::stUploadCaixasEquipamentos, TSincronizacaoTipo::stUploadReimpressoes};
+
+// The value of SIN_TIPO ("UploadFichas").
+QString SincronizacaoTipoText(TSincronizacaoTipo pTipo);
+// The caption of an upload kind's offline rows ("Fichas").
+QString PendenciaCaption(TSincronizacaoTipo pTipo);
+
+// One open event: its offline rows per upload kind (in CUploadTipos order) and
+// its last successful upload (the oldest of the five kinds' last successes,
+// invalid until each kind succeeded once) and sales download.
+struct TEventoPendencias
+{
+  qint64 EventoId = 0;
+  QString EventoNome;
+  std::array<qint64, 5> Offline{};
+  QDateTime UltimoUpload;
+  QDateTime UltimoDownload;
+
+  qint64 TotalOffline() const;
+};
+
+// The open events of the synchronisation window, newest id first.
+QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConnection);
+// The event's offline rows of one upload kind.
+qint64 CountOffline(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo);
+// The event's ticket sales held locally (a sales download moves the difference).
+qint64 CountVendas(TConnectionAdapter& pConnection, qint64 pEventoId);
+// Records a successful exchange of the event at pDataHora that moved pQuantidade rows.
+void RecordSincronizacao(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo,
+                         qint64 pQuantidade, const QDateTime& pDataHora);

@@ -1,0 +1,126 @@
+#include "sync/SynchronizeAll.h"
+
+#include "db/DataSet.h"
+#include "db/ServerDatabase.h"
+#include "db/ServerSincronizacao.h"
+#include "db/SynchronizationLock.h"
+#include "sync/OpenEventos.h"
+#include "sync/ServerServidorBC.h"
+
+#include <optional>
+
+namespace
+{
+TSynchronizeAction ServidorAction()
+{
+  TSynchronizeAction lAction;
+  lAction.BusyText = QStringLiteral("Atualizando servidor...");
+  lAction.LogPrefix = QStringLiteral("TServerSynchronizeAll.Servidor: ");
+  lAction.FailureText = QStringLiteral("Não foi possível atualizar o servidor: ");
+  lAction.Steps = [] { ServerServidorBC().Download(); };
+  return lAction;
+}
+
+// The step's checks were made once for the whole run, and the run holds the
+// lock; a step that loses the connection fails with the web client's message.
+TSynchronizeShell StepShell()
+{
+  TSynchronizeShell lShell;
+  lShell.IsConnectedInternet = [] { return true; };
+  lShell.WebServerOnline = [] { return true; };
+  lShell.TakeLock = false;
+  return lShell;
+}
+
+qint64 PendingRows()
+{
+  qint64 lTotal = 0;
+  for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
+    lTotal += lEvento.TotalOffline();
+  return lTotal;
+}
+} // namespace
+
+TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TProgress* pProgress,
+                                     const std::function<void(const TSynchronizeAllStep& pStep)>& pOnStep)
+{
+  if (!pChecks.IsConnectedInternet())
+    return {TSynchronizeResult::srOffline,
+            QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!")};
+  if (!pChecks.WebServerOnline())
+    return {TSynchronizeResult::srOffline, QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!")};
+
+  std::optional<TSynchronizationLock> lLock;
+  try
+  {
+    LockSynchronization(lLock, pChecks.LockWait);
+  }
+  catch (const ESincronizacaoEmAndamento&)
+  {
+    return {TSynchronizeResult::srBusy, CurrentExceptionMessage()};
+  }
+  catch (...)
+  {
+    return {TSynchronizeResult::srFailed, CurrentExceptionMessage()};
+  }
+
+  TSynchronizeAllResult lResult;
+  lResult.StepsRan = true;
+  const auto lRun = [&](const QString& pName, TSynchronizeAction pAction) {
+    TSynchronizeAllStep lStep{pName, std::move(pAction), {}};
+    lStep.Outcome = PerformSynchronizeAction(lStep.Action, StepShell());
+    if (lStep.Outcome.Result == TSynchronizeResult::srCancelled)
+      lResult.Result = TSynchronizeResult::srCancelled;
+    else if (lStep.Outcome.Result != TSynchronizeResult::srDone && lResult.Result == TSynchronizeResult::srDone)
+    {
+      lResult.Result = TSynchronizeResult::srFailed;
+      lResult.Message = pName + QStringLiteral(": ") + lStep.Outcome.Message;
+    }
+    if (pOnStep)
+      pOnStep(lStep);
+    return lResult.Result != TSynchronizeResult::srCancelled;
+  };
+
+  if (lRun(QStringLiteral("Servidor"), ServidorAction()) &&
+      lRun(QStringLiteral("Catálogo"), InitialSynchronizeAction(pProgress)))
+  {
+    QList<QPair<qint64, QString>> lEventos;
+    try
+    {
+      std::unique_ptr<TDataSet> lOpen = OpenEventos();
+      for (lOpen->First(); !lOpen->Eof(); lOpen->Next())
+        lEventos.append({lOpen->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt(),
+                         lOpen->FieldByName(QStringLiteral("EVE_NOME")).AsString()});
+    }
+    catch (...)
+    {
+      // Reported as the synchronisation window's list reports it.
+      TSynchronizeAction lListAction;
+      lListAction.LogPrefix = QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ");
+      TSynchronizeAllStep lStep{QStringLiteral("Eventos"), lListAction,
+                                {TSynchronizeResult::srFailed, CurrentExceptionMessage()}};
+      lResult.Result = TSynchronizeResult::srFailed;
+      lResult.Message = lStep.Name + QStringLiteral(": ") + lStep.Outcome.Message;
+      if (pOnStep)
+        pOnStep(lStep);
+    }
+    for (const auto& [lId, lNome] : lEventos)
+    {
+      const QString lName = QStringLiteral("Evento %1 (%2)").arg(lId).arg(lNome);
+      if (!lRun(lName + QStringLiteral(" upload"), UploadAction(lId, pProgress)) ||
+          !lRun(lName + QStringLiteral(" download"), DownloadAction(lId, pProgress)))
+        break;
+    }
+  }
+  if (lResult.Result == TSynchronizeResult::srCancelled)
+    lResult.Message = OperacaoCanceladaText();
+  try
+  {
+    lResult.PendingRows = PendingRows();
+  }
+  catch (...)
+  {
+    lResult.PendingRows = -1;
+  }
+  return lResult;
+}

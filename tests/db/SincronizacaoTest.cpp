@@ -1,0 +1,135 @@
+// The synchronisation's state in the database: the lock two synchronisations
+// of one database meet at, and what is still offline per open event.
+#include "DbTest.h"
+#include "DbRows.h"
+
+#include "db/ServerDatabase.h"
+#include "db/ServerSincronizacao.h"
+#include "db/SynchronizationLock.h"
+
+#include <QElapsedTimer>
+
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+class SincronizacaoTest : public TDbTest
+{
+protected:
+  void SetUp() override
+  {
+    TDbTest::SetUp();
+    if (!IsSkipped())
+      ServerConnection(); // the schema upgrade adds SINCRONIZACAO
+  }
+};
+} // namespace
+
+TEST_F(SincronizacaoTest, SecondLockWaitsThenReportsTheRunningSynchronisation)
+{
+  std::optional<TSynchronizationLock> lFirst(std::in_place, 1s);
+  QElapsedTimer lTimer;
+  lTimer.start();
+  try
+  {
+    TSynchronizationLock lSecond(1s);
+    FAIL() << "the second lock must not be granted while the first is held";
+  }
+  catch (const ESincronizacaoEmAndamento& lError)
+  {
+    EXPECT_EQ(lError.Message(), QStringLiteral("Já existe uma sincronização em andamento para este banco de dados."));
+  }
+  EXPECT_GE(lTimer.elapsed(), 900) << "it waits for the holder before giving up";
+
+  lFirst.reset();
+  EXPECT_NO_THROW(TSynchronizationLock lThird(1s)) << "released with its holder";
+}
+
+TEST_F(SincronizacaoTest, LockReleasedMeanwhileIsTakenWithinTheWait)
+{
+  auto lFirst = std::make_unique<TSynchronizationLock>(1s);
+  std::thread lRelease([&lFirst] {
+    std::this_thread::sleep_for(300ms);
+    lFirst.reset();
+  });
+  EXPECT_NO_THROW(TSynchronizationLock lSecond(5s));
+  lRelease.join();
+}
+
+TEST_F(SincronizacaoTest, LockDoesNotBlockTheDataItGuards)
+{
+  TSynchronizationLock lLock(1s);
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadVendas, 3, QDateTime::currentDateTime());
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SIN_QUANTIDADE FROM SINCRONIZACAO WHERE SIN_EVE_ID = 10")).toInt(), 3);
+}
+
+TEST_F(SincronizacaoTest, PendenciasCountTheOfflineRowsOfEachOpenEvent)
+{
+  DbRows::PontoVenda(Db(), 1);
+  DbRows::Evento(Db(), 10);
+  DbRows::Evento(Db(), 20);
+  DbRows::Evento(Db(), 30, QStringLiteral("Finalizado"));
+  DbRows::Ingresso(Db(), 100, 10);
+  DbRows::Ingresso(Db(), 300, 30);
+  DbRows::Ficha(Db(), 1000, 10);
+  DbRows::Equipamento(Db(), 7);
+  DbRows::Venda(Db(), 1, 100, 10, 1, QStringLiteral("V1"));
+  DbRows::Venda(Db(), 2, 100, 10, 1, QStringLiteral("V2"));
+  DbRows::Venda(Db(), 3, 100, 10, 1, QStringLiteral("V3"), 1);
+  DbRows::Venda(Db(), 4, 300, 30, 1, QStringLiteral("V4"));
+  DbRows::CaixaEquipamento(Db(), 1, 7, 10, true);
+  DbRows::CaixaEquipamento(Db(), 2, 7, 20, true, 1);
+  DbRows::FichaVenda(Db(), 1, 1000, 7, 1);
+  DbRows::FichaVenda(Db(), 2, 1000, 7, 1, 1);
+  Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  Db().Execute(QStringLiteral("INSERT INTO INGRESSO_REIMPRESSAO VALUES (1, 100, 1, 0, '2026-05-01 09:00:00')"));
+  Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (1, 1000, 7, 0, '2026-05-01 09:00:00')"));
+  Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (2, 1000, 7, 1, '2026-05-01 09:00:00')"));
+
+  const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+
+  ASSERT_EQ(lEventos.size(), 2) << "only the open events";
+  EXPECT_EQ(lEventos[0].EventoId, 20);
+  EXPECT_EQ(lEventos[0].Offline, (std::array<qint64, 5>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(lEventos[1].EventoId, 10);
+  EXPECT_EQ(lEventos[1].EventoNome, QStringLiteral("Evento 10"));
+  // Vendas, caixas, fichas, caixas de equipamentos, reimpressões (ticket and chip).
+  EXPECT_EQ(lEventos[1].Offline, (std::array<qint64, 5>{2, 1, 1, 1, 2}));
+  EXPECT_EQ(lEventos[1].TotalOffline(), 7);
+  for (TSincronizacaoTipo lTipo : CUploadTipos)
+    EXPECT_EQ(CountOffline(ServerConnection(), 10, lTipo),
+              lEventos[1].Offline[std::size_t(std::find(CUploadTipos.begin(), CUploadTipos.end(), lTipo) -
+                                                  CUploadTipos.begin())]);
+}
+
+TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
+{
+  DbRows::Evento(Db(), 10);
+  const QDateTime lCedo(QDate(2026, 5, 1), QTime(10, 0));
+  const QDateTime lTarde(QDate(2026, 5, 1), QTime(11, 30, 15));
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stDownloadVendas, 12, lTarde);
+  for (TSincronizacaoTipo lTipo : CUploadTipos)
+  {
+    if (lTipo != TSincronizacaoTipo::stUploadReimpressoes)
+      RecordSincronizacao(ServerConnection(), 10, lTipo, 1, lTarde);
+  }
+  TEventoPendencias lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  EXPECT_EQ(lEvento.UltimoDownload, lTarde);
+  EXPECT_FALSE(lEvento.UltimoUpload.isValid()) << "the reprints never reached the web system";
+
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadReimpressoes, 0, lCedo);
+  lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  EXPECT_EQ(lEvento.UltimoUpload, lCedo) << "the oldest of the kinds' last successes";
+
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadReimpressoes, 4, lTarde);
+  lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  EXPECT_EQ(lEvento.UltimoUpload, lTarde);
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SIN_QUANTIDADE FROM SINCRONIZACAO WHERE SIN_EVE_ID = 10 "
+                                       "AND SIN_TIPO = 'UploadReimpressoes'")).toInt(),
+            4)
+      << "one row per event and kind, overwritten";
+}

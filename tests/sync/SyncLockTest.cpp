@@ -1,0 +1,184 @@
+// vaduserver-cli "sync all" and "status" as a timer runs them, against a real
+// database (embedded, and again through the Firebird server in the server
+// suite) and the stand-in web system: two runs on one database never overlap,
+// and the lock goes with a holder that dies.
+#include "support/db/TempDatabase.h"
+#include "support/web/WebSimulator.h"
+
+#include "config/ServerConfig.h"
+#include "db/ServerDatabase.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct TCliRun
+{
+  int ExitCode = -1;
+  QString Out;
+  QString Err;
+};
+
+class TSyncLockTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!TTempDatabase::IsAvailable())
+      GTEST_SKIP() << "VADU_TEST_FB_SERVER is not set: no Firebird server for this suite";
+    FDb = std::make_unique<TTempDatabase>();
+    FWeb = std::make_unique<TWebSimulator>();
+    FWeb->Configure(FDb->Folder());
+    const QString lProperties =
+        QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\nServer.DatabasePassword=%2\r\n"
+                       "Server.InternetCheckUrl=http://127.0.0.1:%3/rest/status\r\n")
+            .arg(FDb->DatabasePath(), TTempDatabase::Password())
+            .arg(FWeb->Port());
+    FDb->Folder().WriteFile(QStringLiteral("VaduServer.properties"), lProperties.toUtf8());
+    TServerConfig::FreeInstance();
+    FDb->Execute(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
+    FWeb->SetJson(QStringLiteral("/rest/servidor/KEY1"), R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[]})");
+    FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                  R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])");
+    FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
+                  R"([{"id":10,"nome":"Festival","situacao":"Aberto","ingressos":[]},)"
+                  R"({"id":20,"nome":"Feira","situacao":"Aberto","ingressos":[]}])");
+    // The embedded engine keeps the file to the process that opened it.
+    FDb->CloseSideConnection();
+  }
+
+  void TearDown() override
+  {
+    FWeb.reset();
+    FDb.reset();
+  }
+
+  QProcess* Start(const QStringList& pArgs)
+  {
+    auto* lProcess = new QProcess();
+    FProcesses.emplace_back(lProcess);
+    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FDb->Folder().Path());
+    lProcess->setProcessEnvironment(lEnvironment);
+    lProcess->start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    EXPECT_TRUE(lProcess->waitForStarted());
+    return lProcess;
+  }
+
+  static TCliRun Finish(QProcess* pProcess)
+  {
+    EXPECT_TRUE(pProcess->waitForFinished(120000));
+    return {pProcess->exitCode(), QString::fromUtf8(pProcess->readAllStandardOutput()),
+            QString::fromUtf8(pProcess->readAllStandardError())};
+  }
+
+  TCliRun Run(const QStringList& pArgs) { return Finish(Start(pArgs)); }
+
+  // Waits until the stand-in received a request for pPath.
+  bool WaitForRequest(const QString& pPath)
+  {
+    QElapsedTimer lTimer;
+    lTimer.start();
+    while (lTimer.elapsed() < 60000)
+    {
+      for (const TWebSimRequest& lRequest : FWeb->Requests())
+        if (lRequest.Path == pPath)
+          return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  std::unique_ptr<TTempDatabase> FDb;
+  std::unique_ptr<TWebSimulator> FWeb;
+  std::vector<std::unique_ptr<QProcess>> FProcesses;
+};
+} // namespace
+
+TEST_F(TSyncLockTest, SyncAllRunsEveryEventAndReportsTheFailingOne)
+{
+  FDb->Execute(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
+                              "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, 'Festival', 'Aberto', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (20, 'Feira', 'Aberto', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 50, 'Sangria', 0)"));
+  FDb->CloseSideConnection();
+  // Event 20, the first in the list, cannot download its sales.
+  FWeb->SetResponse(QStringLiteral("/rest/venda/evento/20"), 500, "vendas indisponíveis");
+
+  const TCliRun lRun = Run({QStringLiteral("sync"), QStringLiteral("all")});
+
+  EXPECT_EQ(lRun.ExitCode, 1) << lRun.Err.toStdString();
+  EXPECT_EQ(lRun.Out.split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{"Servidor: OK", "Catálogo: OK", "Evento 20 (Feira) upload: OK",
+                         "Evento 20 (Feira) download: FALHOU: Erro interno do servidor web! Erro: vendas indisponíveis",
+                         "Evento 10 (Festival) upload: OK", "Evento 10 (Festival) download: OK", "Pendentes: 0"}));
+  EXPECT_TRUE(lRun.Err.contains("Não foi possível fazer o download: Erro interno do servidor web! Erro: vendas indisponíveis"));
+  EXPECT_EQ(FDb->Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 1")).toInt(), 2);
+  FDb->CloseSideConnection();
+
+  const TCliRun lStatus = Run({QStringLiteral("status")});
+  EXPECT_EQ(lStatus.ExitCode, 0) << lStatus.Err.toStdString();
+  const QStringList lStatusLines = lStatus.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lStatusLines.size(), 3) << lStatus.Out.toStdString();
+  EXPECT_EQ(lStatusLines[0], "Id\tEvento\tVendas\tCaixas\tFichas\tCaixas de Equipamentos\tReimpressões\t"
+                             "Último Upload\tÚltimo Download");
+  const QString lTime = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\tFeira\t0\t0\t0\t0\t0\t%1\t$").arg(lTime))
+                  .match(lStatusLines[1])
+                  .hasMatch())
+      << "no sales download yet: " << lStatusLines[1].toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^10\tFestival\t0\t0\t0\t0\t0\t%1\t%1$").arg(lTime))
+                  .match(lStatusLines[2])
+                  .hasMatch())
+      << lStatusLines[2].toStdString();
+}
+
+TEST_F(TSyncLockTest, TwoRunsOnOneDatabaseEndWithOneRunAndOneBusy)
+{
+  // The first run holds the lock while the web system is slow to answer.
+  FWeb->SetResponse(QStringLiteral("/rest/ponto-venda/all"), 200,
+                    R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])",
+                    {{"Content-Type", "application/json"}, {"X-Websim-Delay-Ms", "9000"}});
+  QProcess* lFirst = Start({QStringLiteral("sync"), QStringLiteral("all")});
+  ASSERT_TRUE(WaitForRequest(QStringLiteral("/rest/servidor/KEY1")));
+
+  QElapsedTimer lTimer;
+  lTimer.start();
+  const TCliRun lSecond = Run({QStringLiteral("sync"), QStringLiteral("all")});
+  const TCliRun lFirstRun = Finish(lFirst);
+
+  EXPECT_EQ(lSecond.ExitCode, 3) << lSecond.Out.toStdString() << lSecond.Err.toStdString();
+  EXPECT_TRUE(lSecond.Err.contains("Já existe uma sincronização em andamento para este banco de dados."))
+      << lSecond.Err.toStdString();
+  EXPECT_GE(lTimer.elapsed(), 4500) << "the second run waits for the first before giving up";
+  EXPECT_EQ(lFirstRun.ExitCode, 0) << lFirstRun.Out.toStdString() << lFirstRun.Err.toStdString();
+  EXPECT_TRUE(lFirstRun.Out.contains("Evento 20 (Feira) download: OK"));
+}
+
+TEST_F(TSyncLockTest, LockGoesWithAHolderThatDies)
+{
+  FWeb->SetResponse(QStringLiteral("/rest/ponto-venda/all"), 200, "[]",
+                    {{"Content-Type", "application/json"}, {"X-Websim-Delay-Ms", "60000"}});
+  QProcess* lHolder = Start({QStringLiteral("sync"), QStringLiteral("all")});
+  // The holder is waiting for the points of sale when it dies.
+  ASSERT_TRUE(WaitForRequest(QStringLiteral("/rest/servidor/KEY1")));
+  QThread::msleep(500);
+  lHolder->kill();
+  lHolder->waitForFinished();
+  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])");
+
+  const TCliRun lRun = Run({QStringLiteral("sync"), QStringLiteral("all")});
+
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Out.toStdString() << lRun.Err.toStdString();
+}
