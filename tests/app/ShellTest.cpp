@@ -140,6 +140,7 @@ private Q_SLOTS:
   void InitialSynchronizationOpensTheWindow();
   void SlowUploadKeepsTheWindowAliveWithProgressAndCancel();
   void CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem();
+  void CancelledDownloadStoresNothing();
   void AutomaticSynchronizationUploadsARowInsertedMeanwhile();
 
 private:
@@ -797,6 +798,34 @@ void TShellTest::CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem()
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount)).toLongLong(), 0);
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 5)).toString(), QString()); // no complete upload
+}
+
+void TShellTest::CancelledDownloadStoresNothing()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  // 120 sales of the event, sent slowly enough to press "Cancelar" meanwhile.
+  QByteArray lVendas = "[";
+  for (int lIndex = 0; lIndex < 120; ++lIndex)
+    lVendas += QByteArray(lIndex ? "," : "") + "{\"eventoId\":41,\"ingressoId\":411,\"pontoVendaId\":1,\"ean\":\"W" +
+               QByteArray::number(lIndex) +
+               "\",\"valor\":80,\"tipo\":\"Inteira\",\"dtHr\":\"01/12/2026 20:00:00\",\"checkin\":false,"
+               "\"origem\":\"Site\",\"qtdeEntrada\":0}";
+  lVendas += "]";
+  FWeb->SetResponse(QStringLiteral("/rest/venda/evento/41"), 200, lVendas,
+                    {{"Content-Type", "application/json"}, {"X-Websim-Trickle-Ms", "1"}});
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QTimer::singleShot(300, FWatchers.get(), [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
+
+  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
+  QCOMPARE(lLast.Text, QStringLiteral("Operação cancelada pelo usuário."));
+  QCOMPARE(lLast.Severity, TSeverity::svWarn);
+  QVERIFY2(!lView.isNull(), "the window stays open");
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT COUNT(*) FROM VENDA")) && lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), 1); // only the sale that was there before
 }
 
 void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
