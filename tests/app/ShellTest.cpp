@@ -844,7 +844,7 @@ void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
 
   QSignalSpy lFinished(FPrincipal->AutoSynchronizer(), &TAutoSynchronizer::Finished);
   QVERIFY(FPrincipal->AutoSynchronizer()->RunNow());
-  QVERIFY(lFinished.wait(60000));
+  QTRY_COMPARE_WITH_TIMEOUT(lFinished.count(), 1, 60000);
 
   QCOMPARE(int(FPrincipal->AutoSynchronizer()->LastResult().Result), int(TSynchronizeResult::srDone));
   QSqlQuery lQuery(ServerConnection().Database());
@@ -860,7 +860,7 @@ void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
   // A failing run is logged and shown in the status bar only.
   FWeb->SetResponse(QStringLiteral("/rest/ponto-venda/all"), 500, "fora");
   QVERIFY(FPrincipal->AutoSynchronizer()->RunNow());
-  QVERIFY(lFinished.wait(60000));
+  QTRY_COMPARE_WITH_TIMEOUT(lFinished.count(), 2, 60000);
   QVERIFY(FAppender->Entries().isEmpty());
   QVERIFY2(FPrincipal->LblSincronizacao->text().contains(QStringLiteral("FALHOU: Catálogo: ")),
            qPrintable(FPrincipal->LblSincronizacao->text()));

@@ -239,7 +239,6 @@ void Preloader::RunInBackground(const std::function<void(const TProgress& pProgr
   });
   lView.BeginBackgroundWork(lProgress);
   CenterOnScreen(lView);
-  lView.setWindowModality(Qt::ApplicationModal);
   lView.show();
   lView.raise();
   if (!QApplication::overrideCursor())
@@ -256,22 +255,20 @@ void Preloader::RunInBackground(const std::function<void(const TProgress& pProgr
       lError = std::current_exception();
     }
   }));
-  QEventLoop lLoop;
-  QObject::connect(lThread.get(), &QThread::finished, &lLoop, &QEventLoop::quit);
+  // The thread's end posts an event, which wakes the wait below. A local
+  // event loop would not do: once the application was asked to quit, every new
+  // loop returns at once.
+  bool lFinished = false;
+  QObject::connect(lThread.get(), &QThread::finished, &lView, [&lFinished] { lFinished = true; });
   lThread->start();
-  lLoop.exec();
-  if (!lThread->isFinished())
-  {
-    // The application is quitting: the work stops at its next check.
-    lProgress.Cancel();
-    lThread->wait();
-  }
+  while (!lFinished)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  lThread->wait();
   lThread.reset();
   // Reports still queued must not reach a progress that is gone.
   QCoreApplication::sendPostedEvents(&lView, QEvent::MetaCall);
   lView.EndBackgroundWork();
   HideBusyWindow(lView);
-  lView.setWindowModality(Qt::NonModal);
   if (lError)
     std::rethrow_exception(lError);
 }
