@@ -328,6 +328,9 @@ protected:
   }
   void TearDown() override
   {
+    // The installed update ends the application's loop; a quit still queued
+    // would end the next test's window as soon as it opens.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     SetPrivilegedLauncher({});
     TUpdateFixture::TearDown();
   }
