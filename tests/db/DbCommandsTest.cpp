@@ -51,7 +51,8 @@ TEST_F(DbCommandsTest, CreateMakesABaseDatabaseThatUpgradePrintsStepsFor)
             (QStringList{QStringLiteral("Coluna ORGANIZADOR.ORG_LOGO_CABECALHO criada"), QStringLiteral("Tabela CAIXA criada"),
                          QStringLiteral("Tabela INGRESSO_REIMPRESSAO criada"),
                          QStringLiteral("Tabela FICHA_REIMPRESSAO criada"), QStringLiteral("Tabela FICHA_VIA criada"),
-                         QStringLiteral("Índice IDX_VEN_DTHR criado"), QStringLiteral("Índice IDX_FVE_DTHR criado")}));
+                         QStringLiteral("Índice IDX_VEN_DTHR criado"), QStringLiteral("Índice IDX_FVE_DTHR criado"),
+                         QStringLiteral("Tabela SINCRONIZACAO criada")}));
 
   TCliRun lAgain = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
   EXPECT_EQ(lAgain.Code, 0);
