@@ -167,9 +167,11 @@ void TPropertiesFile::SaveToFile(const QString& pFileName)
   const bool lExisted = QFileInfo::exists(pFileName);
   QSaveFile lFile(pFileName);
   if (!lFile.open(QIODevice::WriteOnly) ||
-      // A new file holds passwords and keys: owner and group only. An existing
-      // file keeps the mode its owner gave it.
-      (!lExisted && !lFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup)) ||
+      // A new file holds passwords and keys: owner and group only (the group
+      // is the operators sharing the program folder). An existing file keeps
+      // the mode its owner gave it.
+      (!lExisted && !lFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::WriteGroup)) ||
       lFile.write(lBytes) != lBytes.size() || !lFile.commit())
     throw EPropertiesFileException(
         QStringLiteral("Cannot create file \"%1\". %2").arg(pFileName, lFile.errorString()));

@@ -17,8 +17,10 @@
 
 namespace
 {
-// Owner and group may read the log; it holds what the program did.
-constexpr mode_t CLogFileMode = 0640;
+// Owner and group only: the log holds what the program did. The group may
+// write too, so every operator of a shared program folder appends to one log
+// (the umask still decides for the group's write).
+constexpr mode_t CLogFileMode = 0660;
 
 QString SystemError()
 {

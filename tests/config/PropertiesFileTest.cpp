@@ -216,6 +216,7 @@ TEST_F(PropertiesFileTest, ANewFileIsReadableByOwnerAndGroupOnlyAndAnOldOneKeeps
   lFile.SaveToFile(FFolder.FilePath("Novo.properties"));
   EXPECT_EQ(QFile::permissions(FFolder.FilePath("Novo.properties")) & lOthers, QFileDevice::Permissions());
   EXPECT_TRUE(QFile::permissions(FFolder.FilePath("Novo.properties")) & QFileDevice::ReadGroup);
+  EXPECT_TRUE(QFile::permissions(FFolder.FilePath("Novo.properties")) & QFileDevice::WriteGroup);
 
   const QString lOld = FFolder.WriteFile("Velho.properties", "A.B=1\r\n");
   const QFileDevice::Permissions lMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 class LoggerTest : public testing::Test
@@ -179,11 +181,15 @@ TEST_F(LoggerTest, TwoProcessesLoseNoLineAcrossRollOvers)
 
 TEST_F(LoggerTest, NewLogIsReadableByOwnerAndGroupOnly)
 {
+  // As the installed launchers run it: the operators' group shares the folder.
+  const mode_t lUmask = umask(0007);
   ConfigureLogger();
   Logger().Error("segredo");
+  umask(lUmask);
   const QFileDevice::Permissions lOthers =
       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   EXPECT_EQ(QFile::permissions(FFolder.FilePath("Logs/Logs.txt")) & lOthers, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(FFolder.FilePath("Logs/Logs.txt")) & QFileDevice::WriteGroup);
   EXPECT_EQ(QFile::permissions(FFolder.FilePath("Logs.properties")) & lOthers, QFileDevice::Permissions());
 }
 } // namespace
