@@ -1,37 +1,17 @@
 #include "db/FirebirdApi.h"
 
 #include "db/DatabaseException.h"
+#include "db/FirebirdStatus.h"
 
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QStringList>
-
-#include <ibase.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace
 {
-QString StatusMessage(const ISC_STATUS* pStatus)
-{
-  QString lMessage;
-  char lBuffer[512];
-  const ISC_STATUS* lStatus = pStatus;
-  while (fb_interpret(lBuffer, sizeof lBuffer, &lStatus))
-  {
-    if (!lMessage.isEmpty())
-      lMessage += QStringLiteral(" - ");
-    lMessage += QString::fromUtf8(lBuffer);
-  }
-  return lMessage;
-}
-
-bool Failed(const ISC_STATUS* pStatus)
-{
-  return pStatus[0] == 1 && pStatus[1] != 0;
-}
-
 struct TSqldaDeleter
 {
   void operator()(XSQLDA* pSqlda) const { std::free(pSqlda); }
@@ -73,13 +53,13 @@ QList<TColumnInfo> DescribeColumns(const QSqlQuery& pQuery)
   ISC_STATUS_ARRAY lStatus;
   TSqldaPtr lSqlda = NewSqlda(16);
   isc_dsql_describe(lStatus, &lStatement, SQL_DIALECT_V6, lSqlda.get());
-  if (!Failed(lStatus) && lSqlda->sqld > lSqlda->sqln)
+  if (!FirebirdFailed(lStatus) && lSqlda->sqld > lSqlda->sqln)
   {
     lSqlda = NewSqlda(lSqlda->sqld);
     isc_dsql_describe(lStatus, &lStatement, SQL_DIALECT_V6, lSqlda.get());
   }
-  if (Failed(lStatus))
-    throw EDatabaseError(StatusMessage(lStatus));
+  if (FirebirdFailed(lStatus))
+    throw EDatabaseError(FirebirdStatusMessage(lStatus));
   QList<TColumnInfo> lColumns;
   for (int lIndex = 0; lIndex < lSqlda->sqld; ++lIndex)
   {
@@ -118,44 +98,44 @@ void CreateDatabaseFile(const QString& pPath, const QString& pUser, const QStrin
   isc_db_handle lDatabase = 0;
   isc_create_database(lStatus, short(lPath.size()), lPath.constData(), &lDatabase, short(lDpb.size()),
                       lDpb.constData(), 0);
-  if (Failed(lStatus))
-    throw EDatabaseError(StatusMessage(lStatus));
+  if (FirebirdFailed(lStatus))
+    throw EDatabaseError(FirebirdStatusMessage(lStatus));
 
   QString lFailure;
   for (const QString& lStatement : pStatements)
   {
     isc_tr_handle lTransaction = 0;
     isc_start_transaction(lStatus, &lTransaction, 1, &lDatabase, 0, nullptr);
-    if (!Failed(lStatus))
+    if (!FirebirdFailed(lStatus))
     {
       const QByteArray lText = lStatement.toUtf8();
       isc_dsql_execute_immediate(lStatus, &lDatabase, &lTransaction, 0, lText.constData(), SQL_DIALECT_V6,
                                  nullptr);
-      if (Failed(lStatus))
+      if (FirebirdFailed(lStatus))
       {
-        lFailure = StatusMessage(lStatus);
+        lFailure = FirebirdStatusMessage(lStatus);
         isc_rollback_transaction(lStatus, &lTransaction);
       }
       else
       {
         isc_commit_transaction(lStatus, &lTransaction);
-        if (Failed(lStatus))
-          lFailure = StatusMessage(lStatus);
+        if (FirebirdFailed(lStatus))
+          lFailure = FirebirdStatusMessage(lStatus);
       }
     }
     else
-      lFailure = StatusMessage(lStatus);
+      lFailure = FirebirdStatusMessage(lStatus);
     if (!lFailure.isEmpty())
       break;
   }
   if (!lFailure.isEmpty())
   {
     isc_drop_database(lStatus, &lDatabase);
-    if (Failed(lStatus))
+    if (FirebirdFailed(lStatus))
       isc_detach_database(lStatus, &lDatabase);
     throw EDatabaseError(lFailure);
   }
   isc_detach_database(lStatus, &lDatabase);
-  if (Failed(lStatus))
-    throw EDatabaseError(StatusMessage(lStatus));
+  if (FirebirdFailed(lStatus))
+    throw EDatabaseError(FirebirdStatusMessage(lStatus));
 }

@@ -1,37 +1,17 @@
 #include "db/SynchronizationLock.h"
 
 #include "config/ServerConfig.h"
+#include "db/FirebirdStatus.h"
 #include "db/ServerDatabase.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <ibase.h>
-
 namespace
 {
 // The row the lock is held on; it never carries an event's data.
 constexpr auto CLockRow = "SIN_EVE_ID = 0 AND SIN_TIPO = 'Trava'";
-
-QString StatusMessage(const ISC_STATUS* pStatus)
-{
-  QString lMessage;
-  char lBuffer[512];
-  const ISC_STATUS* lStatus = pStatus;
-  while (fb_interpret(lBuffer, sizeof lBuffer, &lStatus))
-  {
-    if (!lMessage.isEmpty())
-      lMessage += QStringLiteral(" - ");
-    lMessage += QString::fromUtf8(lBuffer);
-  }
-  return lMessage;
-}
-
-bool Failed(const ISC_STATUS* pStatus)
-{
-  return pStatus[0] == 1 && pStatus[1] != 0;
-}
 
 bool HasCode(const ISC_STATUS* pStatus, ISC_STATUS pCode)
 {
@@ -107,14 +87,14 @@ struct TSynchronizationLock::THandles
     ISC_STATUS_ARRAY lStatus;
     isc_tr_handle lTransaction = 0;
     isc_start_transaction(lStatus, &lTransaction, 1, &Database, short(pTpb.size()), pTpb.constData());
-    if (Failed(lStatus))
-      throw EDatabaseError(StatusMessage(lStatus));
+    if (FirebirdFailed(lStatus))
+      throw EDatabaseError(FirebirdStatusMessage(lStatus));
     isc_dsql_execute_immediate(lStatus, &Database, &lTransaction, 0, pSql, SQL_DIALECT_V6, nullptr);
-    if (Failed(lStatus))
+    if (FirebirdFailed(lStatus))
     {
       ISC_STATUS_ARRAY lIgnored;
       const bool lConflict = IsLockConflict(lStatus);
-      const QString lMessage = StatusMessage(lStatus);
+      const QString lMessage = FirebirdStatusMessage(lStatus);
       isc_rollback_transaction(lIgnored, &lTransaction);
       if (lConflict)
         RaiseEmAndamento();
@@ -126,12 +106,12 @@ struct TSynchronizationLock::THandles
       return;
     }
     isc_commit_transaction(lStatus, &lTransaction);
-    if (Failed(lStatus))
+    if (FirebirdFailed(lStatus))
     {
       ISC_STATUS_ARRAY lIgnored;
       isc_rollback_transaction(lIgnored, &lTransaction);
       if (!IsLockConflict(lStatus))
-        throw EDatabaseError(StatusMessage(lStatus));
+        throw EDatabaseError(FirebirdStatusMessage(lStatus));
     }
   }
 };
@@ -160,11 +140,11 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
     ISC_STATUS_ARRAY lStatus;
     isc_attach_database(lStatus, short(lPath.size()), lPath.constData(), &FHandles->Database, short(lDpb.size()),
                         lDpb.constData());
-    if (!Failed(lStatus))
+    if (!FirebirdFailed(lStatus))
       break;
     FHandles->Database = 0;
     if (!IsFileHeldByAnotherProcess(lStatus))
-      throw EDatabaseError(StatusMessage(lStatus));
+      throw EDatabaseError(FirebirdStatusMessage(lStatus));
     if (lDeadline.hasExpired())
       RaiseEmAndamento();
     QThread::msleep(200);
