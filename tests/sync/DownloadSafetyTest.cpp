@@ -6,6 +6,7 @@
 
 #include "common/Progress.h"
 #include "logging/Logger.h"
+#include "support/Failure.h"
 #include "sync/ServerEventoBC.h"
 #include "sync/ServerVendaBC.h"
 #include "sync/Synchronize.h"
@@ -60,18 +61,6 @@ protected:
     SeedServidor();
   }
 
-  QString Failure(const std::function<void()>& pCall)
-  {
-    try
-    {
-      pCall();
-      return QString();
-    }
-    catch (const Exception& lError)
-    {
-      return lError.ClassName() + QStringLiteral(": ") + lError.Message();
-    }
-  }
 };
 
 TEST_F(TDownloadSafetyTest, ListsFarAboveTheEnginesInLimitExcludeExactlyTheUnlisted)
@@ -169,7 +158,7 @@ TEST_P(TBadId, FailsTheWholeDownloadInsteadOfLandingOnIdZero)
 {
   SeedCatalogue();
   Web().SetJson(CEventosPath, Json(List({Evento("10", {Ingresso(100)}, {}), Evento(GetParam().Id, {}, {})})));
-  const QString lFailure = Failure([] { DownloadEventos(); });
+  const QString lFailure = FailureOf([] { DownloadEventos(); });
   EXPECT_TRUE(lFailure.startsWith(QStringLiteral("EVaduWebConverter: Erro de conversão de dados: ")))
       << qPrintable(lFailure);
   EXPECT_EQ(Count("EVENTO"), 2);

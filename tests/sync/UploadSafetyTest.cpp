@@ -7,6 +7,7 @@
 #include "common/Progress.h"
 #include "config/WebConfig.h"
 #include "sync/BaseBC.h"
+#include "support/Failure.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
 
@@ -16,18 +17,6 @@ namespace
 {
 const QString CVendaPath = QStringLiteral("/rest/venda/add");
 
-QString Failure(const std::function<void()>& pCall)
-{
-  try
-  {
-    pCall();
-    return QString();
-  }
-  catch (const Exception& lError)
-  {
-    return lError.ClassName() + QStringLiteral(": ") + lError.Message();
-  }
-}
 } // namespace
 
 class TUploadSafetyTest : public TSyncTest
@@ -155,7 +144,7 @@ TEST_F(TUploadSafetyTest, AFailedPartKeepsTheAcceptedPartsOnlineAndSaysHowManyRe
   InsertVendas(5);
   TProgress lProgress;
   OnStep(lProgress, 2, [this] { Web().SetResponse(CVendaPath, 500, "fora do ar"); });
-  const QString lFailure = Failure([&] { UploadVendas(10, &lProgress); });
+  const QString lFailure = FailureOf([&] { UploadVendas(10, &lProgress); });
   EXPECT_TRUE(lFailure.contains(QStringLiteral("Erro interno do servidor web! Erro: fora do ar"))) << qPrintable(lFailure);
   EXPECT_TRUE(lFailure.contains(QStringLiteral("2 de 5"))) << qPrintable(lFailure);
   EXPECT_TRUE(lFailure.contains(QStringLiteral("os 3 restantes"))) << qPrintable(lFailure);
@@ -213,7 +202,7 @@ TEST_P(TNotAccepted, LeavesEveryRowOffline)
 {
   InsertVendas(2);
   Web().SetResponse(CVendaPath, GetParam().Status, GetParam().Body, GetParam().Headers);
-  const QString lFailure = Failure([] { UploadVendas(10); });
+  const QString lFailure = FailureOf([] { UploadVendas(10); });
   EXPECT_TRUE(lFailure.contains(QString::fromUtf8(GetParam().Message))) << qPrintable(lFailure);
   EXPECT_EQ(VendaOnline(), Expect({{1, 0}, {2, 0}}));
   // Nothing was repeated elsewhere as a GET.

@@ -2,6 +2,7 @@
 // redirect, a captive portal's page, a server gone silent, a setting that would
 // add header lines.
 #include "config/WebConfig.h"
+#include "support/Failure.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/TestCertificate.h"
 #include "support/web/WebSimulator.h"
@@ -30,15 +31,8 @@ const QString cServiceKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
 
 QString Outcome(const std::function<void()>& pCall)
 {
-  try
-  {
-    pCall();
-    return QStringLiteral("ok");
-  }
-  catch (const Exception& lError)
-  {
-    return lError.ClassName() + QStringLiteral(": ") + lError.Message();
-  }
+  const QString lFailure = FailureOf(pCall);
+  return lFailure.isEmpty() ? QStringLiteral("ok") : lFailure;
 }
 
 TFichaVendaDTOList OneChipSale()

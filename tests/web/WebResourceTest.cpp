@@ -2,6 +2,7 @@
 
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
+#include "support/Failure.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
 #include "web/CaixaResource.h"
@@ -33,14 +34,11 @@ const QString cServiceKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
 // class and message of the exception it raised.
 QString Outcome(const std::function<bool()>& pCall)
 {
-  try
-  {
-    return pCall() ? QStringLiteral("ok") : QStringLiteral("none");
-  }
-  catch (const Exception& lError)
-  {
-    return lError.ClassName() + QStringLiteral(": ") + lError.Message();
-  }
+  bool lFound = false;
+  const QString lFailure = FailureOf([&] { lFound = pCall(); });
+  if (!lFailure.isEmpty())
+    return lFailure;
+  return lFound ? QStringLiteral("ok") : QStringLiteral("none");
 }
 
 void WriteWebConfig(const TTempProgramFolder& pFolder, const QByteArray& pHost, int pPort,
