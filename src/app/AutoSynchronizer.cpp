@@ -1,6 +1,6 @@
 #include "app/AutoSynchronizer.h"
 
-#include "app/base/Preloader.h"
+#include "views/Preloader.h"
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "db/ServerDatabase.h"

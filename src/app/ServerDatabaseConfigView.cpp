@@ -1,7 +1,7 @@
 #include "app/ServerDatabaseConfigView.h"
 
-#include "app/base/Platform.h"
-#include "app/base/Resources.h"
+#include "views/Platform.h"
+#include "views/Resources.h"
 #include "common/MessageContext.h"
 #include "common/ProgramFolder.h"
 #include "config/PropertiesFile.h"

@@ -1,7 +1,7 @@
 #include "app/ServerProcess.h"
 
-#include "app/base/MessageAppender.h"
-#include "app/base/Preloader.h"
+#include "views/MessageAppender.h"
+#include "views/Preloader.h"
 #include "common/MessageContext.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"

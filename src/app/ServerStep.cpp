@@ -1,6 +1,6 @@
 #include "app/ServerStep.h"
 
-#include "app/base/Preloader.h"
+#include "views/Preloader.h"
 #include "db/ServerDatabase.h"
 #include "db/SynchronizationLock.h"
 #include "sync/ServerServidorBC.h"

@@ -1,7 +1,7 @@
 #include "app/ServerSynchronizeView.h"
 
-#include "app/base/Resources.h"
-#include "app/base/ViewAction.h"
+#include "views/Resources.h"
+#include "views/ViewAction.h"
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"
 #include "app/ServerStep.h"

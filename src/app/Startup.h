@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 
 #include <memory>
 

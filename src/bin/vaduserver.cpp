@@ -1,6 +1,6 @@
 #include "app/ServerProcess.h"
 #include "app/Startup.h"
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 
 #include <QApplication>
 

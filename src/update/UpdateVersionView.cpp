@@ -1,8 +1,8 @@
 #include "update/UpdateVersionView.h"
 
-#include "app/base/FileVersion.h"
-#include "app/base/Platform.h"
-#include "app/base/Preloader.h"
+#include "views/FileVersion.h"
+#include "views/Platform.h"
+#include "views/Preloader.h"
 #include "common/Conversions.h"
 #include "common/Exception.h"
 #include "common/MessageContext.h"

@@ -3,9 +3,9 @@
 // the synchronisation window. Messages go to a recording appender that answers
 // the questions from each test's script.
 
-#include "app/base/FileVersion.h"
-#include "app/base/Platform.h"
-#include "app/base/Preloader.h"
+#include "views/FileVersion.h"
+#include "views/Platform.h"
+#include "views/Preloader.h"
 #include "app/AutoSynchronizer.h"
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"

@@ -1,6 +1,6 @@
 #include "DashboardFixture.h"
 
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/ProgramFolder.h"

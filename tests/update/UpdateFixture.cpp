@@ -1,7 +1,7 @@
 #include "update/UpdateFixture.h"
 
-#include "app/base/FileVersion.h"
-#include "app/base/Preloader.h"
+#include "views/FileVersion.h"
+#include "views/Preloader.h"
 #include "config/ServerConfig.h"
 #include "logging/Logger.h"
 #include "support/web/TestCertificate.h"

@@ -5,7 +5,7 @@
 // appender and launcher, the log, and a way to work with the update window
 // while it runs modally.
 
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 #include "support/RecordingAppender.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"

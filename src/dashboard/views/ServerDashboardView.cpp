@@ -1,7 +1,7 @@
 #include "dashboard/views/ServerDashboardView.h"
 
-#include "app/base/Platform.h"
-#include "app/base/ViewAction.h"
+#include "views/Platform.h"
+#include "views/ViewAction.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "dashboard/DashboardPeriod.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base/BaseViews.h"
+#include "views/BaseViews.h"
 #include "dashboard/views/DashboardPageView.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "app/base/BaseViews.h"
+#include "views/BaseViews.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

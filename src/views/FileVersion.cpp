@@ -1,6 +1,6 @@
-#include "app/base/FileVersion.h"
+#include "views/FileVersion.h"
 
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/base/MessageAppender.h"
+#include "views/MessageAppender.h"
 
-#include "app/base/Platform.h"
+#include "views/Platform.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,12 +1,12 @@
 // The base windows' pieces: message boxes, the busy window and its checks,
 // the platform layer (single instance, file version, launcher seam).
 
-#include "app/base/BaseViews.h"
-#include "app/base/FileVersion.h"
-#include "app/base/MessageAppender.h"
-#include "app/base/Platform.h"
-#include "app/base/Preloader.h"
-#include "app/base/ViewAction.h"
+#include "views/BaseViews.h"
+#include "views/FileVersion.h"
+#include "views/MessageAppender.h"
+#include "views/Platform.h"
+#include "views/Preloader.h"
+#include "views/ViewAction.h"
 #include "common/Exception.h"
 #include "support/TempProgramFolder.h"
 

@@ -1,6 +1,6 @@
-#include "app/base/Preloader.h"
+#include "views/Preloader.h"
 
-#include "app/base/Resources.h"
+#include "views/Resources.h"
 #include "common/Internet.h"
 #include "common/Progress.h"
 #include "config/ServerConfig.h"

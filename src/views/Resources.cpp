@@ -1,4 +1,4 @@
-#include "app/base/Resources.h"
+#include "views/Resources.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "app/base/ViewAction.h"
+#include "views/ViewAction.h"
 
 #include "common/Exception.h"
 #include "common/MessageContext.h"
