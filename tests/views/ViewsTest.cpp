@@ -8,6 +8,7 @@
 #include "views/Preloader.h"
 #include "views/ViewAction.h"
 #include "common/Exception.h"
+#include "support/RawHttpPeer.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -21,26 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace
 {
-// A port on loopback that refuses connections: bound, then released.
-int ClosedPort()
-{
-  const int lSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in lAddress{};
-  lAddress.sin_family = AF_INET;
-  lAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t lLength = sizeof(lAddress);
-  ::bind(lSocket, reinterpret_cast<sockaddr*>(&lAddress), lLength);
-  ::getsockname(lSocket, reinterpret_cast<sockaddr*>(&lAddress), &lLength);
-  ::close(lSocket);
-  return ntohs(lAddress.sin_port);
-}
-
 // Accepts the box shown next with Enter, as a user pressing the default button would.
 void PressEnterOnNextBox()
 {

@@ -1,8 +1,8 @@
-#include "RawHttpPeer.h"
 
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "support/Failure.h"
+#include "support/RawHttpPeer.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
 #include "web/CaixaResource.h"
