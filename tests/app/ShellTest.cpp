@@ -708,6 +708,8 @@ void TShellTest::UploadFailureKeepsTheWindowOpenAndLogs()
 void TShellTest::InitialSynchronizationOpensTheWindow()
 {
   PrepareSynchronization(false);
+  // The first show's server step holds the synchronisation lock while it runs.
+  WaitForFormShow();
   FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
                 "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
   FWeb->SetJson(
