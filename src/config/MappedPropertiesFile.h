@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <variant>
 #include <vector>
 
@@ -57,18 +58,26 @@ private:
 
 // The process-wide instance of a configuration class: created on first use and
 // kept until the process ends, or until Free() (tests read a new file that way).
+// The synchronisation's worker threads ask for it too, so the first use is
+// serialised: two threads must never both read the file into two instances.
 template <typename T>
 class TConfigInstance
 {
 public:
   static T& Get()
   {
+    const std::lock_guard lLock(FMutex);
     if (!FInstance)
       FInstance.reset(new T());
     return *FInstance;
   }
-  static void Free() { FInstance.reset(); }
+  static void Free()
+  {
+    const std::lock_guard lLock(FMutex);
+    FInstance.reset();
+  }
 
 private:
+  static inline std::mutex FMutex;
   static inline std::unique_ptr<T> FInstance;
 };
