@@ -194,6 +194,29 @@ void AppendNumber(TDashboardColumn& pColumn, const QVariant& pValue)
     pColumn.AppendNumber(pValue.toLongLong());
 }
 
+void AppendMoney(TDashboardColumn& pColumn, const QVariant& pValue)
+{
+  if (pValue.isNull())
+    pColumn.AppendNull();
+  else
+    pColumn.AppendNumber(Cents(pValue));
+}
+
+void AppendDateTime(TDashboardColumn& pColumn, const QVariant& pValue)
+{
+  if (pValue.isNull())
+    pColumn.AppendNull();
+  else
+    pColumn.AppendDateTime(pValue.toDateTime());
+}
+
+// The catalogue row of a sale's reference; -1 when the sale has none or the
+// row is not stored.
+int RowOf(const TCatalogue& pCatalogue, const QVariant& pId)
+{
+  return pId.isNull() ? -1 : pCatalogue.RowOf(pId.toLongLong());
+}
+
 QString Text(const char* pColumn, int pSize)
 {
   return Win1252Cast(QString::fromLatin1(pColumn), pSize);
@@ -285,10 +308,8 @@ TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashbo
     const int lEvento = lEventos.Counted(lQuery->value(3));
     if (lEvento < 0)
       continue;
-    const QVariant lPonto = lQuery->value(1);
-    const QVariant lIngresso = lQuery->value(2);
-    const int lPontoRow = lPonto.isNull() ? -1 : lPontos.RowOf(lPonto.toLongLong());
-    const int lIngressoRow = lIngresso.isNull() ? -1 : lIngressos.RowOf(lIngresso.toLongLong());
+    const int lPontoRow = RowOf(lPontos, lQuery->value(1));
+    const int lIngressoRow = RowOf(lIngressos, lQuery->value(2));
     AppendNumber(lVenId, lQuery->value(0));
     lPovDescricao.Append(lPontoRow);
     lPovSituacao.Append(lPontoRow);
@@ -301,17 +322,9 @@ TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashbo
     lEveCidade.Append(lEvento);
     lEveUf.Append(lEvento);
     lEveSituacao.Append(lEvento);
-    const QVariant lValor = lQuery->value(4);
-    if (lValor.isNull())
-      lVenValor.AppendNull();
-    else
-      lVenValor.AppendNumber(Cents(lValor));
+    AppendMoney(lVenValor, lQuery->value(4));
     lVenTipo.Append(lQuery->value(5));
-    const QVariant lDtHr = lQuery->value(6);
-    if (lDtHr.isNull())
-      lVenDtHr.AppendNull();
-    else
-      lVenDtHr.AppendDateTime(lDtHr.toDateTime());
+    AppendDateTime(lVenDtHr, lQuery->value(6));
     lVenOrigem.Append(lQuery->value(7));
     AppendNumber(lVenQtdeLida, lQuery->value(8));
     lVenQtdeIng.AppendNumber(1);
@@ -353,21 +366,18 @@ TColumns FetchFichas(const TDashboardDataSet::TParams& pParams, const TDashboard
       OpenSales(QStringLiteral("SELECT FVE_ID, FVE_FIC_ID, FVE_EQP_ID, FVE_EQC_ID, FVE_VALOR, FVE_DTHR "
                                "FROM FICHA_VENDA WHERE FVE_DTHR BETWEEN ? AND ? ORDER BY FVE_DTHR"),
                 pParams);
-  auto lRowOf = [](const TCatalogue& pCatalogue, const QVariant& pId) {
-    return pId.isNull() ? -1 : pCatalogue.RowOf(pId.toLongLong());
-  };
   const std::vector<QVariant> lFichaEvento = Values(lFichas, "FIC_EVE_ID");
   const std::vector<QVariant> lCaixaEvento = Values(lCaixas, "EQC_EVE_ID");
   while (lQuery->next())
   {
-    const int lFicha = lRowOf(lFichas, lQuery->value(1));
-    const int lCaixa = lRowOf(lCaixas, lQuery->value(3));
+    const int lFicha = RowOf(lFichas, lQuery->value(1));
+    const int lCaixa = RowOf(lCaixas, lQuery->value(3));
     const QVariant lEventoId = lFicha >= 0 ? lFichaEvento[static_cast<size_t>(lFicha)]
                                            : (lCaixa >= 0 ? lCaixaEvento[static_cast<size_t>(lCaixa)] : QVariant());
     const int lEvento = lEventos.Counted(lEventoId);
     if (lEvento < 0)
       continue;
-    const int lEquipamento = lRowOf(lEquipamentos, lQuery->value(2));
+    const int lEquipamento = RowOf(lEquipamentos, lQuery->value(2));
     AppendNumber(lFveId, lQuery->value(0));
     lFicNumero.Append(lFicha);
     lFicDescricao.Append(lFicha);
@@ -380,16 +390,8 @@ TColumns FetchFichas(const TDashboardDataSet::TParams& pParams, const TDashboard
     lEqpSituacao.Append(lEquipamento);
     lEqcAbertura.Append(lCaixa);
     lEqcFechamento.Append(lCaixa);
-    const QVariant lValor = lQuery->value(4);
-    if (lValor.isNull())
-      lFveValor.AppendNull();
-    else
-      lFveValor.AppendNumber(Cents(lValor));
-    const QVariant lDtHr = lQuery->value(5);
-    if (lDtHr.isNull())
-      lFveDtHr.AppendNull();
-    else
-      lFveDtHr.AppendDateTime(lDtHr.toDateTime());
+    AppendMoney(lFveValor, lQuery->value(4));
+    AppendDateTime(lFveDtHr, lQuery->value(5));
     lFveQtde.AppendNumber(1);
     lOut.RowAdded();
   }

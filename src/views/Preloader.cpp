@@ -162,6 +162,15 @@ void CenterOnScreen(QWidget& pWidget)
   }
 }
 
+// The busy window counts as up until the returned guard goes (nested runs
+// restore the outer state).
+auto MarkBusy()
+{
+  const bool lWasBusy = GBusy;
+  GBusy = true;
+  return qScopeGuard([lWasBusy] { GBusy = lWasBusy; });
+}
+
 void HideBusyWindow(TPreloaderView& pView)
 {
   pView.hide();
@@ -190,9 +199,7 @@ TPreloaderView* Preloader::View()
 void Preloader::Run(const std::function<void()>& pProcedure, const QString& pText)
 {
   TPreloaderView& lView = *View();
-  const bool lWasBusy = GBusy;
-  GBusy = true;
-  const auto lRestore = qScopeGuard([lWasBusy] { GBusy = lWasBusy; });
+  const auto lBusy = MarkBusy();
   if (!pText.isEmpty())
   {
     lView.LblPreloader->setText(pText);
@@ -220,9 +227,7 @@ void Preloader::Run(const std::function<void()>& pProcedure, const QString& pTex
 void Preloader::RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork, const QString& pText)
 {
   TPreloaderView& lView = *View();
-  const bool lWasBusy = GBusy;
-  GBusy = true;
-  const auto lRestore = qScopeGuard([lWasBusy] { GBusy = lWasBusy; });
+  const auto lBusy = MarkBusy();
   if (!pText.isEmpty())
     lView.LblPreloader->setText(pText);
   TProgress lProgress;

@@ -9,15 +9,12 @@
 
 #include "common/Exception.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 namespace
 {
@@ -328,9 +325,6 @@ protected:
   }
   void TearDown() override
   {
-    // The installed update ends the application's loop; a quit still queued
-    // would end the next test's window as soon as it opens.
-    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     SetPrivilegedLauncher({});
     TUpdateFixture::TearDown();
   }
@@ -351,25 +345,16 @@ TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
   PublishVersion(NewerVersion(), InstallerUrl());
   bool lShown = false;
   bool lClosed = false;
-  // As at start-up: the check runs inside the application's event loop, which
-  // must end once the package is installed, well before the fallback.
-  QWidget lMainWindow;
-  lMainWindow.show();
-  QTimer::singleShot(0,
-                     [&]
-                     {
-                       lShown = RunCheck(
-                           [&](TWindow& pWindow)
-                           {
-                             pWindow.BtnDownload->click();
-                             pWindow.BtnInstall->click();
-                             lClosed = !pWindow.View.isVisible();
-                           });
-                     });
-  QTimer lFallback;
-  QObject::connect(&lFallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  lFallback.start(20000);
-  EXPECT_EQ(QCoreApplication::exec(), 0);
+  // The application's loop must end once the package is installed.
+  EXPECT_EQ(RunCheckInApplicationLoop(
+                [&](TWindow& pWindow)
+                {
+                  pWindow.BtnDownload->click();
+                  pWindow.BtnInstall->click();
+                  lClosed = !pWindow.View.isVisible();
+                },
+                lShown),
+            0);
   EXPECT_TRUE(lShown);
   EXPECT_TRUE(lClosed);
   ASSERT_EQ(FPrivileged->Runs, 1);

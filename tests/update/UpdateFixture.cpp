@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QWidget>
 
 const QString cVersaoPath = QStringLiteral("/rest/versao/VaduServer");
 const QString cInstallerPath = QStringLiteral("/files/ApplicationUpdateInstaller.exe");
@@ -168,4 +169,19 @@ bool TUpdateFixture::RunCheck(const std::function<void(TWindow&)>& pOnWindow)
   lWatch.start();
   CheckForUpdate(TVaduAplicacao::appServer);
   return lShown;
+}
+
+int TUpdateFixture::RunCheckInApplicationLoop(const std::function<void(TWindow&)>& pOnWindow, bool& pShown)
+{
+  QWidget lMainWindow;
+  lMainWindow.show();
+  QTimer::singleShot(0, [&] { pShown = RunCheck(pOnWindow); });
+  QTimer lFallback;
+  QObject::connect(&lFallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  lFallback.start(20000);
+  const int lCode = QCoreApplication::exec();
+  // An installed update ends the application's loop; a quit still queued
+  // would end the next test's window as soon as it opens.
+  QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+  return lCode;
 }

@@ -89,6 +89,10 @@ protected:
   // the window is closed afterwards unless pOnWindow closed it. True when the
   // window came up.
   bool RunCheck(const std::function<void(TWindow&)>& pOnWindow = {});
+  // As at start-up: runs the check inside the application's event loop with a
+  // main window open. Returns the loop's exit code, 1 when the loop did not end
+  // by itself within 20 s; pShown as RunCheck's result.
+  int RunCheckInApplicationLoop(const std::function<void(TWindow&)>& pOnWindow, bool& pShown);
 
   TTempProgramFolder FFolder;
   TWebSimulator FInternet;

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QWidget>
 
 namespace
 {
@@ -255,29 +254,20 @@ TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
   PublishVersion(NewerVersion(), InstallerUrl(), QByteArray());
   bool lShown = false;
   bool lClosed = false;
-  // The check runs inside the application's event loop with a main window
-  // open; the loop must end on "Instalar", well before the fallback.
-  QWidget lMainWindow;
-  lMainWindow.show();
-  QTimer::singleShot(0,
-                     [&]
-                     {
-                       lShown = RunCheck(
-                           [&](TWindow& pWindow)
-                           {
-                             pWindow.BtnDownload->click();
-                             if (GetParam().DeleteInstaller)
-                             {
-                               QFile::remove(InstallerFile());
-                             }
-                             pWindow.BtnInstall->click();
-                             lClosed = !pWindow.View.isVisible();
-                           });
-                     });
-  QTimer lFallback;
-  QObject::connect(&lFallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  lFallback.start(20000);
-  EXPECT_EQ(QCoreApplication::exec(), 0);
+  // The application's loop must end on "Instalar".
+  EXPECT_EQ(RunCheckInApplicationLoop(
+                [&](TWindow& pWindow)
+                {
+                  pWindow.BtnDownload->click();
+                  if (GetParam().DeleteInstaller)
+                  {
+                    QFile::remove(InstallerFile());
+                  }
+                  pWindow.BtnInstall->click();
+                  lClosed = !pWindow.View.isVisible();
+                },
+                lShown),
+            0);
   EXPECT_TRUE(lShown);
   EXPECT_TRUE(lClosed);
   ASSERT_EQ(FAppender->Entries().size(), 2);
