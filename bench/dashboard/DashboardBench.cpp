@@ -9,10 +9,10 @@
 #include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
-#include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/pivot/PivotTable.h"
-#include "db/ServerDatabase.h"
+#include "dashboard/ServerDashboardCTR.h"
 #include "db/schema/DatabaseCreator.h"
+#include "db/ServerDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,43 +63,49 @@ void Fill(int pTickets, int pChips)
   lDatabase.transaction();
   for (int i = 1; i <= 10; ++i)
   {
-    Exec(lQuery, QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_LOCAL, EVE_CIDADE, EVE_UF, EVE_SITUACAO, "
-                                "EVE_EXCLUIDO) VALUES (%1, 'Evento %1', 'Arena %1', 'Cidade %1', 'SP', 'Aberto', 0)")
-                     .arg(i));
+    Exec(lQuery,
+         QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_LOCAL, EVE_CIDADE, EVE_UF, EVE_SITUACAO, "
+                        "EVE_EXCLUIDO) VALUES (%1, 'Evento %1', 'Arena %1', 'Cidade %1', 'SP', 'Aberto', 0)")
+             .arg(i));
   }
   for (int i = 1; i <= 5; ++i)
     Exec(lQuery, QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
                                 "VALUES (%1, 'Bilheteria %1', 'Ativo', 0)")
                      .arg(i));
   for (int i = 1; i <= 40; ++i)
-    Exec(lQuery, QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_TIPO, ING_VLR_NORMAL, "
-                                "ING_VLR_MEIA, ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, "
-                                "ING_PASSAPORTE, ING_VIAS) VALUES (%1, %2, 'Ingresso %3', 'Inteira', 100, 50, 0, "
-                                "'Ativo', 1, 100000, 0, %4, 1)")
-                     .arg(i)
-                     .arg((i - 1) % 10 + 1)
-                     .arg((i - 1) / 10 + 1)
-                     .arg(i % 2));
+    Exec(lQuery,
+         QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_TIPO, ING_VLR_NORMAL, "
+                        "ING_VLR_MEIA, ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, "
+                        "ING_PASSAPORTE, ING_VIAS) VALUES (%1, %2, 'Ingresso %3', 'Inteira', 100, 50, 0, "
+                        "'Ativo', 1, 100000, 0, %4, 1)")
+             .arg(i)
+             .arg((i - 1) % 10 + 1)
+             .arg((i - 1) / 10 + 1)
+             .arg(i % 2));
   for (int i = 1; i <= 20; ++i)
-    Exec(lQuery, QStringLiteral("INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_DESCRICAO, EQP_CORTESIA, EQP_EXCLUIDO, "
-                                "EQP_CAIXA_SITUACAO) VALUES (%1, 'POS %1', 'Bar %1', 0, 0, 'Aberto')")
+    Exec(lQuery, QStringLiteral(
+                     "INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_DESCRICAO, EQP_CORTESIA, EQP_EXCLUIDO, "
+                     "EQP_CAIXA_SITUACAO) VALUES (%1, 'POS %1', 'Bar %1', 0, 0, 'Aberto')")
                      .arg(i));
   for (int i = 1; i <= 100; ++i)
-    Exec(lQuery, QStringLiteral("INSERT INTO EQUIPAMENTO_CAIXA (EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, "
-                                "EQC_DTHR_FECHAMENTO, EQC_ONLINE) VALUES (%1, %2, %3, '2024-05-01 08:00:00', %4, 0)")
-                     .arg(i)
-                     .arg((i - 1) % 20 + 1)
-                     .arg((i - 1) % 10 + 1)
-                     .arg(i % 3 == 0 ? QStringLiteral("NULL") : QStringLiteral("'2024-05-31 23:00:00'")));
+    Exec(lQuery,
+         QStringLiteral("INSERT INTO EQUIPAMENTO_CAIXA (EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, "
+                        "EQC_DTHR_FECHAMENTO, EQC_ONLINE) VALUES (%1, %2, %3, '2024-05-01 08:00:00', %4, 0)")
+             .arg(i)
+             .arg((i - 1) % 20 + 1)
+             .arg((i - 1) % 10 + 1)
+             .arg(i % 3 == 0 ? QStringLiteral("NULL") : QStringLiteral("'2024-05-31 23:00:00'")));
   for (int i = 1; i <= 30; ++i)
-    Exec(lQuery, QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, "
-                                "FIC_EXCLUIDO) VALUES (%1, %2, %1, 'Ficha %1', 5, 0)")
-                     .arg(i)
-                     .arg((i - 1) % 10 + 1));
+    Exec(lQuery,
+         QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, "
+                        "FIC_EXCLUIDO) VALUES (%1, %2, %1, 'Ficha %1', 5, 0)")
+             .arg(i)
+             .arg((i - 1) % 10 + 1));
   const QDateTime lStart = TextToDateTime(QStringLiteral("01/05/2024 08:00:00"));
-  lQuery.prepare(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                                "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
-                                "VALUES (?, ?, ?, ?, ?, ?, 'Normal', ?, 'Bilheteria', 0, ?, ?)"));
+  lQuery.prepare(
+      QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                     "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
+                     "VALUES (?, ?, ?, ?, ?, ?, 'Normal', ?, 'Bilheteria', 0, ?, ?)"));
   for (int i = 1; i <= pTickets; ++i)
   {
     const int lIngresso = (i * 7) % 40 + 1;
@@ -114,8 +120,9 @@ void Fill(int pTickets, int pChips)
     lQuery.addBindValue(i % 3);
     Exec(lQuery);
   }
-  lQuery.prepare(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
-                                "FVE_ONLINE, FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, ?, ?, ?, ?, 0, 1, ?, ?)"));
+  lQuery.prepare(
+      QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
+                     "FVE_ONLINE, FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, ?, ?, ?, ?, 0, 1, ?, ?)"));
   for (int i = 1; i <= pChips; ++i)
   {
     const int lCaixa = i % 100 + 1;
@@ -153,12 +160,12 @@ qint64 ReadThrough(const QString& pSql, const QDateTime& pFrom, const QDateTime&
 }
 
 // The sale tables' own columns of the period, as the engine hands them over.
-const QString CTicketFloor = QStringLiteral(
-    "SELECT VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_VALOR, VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_QTDE_LIDA, "
-    "VEN_CHECKIN FROM VENDA WHERE VEN_DTHR BETWEEN ? AND ?");
-const QString CChipFloor = QStringLiteral(
-    "SELECT FVE_ID, FVE_FIC_ID, FVE_EQP_ID, FVE_EQC_ID, FVE_VALOR, FVE_DTHR FROM FICHA_VENDA "
-    "WHERE FVE_DTHR BETWEEN ? AND ?");
+const QString CTicketFloor = QStringLiteral("SELECT VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_VALOR, "
+                                            "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_QTDE_LIDA, "
+                                            "VEN_CHECKIN FROM VENDA WHERE VEN_DTHR BETWEEN ? AND ?");
+const QString CChipFloor =
+    QStringLiteral("SELECT FVE_ID, FVE_FIC_ID, FVE_EQP_ID, FVE_EQC_ID, FVE_VALOR, FVE_DTHR FROM FICHA_VENDA "
+                   "WHERE FVE_DTHR BETWEEN ? AND ?");
 
 TPivotLayout ChipPivot()
 {
@@ -186,14 +193,18 @@ int main(int argc, char* argv[])
   const QString lDatabase = lFolder.filePath(QStringLiteral("BENCH.FDB"));
   QFile lProperties(lFolder.filePath(QStringLiteral("VaduServer.properties")));
   lProperties.open(QIODevice::WriteOnly);
-  lProperties.write(QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\n").arg(lDatabase).toUtf8());
+  lProperties.write(
+      QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\n").arg(lDatabase).toUtf8());
   lProperties.close();
   CreateBaseDatabase(lDatabase, QStringLiteral("SYSDBA"), QString(), false);
 
   QElapsedTimer lTimer;
   lTimer.start();
   Fill(lTickets, lChips);
-  Out() << QStringLiteral("Filled %1 ticket sales and %2 chip sales in %3 s\n").arg(lTickets).arg(lChips).arg(Seconds(lTimer), 0, 'f', 1);
+  Out() << QStringLiteral("Filled %1 ticket sales and %2 chip sales in %3 s\n")
+               .arg(lTickets)
+               .arg(lChips)
+               .arg(Seconds(lTimer), 0, 'f', 1);
   Out().flush();
 
   const QDateTime lFrom = TextToDateTime(QStringLiteral("01/01/2024 00:00:00"));
@@ -267,18 +278,38 @@ int main(int argc, char* argv[])
                .arg(lFloor, 0, 'f', 2)
                .arg(lTicketFloor, 0, 'f', 2)
                .arg(lChipFloor, 0, 'f', 2);
-  Out() << QStringLiteral("Joined and sorted statements forward only:    %1 s  ratio %2\n").arg(lJoined, 0, 'f', 2).arg(lRatio(lJoined, lFloor));
-  Out() << QStringLiteral("Filtrar (both queries):                       %1 s  ratio %2\n").arg(lFetchSeconds, 0, 'f', 2).arg(lRatio(lFetchSeconds, lFloor));
-  Out() << QStringLiteral("Filtrar to grouped lists ready:               %1 s  ratio %2 (target 2)\n").arg(lListSeconds, 0, 'f', 2).arg(lRatio(lListSeconds, lFloor));
-  Out() << QStringLiteral("Pivot of the chip sales from their rows:      %1 s\n").arg(lPivotSeconds, 0, 'f', 2);
-  Out() << QStringLiteral("Chip sales fetched to their pivot ready:      %1 s  ratio %2 to the chip floor (target 2)\n").arg(lChipPageSeconds, 0, 'f', 2).arg(lRatio(lChipPageSeconds, lChipFloor));
-  Out() << QStringLiteral("Memory held after Filtrar and the lists:      %1 MB = %2 x the %3 MB of values (target 2)\n")
+  Out() << QStringLiteral("Joined and sorted statements forward only:    %1 s  ratio %2\n")
+               .arg(lJoined, 0, 'f', 2)
+               .arg(lRatio(lJoined, lFloor));
+  Out() << QStringLiteral("Filtrar (both queries):                       %1 s  ratio %2\n")
+               .arg(lFetchSeconds, 0, 'f', 2)
+               .arg(lRatio(lFetchSeconds, lFloor));
+  Out() << QStringLiteral("Filtrar to grouped lists ready:               %1 s  ratio %2 (target 2)\n")
+               .arg(lListSeconds, 0, 'f', 2)
+               .arg(lRatio(lListSeconds, lFloor));
+  Out()
+      << QStringLiteral("Pivot of the chip sales from their rows:      %1 s\n").arg(lPivotSeconds, 0, 'f', 2);
+  Out() << QStringLiteral(
+               "Chip sales fetched to their pivot ready:      %1 s  ratio %2 to the chip floor (target 2)\n")
+               .arg(lChipPageSeconds, 0, 'f', 2)
+               .arg(lRatio(lChipPageSeconds, lChipFloor));
+  Out() << QStringLiteral(
+               "Memory held after Filtrar and the lists:      %1 MB = %2 x the %3 MB of values (target 2)\n")
                .arg(double(lHeld) / 1e6, 0, 'f', 1)
                .arg(double(lHeld) / double(lValueBytes), 0, 'f', 2)
                .arg(double(lValueBytes) / 1e6, 0, 'f', 1);
-  Out() << QStringLiteral("xls of the grouped ticket list:               %1 s  ratio %2, %3 MB\n").arg(lXlsSeconds, 0, 'f', 2).arg(lRatio(lXlsSeconds, lFloor)).arg(QFileInfo(lXls).size() / 1e6, 0, 'f', 1);
-  Out() << QStringLiteral("xls of the chip list:                         %1 s  ratio %2, %3 MB\n").arg(lChipXlsSeconds, 0, 'f', 2).arg(lRatio(lChipXlsSeconds, lFloor)).arg(QFileInfo(lChipXls).size() / 1e6, 0, 'f', 1);
-  Out() << QStringLiteral("pdf of the grouped ticket list:               %1 s  ratio %2, %3 MB\n").arg(lPdfSeconds, 0, 'f', 2).arg(lRatio(lPdfSeconds, lFloor)).arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("xls of the grouped ticket list:               %1 s  ratio %2, %3 MB\n")
+               .arg(lXlsSeconds, 0, 'f', 2)
+               .arg(lRatio(lXlsSeconds, lFloor))
+               .arg(QFileInfo(lXls).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("xls of the chip list:                         %1 s  ratio %2, %3 MB\n")
+               .arg(lChipXlsSeconds, 0, 'f', 2)
+               .arg(lRatio(lChipXlsSeconds, lFloor))
+               .arg(QFileInfo(lChipXls).size() / 1e6, 0, 'f', 1);
+  Out() << QStringLiteral("pdf of the grouped ticket list:               %1 s  ratio %2, %3 MB\n")
+               .arg(lPdfSeconds, 0, 'f', 2)
+               .arg(lRatio(lPdfSeconds, lFloor))
+               .arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);
   Out().flush();
   if (qEnvironmentVariableIsSet("VADU_BENCH_KEEP"))
   {

@@ -9,9 +9,9 @@
 // forced writes off; by default every commit reaches the disk, as in use).
 
 #include "config/ServerConfig.h"
+#include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerVendaDAO.h"
-#include "db/schema/DatabaseCreator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,9 +41,10 @@ double Floor(TConnectionAdapter& pConnection, int pRows)
   pConnection.StartTransaction();
   {
     QSqlQuery lQuery(lDatabase);
-    if (!lQuery.prepare(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                                       "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
-                                       "VALUES (?, 1, 1, 1, ?, ?, 'Normal', ?, 'PDV', 0, 0, 0)")))
+    if (!lQuery.prepare(QStringLiteral(
+            "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+            "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
+            "VALUES (?, 1, 1, 1, ?, ?, 'Normal', ?, 'PDV', 0, 0, 0)")))
       Fail(lQuery.lastError().text());
     for (int lRow = 1; lRow <= pRows; ++lRow)
     {
@@ -72,7 +73,8 @@ double DaoInsert(TServerVendaDAO& pDao, int pRows)
     lVenda.FieldByName(QStringLiteral("VEN_POV_ID")).SetAsInteger(1);
     lVenda.FieldByName(QStringLiteral("VEN_ING_ID")).SetAsInteger(1);
     lVenda.FieldByName(QStringLiteral("VEN_EVE_ID")).SetAsInteger(1);
-    lVenda.FieldByName(QStringLiteral("VEN_EAN")).SetAsString(QStringLiteral("D%1").arg(lRow, 12, 10, QLatin1Char('0')));
+    lVenda.FieldByName(QStringLiteral("VEN_EAN"))
+        .SetAsString(QStringLiteral("D%1").arg(lRow, 12, 10, QLatin1Char('0')));
     lVenda.FieldByName(QStringLiteral("VEN_VALOR")).SetAsMoney(TMoney::FromCents(2550));
     lVenda.FieldByName(QStringLiteral("VEN_TIPO")).SetAsString(QStringLiteral("Normal"));
     lVenda.FieldByName(QStringLiteral("VEN_DTHR")).SetAsDateTime(CMoment);
@@ -122,9 +124,12 @@ int main(int argc, char* argv[])
   TConnectionAdapter& lConnection = ServerConnection();
   for (const QString& lSql :
        {QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_EXCLUIDO) VALUES (1, 'Festa', 0)"),
-        QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
-                       "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (1, 1, 'Pista', 0, 0, 0, 'Ativo', 0, 0, 0)"),
-        QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (1, 'PDV', 'Ativo', 0)"),
+        QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, "
+                       "ING_VLR_MEIA, ING_VLR_OUTRO, "
+                       "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (1, 1, 'Pista', 0, 0, "
+                       "0, 'Ativo', 0, 0, 0)"),
+        QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES "
+                       "(1, 'PDV', 'Ativo', 0)"),
         QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows)})
     lConnection.Statement().Build(lSql).Execute(false);
 
@@ -136,19 +141,22 @@ int main(int argc, char* argv[])
 
   QTextStream lOut(stdout);
   const double lFloorRow = lFloor / lRows;
-  lOut << "Table VENDA: " << lRows * 2 << " rows (" << lRows << " by the floor, " << lRows << " by the DAO), forced writes "
-       << (lForcedWrites ? "on" : "off") << "\n";
-  lOut << QStringLiteral("floor insert      %1 ms total, %2 ms/row\n").arg(lFloor, 0, 'f', 0).arg(lFloorRow, 0, 'f', 4);
+  lOut << "Table VENDA: " << lRows * 2 << " rows (" << lRows << " by the floor, " << lRows
+       << " by the DAO), forced writes " << (lForcedWrites ? "on" : "off") << "\n";
+  lOut << QStringLiteral("floor insert      %1 ms total, %2 ms/row\n")
+              .arg(lFloor, 0, 'f', 0)
+              .arg(lFloorRow, 0, 'f', 4);
   lOut << QStringLiteral("DAO insert        %1 ms total, %2 ms/row, %3x floor (target <= 2x)\n")
-            .arg(lDaoTime, 0, 'f', 0)
-            .arg(lDaoTime / lRows, 0, 'f', 4)
-            .arg(lDaoTime / lFloor, 0, 'f', 2);
-  lOut << QStringLiteral("bar-code look-up  %1 ms each outside a transaction, %2x floor row (target < 0.2 ms)\n")
-            .arg(lOutside / lLookUps, 0, 'f', 4)
-            .arg(lOutside / lLookUps / lFloorRow, 0, 'f', 2);
+              .arg(lDaoTime, 0, 'f', 0)
+              .arg(lDaoTime / lRows, 0, 'f', 4)
+              .arg(lDaoTime / lFloor, 0, 'f', 2);
+  lOut << QStringLiteral(
+              "bar-code look-up  %1 ms each outside a transaction, %2x floor row (target < 0.2 ms)\n")
+              .arg(lOutside / lLookUps, 0, 'f', 4)
+              .arg(lOutside / lLookUps / lFloorRow, 0, 'f', 2);
   lOut << QStringLiteral("bar-code look-up  %1 ms each inside a transaction, %2x floor row\n")
-            .arg(lInside / lLookUps, 0, 'f', 4)
-            .arg(lInside / lLookUps / lFloorRow, 0, 'f', 2);
+              .arg(lInside / lLookUps, 0, 'f', 4)
+              .arg(lInside / lLookUps / lFloorRow, 0, 'f', 2);
   lOut.flush();
   FreeServerConnection();
   return 0;

@@ -8,9 +8,9 @@
 // event end to end as a user runs it: `vaduserver-cli sync download`, process
 // start, checks, HTTP, JSON and database.
 #include "config/ServerConfig.h"
+#include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerFichaDAO.h"
-#include "db/schema/DatabaseCreator.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
 #include "sync/FieldValues.h"
@@ -76,8 +76,9 @@ QByteArray SalesJson(int pRows, int pEvento = 1, const QByteArray& pPrefix = "WE
   {
     if (lRow > 0)
       lJson += ',';
-    lJson += "{\"eventoId\":" + QByteArray::number(pEvento) + ",\"ingressoId\":" + QByteArray::number(pEvento * 10) +
-             ",\"pontoVendaId\":1,\"ean\":\"" + pPrefix + QByteArray::number(lRow) +
+    lJson += "{\"eventoId\":" + QByteArray::number(pEvento) +
+             ",\"ingressoId\":" + QByteArray::number(pEvento * 10) + ",\"pontoVendaId\":1,\"ean\":\"" +
+             pPrefix + QByteArray::number(lRow) +
              "\",\"valor\":25.5,\"tipo\":\"Inteira\",\"dtHr\":\"05/01/2024 09:03:07\",\"checkin\":false,"
              "\"origem\":\"Site\",\"qtdeEntrada\":0}";
   }
@@ -116,9 +117,10 @@ int main(int argc, char* argv[])
     Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (%1, 'E', "
                         "'Aberto', 0)")
              .arg(lEvento));
-    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
-                        "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
+    Exec(QStringLiteral(
+             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
+             "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
              .arg(lEvento * 10)
              .arg(lEvento));
   }
@@ -128,13 +130,14 @@ int main(int argc, char* argv[])
 
   // The floor, which also fills the table with the other event's sales.
   const double lFloor = Seconds([&] {
-    InsertRows(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                              "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                              "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
-               lRows, [](QSqlQuery& pQuery, int pRow) {
-                 pQuery.bindValue(0, pRow + 1);
-                 pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
-               });
+    InsertRows(
+        QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                       "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                       "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
+        lRows, [](QSqlQuery& pQuery, int pRow) {
+          pQuery.bindValue(0, pRow + 1);
+          pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
+        });
   });
   Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows + 1));
   Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(lRows);
@@ -143,9 +146,10 @@ int main(int argc, char* argv[])
   const double lDownload = Seconds([] { DownloadVendas(1); });
   Report("download", lDownload, lFloor, 3);
 
-  InsertRows(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
-                            "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, 0, "
-                            "1, 1, 1)"),
+  InsertRows(QStringLiteral(
+                 "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
+                 "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, 0, "
+                 "1, 1, 1)"),
              lUploadRows, [](QSqlQuery& pQuery, int pRow) {
                pQuery.bindValue(0, pRow + 1);
                pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
@@ -179,8 +183,9 @@ int main(int argc, char* argv[])
   // The catalogue: one event with N/5 ticket kinds and N/5 chips, N/20 points of sale.
   const int lKinds = lRows / 5;
   const int lPontos = lRows / 20;
-  Exec(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) VALUES (1, 'S', 'S', "
-                      "'BENCHKEY')"));
+  Exec(QStringLiteral(
+      "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) VALUES (1, 'S', 'S', "
+      "'BENCHKEY')"));
   QByteArray lEvento = "[{\"id\":3,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[";
   for (int lId = 1; lId <= lKinds; ++lId)
     lEvento += (lId > 1 ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(1000 + lId) +
@@ -206,8 +211,9 @@ int main(int argc, char* argv[])
 
   // The command line on event 4, into a table holding the rows above.
   Exec("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (4, 'E', 'Aberto', 0)");
-  Exec("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
-       "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (40, 4, 'I', 1, 1, 1, 'A', 1, 1, 0)");
+  Exec(
+      "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
+      "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (40, 4, 'I', 1, 1, 1, 'A', 1, 1, 0)");
   lWeb.SetJson(QStringLiteral("/rest/servidor/BENCHKEY"),
                "{\"id\":1,\"descricao\":\"S\",\"apikey\":\"BENCHKEY\",\"equipamentos\":[]}");
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/4"), SalesJson(lRows, 4, "CLI"));
@@ -223,7 +229,8 @@ int main(int argc, char* argv[])
   lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), lFolder.Path());
   lCli.setProcessEnvironment(lEnvironment);
   const double lCliDownload = Seconds([&] {
-    lCli.start(QStringLiteral(VADU_CLI_PATH), {QStringLiteral("sync"), QStringLiteral("download"), QStringLiteral("4")});
+    lCli.start(QStringLiteral(VADU_CLI_PATH),
+               {QStringLiteral("sync"), QStringLiteral("download"), QStringLiteral("4")});
     lCli.waitForFinished(-1);
   });
   if (lCli.exitCode() != 0)

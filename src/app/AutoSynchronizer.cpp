@@ -1,11 +1,11 @@
 #include "app/AutoSynchronizer.h"
 
-#include "views/Preloader.h"
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
+#include "views/Preloader.h"
 
 #include <QApplication>
 #include <QThread>
@@ -67,7 +67,8 @@ bool TAutoSynchronizer::RunNow()
       lChecks.WebServerOnline = [] { return Preloader::CheckWebServer(); };
       FResult = SynchronizeAll(lChecks, lProgress, [](const TSynchronizeAllStep& pStep) {
         if (pStep.Outcome.Result != TSynchronizeResult::srDone)
-          Logger().Error(QStringLiteral("TServerAutoSynchronize.%1: %2").arg(pStep.Name, pStep.Outcome.Message));
+          Logger().Error(
+              QStringLiteral("TServerAutoSynchronize.%1: %2").arg(pStep.Name, pStep.Outcome.Message));
       });
     }
     catch (...)

@@ -5,12 +5,10 @@
 TDataSetModel::TDataSetModel(TDataSet& pDataSet, const QStringList& pFieldNames, QObject* pParent)
     : QAbstractTableModel(pParent), FDataSet(pDataSet), FFieldNames(pFieldNames)
 {
-  FListener = FDataSet.AddListener(
-      [this](TDataSetEvent pEvent)
-      {
-        if (pEvent != TDataSetEvent::deScrolled)
-          Reload();
-      });
+  FListener = FDataSet.AddListener([this](TDataSetEvent pEvent) {
+    if (pEvent != TDataSetEvent::deScrolled)
+      Reload();
+  });
   Reload();
 }
 

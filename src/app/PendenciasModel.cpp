@@ -76,7 +76,8 @@ QVariant TPendenciasModel::data(const QModelIndex& pIndex, int pRole) const
     return QVariant();
   if (lCount)
     return lPendencias->Offline[std::size_t(lExtra)];
-  const QDateTime& lQuando = lExtra == int(CUploadTipos.size()) ? lPendencias->UltimoUpload : lPendencias->UltimoDownload;
+  const QDateTime& lQuando =
+      lExtra == int(CUploadTipos.size()) ? lPendencias->UltimoUpload : lPendencias->UltimoDownload;
   return lQuando.isValid() ? DateTimeToText(lQuando) : QString();
 }
 
@@ -90,5 +91,6 @@ QVariant TPendenciasModel::headerData(int pSection, Qt::Orientation pOrientation
   const int lExtra = pSection - lSourceColumns;
   if (lExtra < int(CUploadTipos.size()))
     return PendenciaCaption(CUploadTipos[std::size_t(lExtra)]) + QStringLiteral(" Offline");
-  return lExtra == int(CUploadTipos.size()) ? QStringLiteral("Último Upload") : QStringLiteral("Último Download");
+  return lExtra == int(CUploadTipos.size()) ? QStringLiteral("Último Upload")
+                                            : QStringLiteral("Último Download");
 }

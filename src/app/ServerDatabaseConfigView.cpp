@@ -1,12 +1,12 @@
 #include "app/ServerDatabaseConfigView.h"
 
-#include "views/Platform.h"
-#include "views/Resources.h"
 #include "common/MessageContext.h"
 #include "common/ProgramFolder.h"
 #include "config/PropertiesFile.h"
 #include "config/ServerConfig.h"
 #include "db/LocalDatabase.h"
+#include "views/Platform.h"
+#include "views/Resources.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -139,7 +139,8 @@ bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
                                                              : lConfig.DatabaseUser());
     lConnection.setPassword(lConfig.DatabasePassword());
     // An empty path would let the engine pick a default database; it names none.
-    const bool lOpened = !pPath.isEmpty() && OpenLocalDatabase(lConnection, pPath, lConfig.LocalDatabaseServer());
+    const bool lOpened =
+        !pPath.isEmpty() && OpenLocalDatabase(lConnection, pPath, lConfig.LocalDatabaseServer());
     lConnection.close();
     if (lOpened)
     {

@@ -1,11 +1,6 @@
 #include "app/ServerPrincipalView.h"
 
 #include "app/AutoSynchronizer.h"
-#include "views/FileVersion.h"
-#include "views/Platform.h"
-#include "views/Preloader.h"
-#include "views/Resources.h"
-#include "views/ViewAction.h"
 #include "app/DashboardHook.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeView.h"
@@ -17,6 +12,11 @@
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 #include "update/UpdateCheck.h"
+#include "views/FileVersion.h"
+#include "views/Platform.h"
+#include "views/Preloader.h"
+#include "views/Resources.h"
+#include "views/ViewAction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,7 +80,8 @@ TServerPrincipalView::TServerPrincipalView(QWidget* pParent) : QMainWindow(pPare
   setCentralWidget(lCentral);
   CreateStatusBar();
   FAutoSynchronizer = new TAutoSynchronizer(this);
-  connect(FAutoSynchronizer, &TAutoSynchronizer::Finished, this, &TServerPrincipalView::AutoSynchronizationFinished);
+  connect(FAutoSynchronizer, &TAutoSynchronizer::Finished, this,
+          &TServerPrincipalView::AutoSynchronizationFinished);
 
   TmrDataHora = new QTimer(this);
   TmrDataHora->setObjectName(QStringLiteral("TmrDataHora"));
@@ -245,7 +246,8 @@ void TServerPrincipalView::StartAutoSynchronization()
 
 void TServerPrincipalView::AutoSynchronizationFinished()
 {
-  LblSincronizacao->setText(AutoSyncStatusText(FAutoSynchronizer->LastRun(), FAutoSynchronizer->LastResult()));
+  LblSincronizacao->setText(
+      AutoSyncStatusText(FAutoSynchronizer->LastRun(), FAutoSynchronizer->LastResult()));
   LblSincronizacao->setToolTip(FAutoSynchronizer->LastResult().Message);
   LblSincronizacao->show();
   for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList())
@@ -303,23 +305,21 @@ TServerPrincipalView::ShowChildView(const QMetaObject& pClass,
 
 void TServerPrincipalView::ActSincronizarDadosExecute()
 {
-  RunViewAction(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute"),
-                QStringLiteral("Não foi possível sincronizar os dados: "),
-                [this]
-                {
-                  if (MessageContext().Question(
-                          QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
-                          TResponse::reNo) != TResponse::reYes)
-                    return;
-                  if (RunSynchronizeInBackground([](const TProgress* pProgress)
-                                                 { return InitialSynchronizeAction(pProgress); }) !=
-                      TSynchronizeResult::srDone)
-                    return;
-                  QCoreApplication::processEvents();
-                  raise();
-                  activateWindow();
-                  ShowChildView<TServerSynchronizeView>();
-                });
+  RunViewAction(
+      QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute"),
+      QStringLiteral("Não foi possível sincronizar os dados: "), [this] {
+        if (MessageContext().Question(QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
+                                      TResponse::reNo) != TResponse::reYes)
+          return;
+        if (RunSynchronizeInBackground([](const TProgress* pProgress) {
+              return InitialSynchronizeAction(pProgress);
+            }) != TSynchronizeResult::srDone)
+          return;
+        QCoreApplication::processEvents();
+        raise();
+        activateWindow();
+        ShowChildView<TServerSynchronizeView>();
+      });
 }
 
 void TServerPrincipalView::ActDashboardExecute()
@@ -342,15 +342,14 @@ void TServerPrincipalView::OpenLink(const QString& pLink, const QString& pEmptyT
     return;
   }
   if (!ShellLauncher().OpenDocument(LinkTarget(pLink)))
-    MessageContext().Show(QStringLiteral("Não foi possível abrir o endereço \"%1\"!").arg(pLink), TSeverity::svError);
+    MessageContext().Show(QStringLiteral("Não foi possível abrir o endereço \"%1\"!").arg(pLink),
+                          TSeverity::svError);
 }
 
 void TServerPrincipalView::ActFaleConoscoExecute()
 {
   RunViewAction(QStringLiteral("TServerPrincipalView.ActFaleConoscoExecute"),
-                QStringLiteral("Não foi possível abrir o link de contato: "),
-                [this]
-                {
+                QStringLiteral("Não foi possível abrir o link de contato: "), [this] {
                   OpenLink(TServerConfig::Instance().LinkContato(),
                            QStringLiteral("Nenhuma informação de contato foi configurada!"));
                 });
@@ -359,9 +358,7 @@ void TServerPrincipalView::ActFaleConoscoExecute()
 void TServerPrincipalView::ActWebSiteExecute()
 {
   RunViewAction(QStringLiteral("TServerPrincipalView.ActWebSiteExecute"),
-                QStringLiteral("Não foi possível abrir o WebSite: "),
-                [this]
-                {
+                QStringLiteral("Não foi possível abrir o WebSite: "), [this] {
                   OpenLink(TServerConfig::Instance().WebSite(),
                            QStringLiteral("Nenhuma informação de WebSite foi configurada!"));
                 });

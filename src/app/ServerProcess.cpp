@@ -1,12 +1,12 @@
 #include "app/ServerProcess.h"
 
-#include "views/MessageAppender.h"
-#include "views/Preloader.h"
 #include "common/MessageContext.h"
 #include "db/ServerDatabase.h"
-#include "logging/Logger.h"
 #include "logging/Interception.h"
+#include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
+#include "views/MessageAppender.h"
+#include "views/Preloader.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,9 +1,9 @@
 #include "app/ServerStep.h"
 
-#include "views/Preloader.h"
 #include "db/ServerDatabase.h"
 #include "db/SynchronizationLock.h"
 #include "sync/ServerServidorBC.h"
+#include "views/Preloader.h"
 #include "web/WebTimeouts.h"
 
 #include <QScopeGuard>
@@ -56,8 +56,8 @@ TSynchronizeShell PreloaderSynchronizeShell()
   return lShell;
 }
 
-TSynchronizeResult RunSynchronizeInBackground(
-    const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
+TSynchronizeResult
+RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
 {
   const TSynchronizeAction lTexts = pMakeAction(nullptr);
   TSynchronizeOutcome lOutcome;
@@ -66,7 +66,8 @@ TSynchronizeResult RunSynchronizeInBackground(
     Preloader::RunInBackground(
         [&pMakeAction, &lOutcome](const TProgress& pProgress) {
           WithThreadConnection([&] {
-            lOutcome = PerformSynchronizeAction(pMakeAction(&pProgress), BackgroundSynchronizeShell(pProgress));
+            lOutcome =
+                PerformSynchronizeAction(pMakeAction(&pProgress), BackgroundSynchronizeShell(pProgress));
           });
         },
         CVerificandoInternet);

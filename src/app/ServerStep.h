@@ -10,8 +10,8 @@ TSynchronizeShell PreloaderSynchronizeShell();
 // run off the GUI thread under the busy window, with its steps, progress and
 // "Cancelar"; its outcome is then reported on the GUI thread with the same
 // messages and log lines as there.
-TSynchronizeResult RunSynchronizeInBackground(
-    const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction);
+TSynchronizeResult
+RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction);
 
 // The server step when the main window is first shown: the single server
 // component is obtained, which opens the local database and brings its schema

@@ -1,7 +1,5 @@
 #include "app/ServerSynchronizeView.h"
 
-#include "views/Resources.h"
-#include "views/ViewAction.h"
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"
 #include "app/ServerStep.h"
@@ -9,6 +7,8 @@
 #include "common/MessageContext.h"
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
+#include "views/Resources.h"
+#include "views/ViewAction.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -132,15 +132,15 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   for (QToolButton* lButton : {lFirst, lPrior, lNext, lLast, lAppend})
     lNavigatorLayout->addWidget(lButton);
   lNavigatorLayout->addStretch(1);
-  auto lMoveTo = [this](int pRow)
-  {
+  auto lMoveTo = [this](int pRow) {
     const int lCount = FModel->rowCount();
     if (lCount == 0)
       return;
     GrdEventos->selectRow(std::clamp(pRow, 0, lCount - 1));
   };
-  auto lCurrentRow = [this]
-  { return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : 0; };
+  auto lCurrentRow = [this] {
+    return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : 0;
+  };
   connect(lFirst, &QToolButton::clicked, this, [lMoveTo] { lMoveTo(0); });
   connect(lPrior, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() - 1); });
   connect(lNext, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() + 1); });

@@ -66,8 +66,9 @@ QDate TextToDate(const QString& pText)
 
 QDateTime TextToDateTime(const QString& pText)
 {
-  static const QRegularExpression lPattern(QStringLiteral("^\\s*%1(?:\\s+%2)?\\s*$").arg(CDatePattern, CTimePattern),
-                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression lPattern(
+      QStringLiteral("^\\s*%1(?:\\s+%2)?\\s*$").arg(CDatePattern, CTimePattern),
+      QRegularExpression::CaseInsensitiveOption);
   const auto lMatch = lPattern.match(pText);
   QDate lDate;
   QTime lTime(0, 0);

@@ -1,8 +1,6 @@
 #include "common/Exception.h"
 
-Exception::Exception(const QString& pMessage) : FMessage(pMessage), FUtf8(pMessage.toUtf8())
-{
-}
+Exception::Exception(const QString& pMessage) : FMessage(pMessage), FUtf8(pMessage.toUtf8()) {}
 
 QString CurrentExceptionMessage()
 {

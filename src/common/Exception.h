@@ -27,7 +27,10 @@ private:
   {                                                                                                          \
   public:                                                                                                    \
     using pBase::pBase;                                                                                      \
-    QString ClassName() const override { return QStringLiteral(#pName); }                                    \
+    QString ClassName() const override                                                                       \
+    {                                                                                                        \
+      return QStringLiteral(#pName);                                                                         \
+    }                                                                                                        \
   };
 
 // The platform's conversion error: a text that is not a valid date, time or number.

@@ -8,7 +8,7 @@ namespace
 {
 // The home page of a large public site, addressed without TLS.
 const char* const CDefaultCheckUrl = "http://www.google.com/";
-}
+} // namespace
 
 bool IsInternetAvailable(const QString& pUrl, QString* pCause)
 {

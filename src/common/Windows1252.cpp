@@ -4,20 +4,18 @@ namespace
 {
 // Unicode code points of the bytes 0x80..0x9F; 0 where the byte is unassigned
 // (those pass through as the C1 control of the same value, as Windows does).
-constexpr char16_t CHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t CHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char ToByte(char16_t pChar)
 {
   if (pChar < 0x80 || (pChar >= 0xA0 && pChar <= 0xFF))
     return static_cast<char>(pChar);
   for (int lIndex = 0; lIndex < 32; ++lIndex)
-  {
     if (CHigh[lIndex] == pChar || (CHigh[lIndex] == 0 && pChar == 0x80 + lIndex))
       return static_cast<char>(0x80 + lIndex);
-  }
   return '?';
 }
 } // namespace

@@ -57,7 +57,8 @@ void TMappedPropertiesFile::Reload()
   {
     QFile lProbe(FileName());
     if (!lProbe.open(QIODevice::ReadOnly))
-      FFileProblem = QStringLiteral("O arquivo %1 não pode ser lido: %2").arg(FileName(), lProbe.errorString());
+      FFileProblem =
+          QStringLiteral("O arquivo %1 não pode ser lido: %2").arg(FileName(), lProbe.errorString());
     else
       lFile.LoadFromFile(FileName());
   }
@@ -87,11 +88,9 @@ void TMappedPropertiesFile::Save()
   if (QFileInfo(FileName()).isFile())
     lFile.LoadFromFile(FileName());
   for (const auto& lBinding : FBindings)
-  {
     if (auto lText = std::get_if<QString*>(&lBinding.Field))
       lFile.SetPropertyItem(lBinding.Key, **lText);
     else
       lFile.SetPropertyItem(lBinding.Key, QString::number(*std::get<int*>(lBinding.Field)));
-  }
   lFile.SaveToFile(FileName());
 }

@@ -60,8 +60,7 @@ private:
 // kept until the process ends, or until Free() (tests read a new file that way).
 // The synchronisation's worker threads ask for it too, so the first use is
 // serialised: two threads must never both read the file into two instances.
-template <typename T>
-class TConfigInstance
+template <typename T> class TConfigInstance
 {
 public:
   static T& Get()

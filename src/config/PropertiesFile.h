@@ -35,8 +35,8 @@ public:
 // The encodings a properties file can be read in and written back with.
 enum class TPropertiesEncoding
 {
-  Utf8,       // no byte-order mark, valid UTF-8 (also what a new file is written in)
-  Ansi,       // no byte-order mark, Windows-1252
+  Utf8, // no byte-order mark, valid UTF-8 (also what a new file is written in)
+  Ansi, // no byte-order mark, Windows-1252
   Utf8Bom,
   Utf16LeBom,
   Utf16BeBom

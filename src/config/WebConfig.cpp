@@ -30,7 +30,8 @@ QString TWebConfig::SettingsProblem() const
   {
     const QString lName = FHost.left(lScheme).toLower();
     if (lName != QStringLiteral("http") && lName != QStringLiteral("https"))
-      return QStringLiteral("Web.Host em %1 usa o esquema \"%2\"; use http ou https!").arg(FileName(), FHost.left(lScheme));
+      return QStringLiteral("Web.Host em %1 usa o esquema \"%2\"; use http ou https!")
+          .arg(FileName(), FHost.left(lScheme));
   }
   if (!FPortText.isEmpty())
   {

@@ -66,9 +66,10 @@ bool WriteCompoundFile(QIODevice& pDevice, const QString& pStreamName, const std
   quint32 lDifatSectors = 0;
   for (;;)
   {
-    lDifatSectors = lFatSectors > CHeaderDifatEntries
-                        ? (lFatSectors - CHeaderDifatEntries + CEntriesPerSector - 2) / (CEntriesPerSector - 1)
-                        : 0;
+    lDifatSectors =
+        lFatSectors > CHeaderDifatEntries
+            ? (lFatSectors - CHeaderDifatEntries + CEntriesPerSector - 2) / (CEntriesPerSector - 1)
+            : 0;
     const quint32 lTotal = lStreamSectors + 1 + lFatSectors + lDifatSectors;
     if (lFatSectors * CEntriesPerSector >= lTotal)
       break;

@@ -13,4 +13,5 @@
 // extra allocation-table index sectors for streams over about 6.8 MB. The
 // stream is given as pieces written one after the other. Returns false when
 // the device fails.
-bool WriteCompoundFile(QIODevice& pDevice, const QString& pStreamName, const std::vector<QByteArray>& pPieces);
+bool WriteCompoundFile(QIODevice& pDevice, const QString& pStreamName,
+                       const std::vector<QByteArray>& pPieces);

@@ -115,7 +115,8 @@ void ExportToHtml(const TDashboardSheet& pSheet, const QString& pFileName)
     if (pLine.Kind == TSheetLineKind::lkGroup)
     {
       lStream << "<td colspan=\"" << (lSpan - pLine.Indent) << "\">"
-              << QString(pLine.Level * 4, QChar(0x00A0)).toHtmlEscaped() << pLine.Text.toHtmlEscaped() << "</td>";
+              << QString(pLine.Level * 4, QChar(0x00A0)).toHtmlEscaped() << pLine.Text.toHtmlEscaped()
+              << "</td>";
     }
     else
     {

@@ -1,7 +1,7 @@
 #include "dashboard/DashboardDataSet.h"
 
-#include "db/DataSet.h"
 #include "db/DatabaseException.h"
+#include "db/DataSet.h"
 #include "db/ServerDatabase.h"
 
 TDashboardDataSet::TColumns FetchDashboardRows(const QString& pSql, const TDashboardDataSet::TParams& pParams,

@@ -74,7 +74,7 @@ public:
   TMatcher Bind(const TDashboardDataSet& pDataSet) const;
 };
 
-QString FilterOperatorName(TFilterOperator pOperator);  // stable name for files ("equal", "between")
+QString FilterOperatorName(TFilterOperator pOperator); // stable name for files ("equal", "between")
 TFilterOperator FilterOperatorFromName(const QString& pName, bool* pOk = nullptr);
 QString FilterOperatorCaption(TFilterOperator pOperator); // as the filter editor shows it ("igual a")
 bool FilterOperatorTakesValue(TFilterOperator pOperator);

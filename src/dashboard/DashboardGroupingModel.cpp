@@ -155,7 +155,8 @@ void TDashboardGroupingModel::Build()
   // Sort: by the group levels, then the sort column, then the query's order.
   std::vector<std::vector<int>> lKeys;
   for (size_t lLevel = 0; lLevel < FGroupColumns.size(); ++lLevel)
-    lKeys.push_back(Ranks(*FDataSet, FGroupColumns[lLevel], FOrder, FLayout.GroupOrder(static_cast<int>(lLevel))));
+    lKeys.push_back(
+        Ranks(*FDataSet, FGroupColumns[lLevel], FOrder, FLayout.GroupOrder(static_cast<int>(lLevel))));
   if (const int lSortColumn = FDataSet->FieldIndex(FLayout.SortColumn); lSortColumn >= 0)
     lKeys.push_back(Ranks(*FDataSet, lSortColumn, FOrder, FLayout.SortOrder));
   if (!lKeys.empty())
@@ -288,8 +289,8 @@ QString TDashboardGroupingModel::GroupCaption(int pNode) const
   const TGroupNode& lNode = FNodes[pNode];
   const int lColumn = FGroupColumns[lNode.Level];
   const TDashboardField& lField = FDataSet->Field(lColumn);
-  QString lCaption =
-      lField.Label + QStringLiteral(": ") + DisplayText(lField.Kind, FDataSet->Value(FOrder[lNode.First], lColumn));
+  QString lCaption = lField.Label + QStringLiteral(": ") +
+                     DisplayText(lField.Kind, FDataSet->Value(FOrder[lNode.First], lColumn));
   QStringList lSummaries;
   for (int lItem = 0; lItem < static_cast<int>(FLayout.Summaries.size()); ++lItem)
     lSummaries.append(SummaryText(pNode, lItem));

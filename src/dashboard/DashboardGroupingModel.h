@@ -41,11 +41,11 @@ public:
   struct TGroupNode
   {
     int Level = 0;
-    int Parent = -1;      // node index, -1 at the top
+    int Parent = -1; // node index, -1 at the top
     int RowInParent = 0;
-    int First = 0;        // positions in Order(), end exclusive
+    int First = 0; // positions in Order(), end exclusive
     int Last = 0;
-    int ChildBegin = 0;   // child nodes, when not at the deepest level
+    int ChildBegin = 0; // child nodes, when not at the deepest level
     int ChildEnd = 0;
     std::vector<qint64> Summaries; // one per layout summary
   };

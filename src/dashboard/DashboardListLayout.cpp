@@ -104,7 +104,8 @@ void TDashboardListLayout::Load(QSettings& pSettings, const QString& pGroup, con
   CheckStatus(pSettings);
   TDashboardListLayout lLayout;
   pSettings.beginGroup(pGroup);
-  for (const QString& lName : pSettings.value(QStringLiteral("Columns")).toString().split(u',', Qt::SkipEmptyParts))
+  for (const QString& lName :
+       pSettings.value(QStringLiteral("Columns")).toString().split(u',', Qt::SkipEmptyParts))
     if (FindField(pFields, lName) && !lLayout.Columns.contains(lName))
       lLayout.Columns.append(lName);
   pSettings.beginGroup(QStringLiteral("Widths"));
@@ -112,7 +113,8 @@ void TDashboardListLayout::Load(QSettings& pSettings, const QString& pGroup, con
     if (FindField(pFields, lName))
       lLayout.Widths.insert(lName, pSettings.value(lName).toInt());
   pSettings.endGroup();
-  for (const QString& lItem : pSettings.value(QStringLiteral("Groups")).toString().split(u',', Qt::SkipEmptyParts))
+  for (const QString& lItem :
+       pSettings.value(QStringLiteral("Groups")).toString().split(u',', Qt::SkipEmptyParts))
   {
     const QStringList lParts = lItem.split(u' ');
     if (FindField(pFields, lParts.value(0)) && !lLayout.GroupColumns.contains(lParts.value(0)))
@@ -121,7 +123,8 @@ void TDashboardListLayout::Load(QSettings& pSettings, const QString& pGroup, con
       lLayout.GroupOrders.append(OrderFromName(lParts.value(1)));
     }
   }
-  const QStringList lSort = pSettings.value(QStringLiteral("Sort")).toString().split(u' ', Qt::SkipEmptyParts);
+  const QStringList lSort =
+      pSettings.value(QStringLiteral("Sort")).toString().split(u' ', Qt::SkipEmptyParts);
   if (FindField(pFields, lSort.value(0)))
   {
     lLayout.SortColumn = lSort.value(0);
@@ -188,8 +191,9 @@ void SaveLayoutFile(const QString& pFileName,
   CheckStatus(lSettings);
 }
 
-void LoadLayoutFile(const QString& pFileName,
-                    const std::vector<std::tuple<QString, TDashboardListLayout*, const TDashboardFields*>>& pLists)
+void LoadLayoutFile(
+    const QString& pFileName,
+    const std::vector<std::tuple<QString, TDashboardListLayout*, const TDashboardFields*>>& pLists)
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
   // Every level is read before any is replaced, so a bad file changes nothing.
@@ -198,8 +202,8 @@ void LoadLayoutFile(const QString& pFileName,
   {
     const auto& [lGroup, lLayout, lFields] = pLists[i];
     if (!lSettings.childGroups().contains(lGroup))
-      throw EDashboardLayoutException(
-          QStringLiteral("O arquivo %1 não contém um layout desta visão!").arg(QFileInfo(pFileName).fileName()));
+      throw EDashboardLayoutException(QStringLiteral("O arquivo %1 não contém um layout desta visão!")
+                                          .arg(QFileInfo(pFileName).fileName()));
     lRead[i].Load(lSettings, lGroup, *lFields);
   }
   for (size_t i = 0; i < pLists.size(); ++i)
@@ -252,10 +256,10 @@ TDashboardListLayout IngressosListLayout()
 
 TDashboardListLayout FichasListLayout()
 {
-  TDashboardListLayout lLayout = WithColumns(
-      {"FIC_NUMERO", "FIC_DESCRICAO", "FVE_VALOR", "EVE_NOME", "EVE_LOCAL", "EVE_CIDADE", "EVE_UF", "FVE_DTHR",
-       "EQP_NOME", "EQP_DESCRICAO", "EQP_CAIXA_SITUACAO", "EQC_ABERTURA_FECHAMENTO", "EQC_DTHR_ABERTURA",
-       "EQC_DTHR_FECHAMENTO"});
+  TDashboardListLayout lLayout =
+      WithColumns({"FIC_NUMERO", "FIC_DESCRICAO", "FVE_VALOR", "EVE_NOME", "EVE_LOCAL", "EVE_CIDADE",
+                   "EVE_UF", "FVE_DTHR", "EQP_NOME", "EQP_DESCRICAO", "EQP_CAIXA_SITUACAO",
+                   "EQC_ABERTURA_FECHAMENTO", "EQC_DTHR_ABERTURA", "EQC_DTHR_FECHAMENTO"});
   lLayout.Summaries = {Summary("FVE_VALOR", TSummaryKind::skSum, "R$ ,0.00;-R$ ,0.00", "FVE_VALOR"),
                        Summary("FVE_ID", TSummaryKind::skCount, "Quantidade.: #", "FIC_DESCRICAO")};
   return lLayout;

@@ -36,11 +36,11 @@ struct TSummaryItem
 // it back; the exports print what it shows. Layout files are INI text.
 struct TDashboardListLayout
 {
-  QStringList Columns;                  // visible columns, in order
-  QHash<QString, int> Widths;           // by column name, in pixels
-  QStringList GroupColumns;             // outermost group first
-  QList<Qt::SortOrder> GroupOrders;     // one per group column
-  QString SortColumn;                   // empty: the query's order
+  QStringList Columns;              // visible columns, in order
+  QHash<QString, int> Widths;       // by column name, in pixels
+  QStringList GroupColumns;         // outermost group first
+  QList<Qt::SortOrder> GroupOrders; // one per group column
+  QString SortColumn;               // empty: the query's order
   Qt::SortOrder SortOrder = Qt::AscendingOrder;
   TDashboardFilter Filter;
   std::vector<TSummaryItem> Summaries;
@@ -72,6 +72,8 @@ int DefaultColumnWidth(const TDashboardField& pField);
 
 // Layout files: one INI file holding one list ("Listagem") or, for the
 // equipment grid, its two levels ("Equipamentos" and "Caixas").
-void SaveLayoutFile(const QString& pFileName, const std::vector<std::pair<QString, const TDashboardListLayout*>>& pLists);
-void LoadLayoutFile(const QString& pFileName,
-                    const std::vector<std::tuple<QString, TDashboardListLayout*, const TDashboardFields*>>& pLists);
+void SaveLayoutFile(const QString& pFileName,
+                    const std::vector<std::pair<QString, const TDashboardListLayout*>>& pLists);
+void LoadLayoutFile(
+    const QString& pFileName,
+    const std::vector<std::tuple<QString, TDashboardListLayout*, const TDashboardFields*>>& pLists);

@@ -6,8 +6,8 @@
 namespace
 {
 // Reads one end; on failure fills the warning and returns false.
-bool ReadEnd(const QString& pText, const QString& pEmptyWarning, const char* pWhich, TDashboardPeriod::TEnd pEnd,
-             QDateTime& pValue, TDashboardPeriod& pPeriod)
+bool ReadEnd(const QString& pText, const QString& pEmptyWarning, const char* pWhich,
+             TDashboardPeriod::TEnd pEnd, QDateTime& pValue, TDashboardPeriod& pPeriod)
 {
   const QString lText = pText.trimmed();
   if (lText.isEmpty())

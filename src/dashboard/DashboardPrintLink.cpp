@@ -5,8 +5,8 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPageSize>
 #include <QPainter>
 #include <QSet>
 #include <QTextOption>
@@ -54,9 +54,8 @@ public:
     FTexts.append(pText);
     if (FTexts.size() >= 2 * CSampleTexts)
     {
-      std::sort(FTexts.begin(), FTexts.end(), [](const QString& pLeft, const QString& pRight) {
-        return pLeft.size() > pRight.size();
-      });
+      std::sort(FTexts.begin(), FTexts.end(),
+                [](const QString& pLeft, const QString& pRight) { return pLeft.size() > pRight.size(); });
       FTexts.resize(CSampleTexts);
       FShortest = FTexts.back().size();
       FSeen = QSet<QString>(FTexts.begin(), FTexts.end());
@@ -84,7 +83,7 @@ struct TColumnSet
   std::vector<double> Natural;
   std::vector<double> Minimum;
   std::vector<std::vector<int>> Bands;
-  std::vector<double> Width; // per column, within its band
+  std::vector<double> Width;              // per column, within its band
   std::vector<QHash<QString, int>> Lines; // per column: wrapped lines of a text
   QHash<QString, int> GroupLines;
 };
@@ -224,7 +223,8 @@ int TDashboardPrintLink::Print(const TDashboardSheet& pSheet, QPagedPaintDevice&
   auto lMm = [lDpi](double pMillimetres) { return pMillimetres / 25.4 * lDpi; };
   const QRectF lArea(QPointF(0, 0), QSizeF(pDevice.width(), pDevice.height()));
   const QRectF lHeader(lArea.left(), lArea.top(), lArea.width(), lMm(CHeaderMillimetres));
-  const QRectF lFooter(lArea.left(), lArea.bottom() - lMm(CFooterMillimetres), lArea.width(), lMm(CFooterMillimetres));
+  const QRectF lFooter(lArea.left(), lArea.bottom() - lMm(CFooterMillimetres), lArea.width(),
+                       lMm(CFooterMillimetres));
   const QRectF lBody(lArea.left(), lHeader.bottom() + lMm(2), lArea.width(),
                      lFooter.top() - lMm(2) - (lHeader.bottom() + lMm(2)));
   const double lPad = lMm(0.8);
@@ -363,7 +363,8 @@ int TDashboardPrintLink::Print(const TDashboardSheet& pSheet, QPagedPaintDevice&
       double lWidth = 0;
       for (const int c : lColumns)
         lWidth += pSet.Width[c];
-      lLines = lLinesOf(pLine.Text, lWidth - pLine.Level * lIndentWidth / 2 - 2 * lPad, true, pSet.GroupLines);
+      lLines =
+          lLinesOf(pLine.Text, lWidth - pLine.Level * lIndentWidth / 2 - 2 * lPad, true, pSet.GroupLines);
       break;
     }
     case TSheetLineKind::lkCaption:
@@ -396,8 +397,8 @@ int TDashboardPrintLink::Print(const TDashboardSheet& pSheet, QPagedPaintDevice&
       lPainter.setFont(lFonts.Bold);
       QTextOption lOption = lWrap;
       lOption.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      lPainter.drawText(QRectF(lGroupLeft + lPad, lTextTop, lRight - lGroupLeft - 2 * lPad, pHeight), pLine.Text,
-                        lOption);
+      lPainter.drawText(QRectF(lGroupLeft + lPad, lTextTop, lRight - lGroupLeft - 2 * lPad, pHeight),
+                        pLine.Text, lOption);
       return;
     }
     case TSheetLineKind::lkCaption:

@@ -31,27 +31,29 @@ TDashboardDataSet* NewIngressosDataSet(QObject* pParent)
       "INNER JOIN EVENTO ON (VENDA.VEN_EVE_ID = EVENTO.EVE_ID)\n"
       "WHERE (VENDA.VEN_DTHR BETWEEN :INICIAL AND :FINAL) AND (EVENTO.EVE_EXCLUIDO = 0)\n"
       "ORDER BY VENDA.VEN_DTHR");
+  // clang-format off
   auto* lDataSet = new TDashboardDataSet(QStringLiteral("Ingressos"), lSql,
-                               {F("VEN_ID", "Identificador", K::fkInteger),
-                                F("POV_DESCRICAO", "PDV Descrição", K::fkText, 100),
-                                F("POV_SITUACAO", "PDV Situação", K::fkText, 10),
-                                F("ING_DESCRICAO", "Ingresso", K::fkText, 100),
-                                F("ING_TIPO", "Tipo", K::fkText, 50),
-                                F("ING_PASSAPORTE", "Passaporte", K::fkText, 5),
-                                F("ING_VIAS", "Vias", K::fkInteger),
-                                F("EVE_NOME", "Evento", K::fkText, 200),
-                                F("EVE_LOCAL", "Local", K::fkText, 100),
-                                F("EVE_CIDADE", "Cidade", K::fkText, 100),
-                                F("EVE_UF", "UF", K::fkText, 2),
-                                F("EVE_SITUACAO", "Situação", K::fkText, 15),
-                                F("VEN_VALOR", "R$ Valor", K::fkMoney),
-                                F("VEN_TIPO", "Venda", K::fkText, 10),
-                                F("VEN_DTHR", "Data/Hora", K::fkDateTime),
-                                F("VEN_ORIGEM", "Origem", K::fkText, 20),
-                                F("VEN_QTDE_LIDA", "Qtde. Lida", K::fkInteger),
-                                F("VEN_QTDE_ING", "Qtde. Ingresso", K::fkInteger),
-                                F("VEN_CHECKIN", "Checkin", K::fkText, 10)},
-                               pParent);
+                                         {F("VEN_ID", "Identificador", K::fkInteger),
+                                          F("POV_DESCRICAO", "PDV Descrição", K::fkText, 100),
+                                          F("POV_SITUACAO", "PDV Situação", K::fkText, 10),
+                                          F("ING_DESCRICAO", "Ingresso", K::fkText, 100),
+                                          F("ING_TIPO", "Tipo", K::fkText, 50),
+                                          F("ING_PASSAPORTE", "Passaporte", K::fkText, 5),
+                                          F("ING_VIAS", "Vias", K::fkInteger),
+                                          F("EVE_NOME", "Evento", K::fkText, 200),
+                                          F("EVE_LOCAL", "Local", K::fkText, 100),
+                                          F("EVE_CIDADE", "Cidade", K::fkText, 100),
+                                          F("EVE_UF", "UF", K::fkText, 2),
+                                          F("EVE_SITUACAO", "Situação", K::fkText, 15),
+                                          F("VEN_VALOR", "R$ Valor", K::fkMoney),
+                                          F("VEN_TIPO", "Venda", K::fkText, 10),
+                                          F("VEN_DTHR", "Data/Hora", K::fkDateTime),
+                                          F("VEN_ORIGEM", "Origem", K::fkText, 20),
+                                          F("VEN_QTDE_LIDA", "Qtde. Lida", K::fkInteger),
+                                          F("VEN_QTDE_ING", "Qtde. Ingresso", K::fkInteger),
+                                          F("VEN_CHECKIN", "Checkin", K::fkText, 10)},
+                                         pParent);
+  // clang-format on
   // The statement tells what the rows are; they are read by the sale table
   // alone with the catalogue in memory, which is several times faster.
   lDataSet->SetFetch(&FetchIngressos);
@@ -73,38 +75,40 @@ TDashboardDataSet* NewFichasDataSet(QObject* pParent)
       "INNER JOIN EVENTO ON (EVENTO.EVE_ID = COALESCE(FICHA.FIC_EVE_ID, EQUIPAMENTO_CAIXA.EQC_EVE_ID))\n"
       "WHERE (FICHA_VENDA.FVE_DTHR BETWEEN :INICIAL AND :FINAL) AND (EVENTO.EVE_EXCLUIDO = 0)\n"
       "ORDER BY FICHA_VENDA.FVE_DTHR");
-  TDashboardField lCalculated =
-      F("EQC_ABERTURA_FECHAMENTO", "Equip. Abertura/Fechamento", K::fkText, 100);
+  TDashboardField lCalculated = F("EQC_ABERTURA_FECHAMENTO", "Equip. Abertura/Fechamento", K::fkText, 100);
   lCalculated.Calculated = true;
+  // clang-format off
   auto* lDataSet = new TDashboardDataSet(QStringLiteral("Fichas"), lSql,
-                               {F("FVE_ID", "Identificador", K::fkInteger),
-                                F("FIC_NUMERO", "Número", K::fkInteger),
-                                F("FIC_DESCRICAO", "Descrição", K::fkText, 100),
-                                F("EVE_NOME", "Evento", K::fkText, 200),
-                                F("EVE_LOCAL", "Local", K::fkText, 100),
-                                F("EVE_CIDADE", "Cidade", K::fkText, 100),
-                                F("EVE_UF", "UF", K::fkText, 2),
-                                F("EQP_NOME", "Equip. Nome", K::fkText, 100),
-                                F("EQP_DESCRICAO", "Equip. Descrição", K::fkText, 100),
-                                F("EQP_CAIXA_SITUACAO", "Equip. Situação", K::fkText, 15),
-                                F("EQC_DTHR_ABERTURA", "Equip. Abertura", K::fkDateTime),
-                                F("EQC_DTHR_FECHAMENTO", "Equip. Fechamento", K::fkDateTime),
-                                F("FVE_VALOR", "R$ Valor", K::fkMoney),
-                                F("FVE_DTHR", "Data/Hora", K::fkDateTime),
-                                F("FVE_QTDE", "Qtde.", K::fkInteger),
-                                lCalculated},
-                               pParent);
+                                         {F("FVE_ID", "Identificador", K::fkInteger),
+                                          F("FIC_NUMERO", "Número", K::fkInteger),
+                                          F("FIC_DESCRICAO", "Descrição", K::fkText, 100),
+                                          F("EVE_NOME", "Evento", K::fkText, 200),
+                                          F("EVE_LOCAL", "Local", K::fkText, 100),
+                                          F("EVE_CIDADE", "Cidade", K::fkText, 100),
+                                          F("EVE_UF", "UF", K::fkText, 2),
+                                          F("EQP_NOME", "Equip. Nome", K::fkText, 100),
+                                          F("EQP_DESCRICAO", "Equip. Descrição", K::fkText, 100),
+                                          F("EQP_CAIXA_SITUACAO", "Equip. Situação", K::fkText, 15),
+                                          F("EQC_DTHR_ABERTURA", "Equip. Abertura", K::fkDateTime),
+                                          F("EQC_DTHR_FECHAMENTO", "Equip. Fechamento", K::fkDateTime),
+                                          F("FVE_VALOR", "R$ Valor", K::fkMoney),
+                                          F("FVE_DTHR", "Data/Hora", K::fkDateTime),
+                                          F("FVE_QTDE", "Qtde.", K::fkInteger),
+                                          lCalculated},
+                                         pParent);
+  // clang-format on
   lDataSet->SetFetch(&FetchFichas);
   return lDataSet;
 }
 
 TDashboardDataSet* NewEquipamentosDataSet(QObject* pParent)
 {
-  static const QString lSql = QStringLiteral(
-      "SELECT EQUIPAMENTO.EQP_ID, EQUIPAMENTO.EQP_NOME, EQUIPAMENTO.EQP_DESCRICAO,\n"
-      "  CASE WHEN EQUIPAMENTO.EQP_CORTESIA = 1 THEN 'Sim' ELSE 'Não' END AS EQP_CORTESIA,\n"
-      "  EQUIPAMENTO.EQP_CAIXA_SITUACAO\n"
-      "FROM EQUIPAMENTO");
+  static const QString lSql =
+      QStringLiteral("SELECT EQUIPAMENTO.EQP_ID, EQUIPAMENTO.EQP_NOME, EQUIPAMENTO.EQP_DESCRICAO,\n"
+                     "  CASE WHEN EQUIPAMENTO.EQP_CORTESIA = 1 THEN 'Sim' ELSE 'Não' END AS EQP_CORTESIA,\n"
+                     "  EQUIPAMENTO.EQP_CAIXA_SITUACAO\n"
+                     "FROM EQUIPAMENTO");
+  // clang-format off
   return new TDashboardDataSet(QStringLiteral("Equipamentos"), lSql,
                                {F("EQP_ID", "Identificador", K::fkInteger),
                                 F("EQP_NOME", "Nome", K::fkText, 100),
@@ -112,6 +116,7 @@ TDashboardDataSet* NewEquipamentosDataSet(QObject* pParent)
                                 F("EQP_CORTESIA", "Cortesia", K::fkText, 3),
                                 F("EQP_CAIXA_SITUACAO", "Situação", K::fkText, 15)},
                                pParent);
+  // clang-format on
 }
 
 TDashboardDataSet* NewCaixasDataSet(QObject* pParent)
@@ -124,6 +129,7 @@ TDashboardDataSet* NewCaixasDataSet(QObject* pParent)
       "FROM EQUIPAMENTO_CAIXA\n"
       "INNER JOIN EVENTO ON (EQUIPAMENTO_CAIXA.EQC_EVE_ID = EVENTO.EVE_ID)\n"
       "ORDER BY EQUIPAMENTO_CAIXA.EQC_DTHR_ABERTURA, EQUIPAMENTO_CAIXA.EQC_DTHR_FECHAMENTO");
+  // clang-format off
   return new TDashboardDataSet(QStringLiteral("Caixas"), lSql,
                                {F("EQC_ID", "Identificador", K::fkInteger),
                                 F("EQC_EQP_ID", "Equipamento", K::fkInteger),
@@ -133,4 +139,5 @@ TDashboardDataSet* NewCaixasDataSet(QObject* pParent)
                                 F("EQC_DTHR_FECHAMENTO", "Data/Hora Fechamento", K::fkDateTime),
                                 F("FVE_VALOR", "R$ Total de Vendas", K::fkMoney)},
                                pParent);
+  // clang-format on
 }

@@ -59,7 +59,8 @@ private:
 class TLookup
 {
 public:
-  TLookup(TDashboardColumn& pColumn, const TCatalogue& pCatalogue, const std::function<QVariant(int)>& pValueOf)
+  TLookup(TDashboardColumn& pColumn, const TCatalogue& pCatalogue,
+          const std::function<QVariant(int)>& pValueOf)
       : FColumn(pColumn)
   {
     for (int lRow = 0; lRow < pCatalogue.Rows(); ++lRow)
@@ -277,7 +278,7 @@ TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashbo
   TLookup lIngTipo(lOut["ING_TIPO"], lIngressos, Field(lIngressos, "ING_TIPO"));
   TLookup lIngPassaporte(lOut["ING_PASSAPORTE"], lIngressos, [&lIngressos](int pRow) {
     return QVariant(lIngressos.Value(pRow, "ING_PASSAPORTE").toInt() == 1 ? QStringLiteral("Sim")
-                                                                           : QStringLiteral("Não"));
+                                                                          : QStringLiteral("Não"));
   });
   TLookup lIngVias(lOut["ING_VIAS"], lIngressos, Field(lIngressos, "ING_VIAS"));
   const TCatalogue& lEve = lEventos.Catalogue;
@@ -297,12 +298,12 @@ TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashbo
   const quint32 lConcluido = lVenCheckin.Intern(QStringLiteral("Concluído"));
   const quint32 lPendente = lVenCheckin.Intern(QStringLiteral("Pendente"));
 
-  const std::unique_ptr<QSqlQuery> lQuery =
-      OpenSales(QStringLiteral("SELECT VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_VALOR, %1, VEN_DTHR, %2, "
-                               "VEN_QTDE_LIDA, VEN_CHECKIN FROM VENDA WHERE VEN_DTHR BETWEEN ? AND ? "
-                               "ORDER BY VEN_DTHR")
-                    .arg(Text("VEN_TIPO", 10), Text("VEN_ORIGEM", 20)),
-                pParams);
+  const std::unique_ptr<QSqlQuery> lQuery = OpenSales(
+      QStringLiteral("SELECT VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_VALOR, %1, VEN_DTHR, %2, "
+                     "VEN_QTDE_LIDA, VEN_CHECKIN FROM VENDA WHERE VEN_DTHR BETWEEN ? AND ? "
+                     "ORDER BY VEN_DTHR")
+          .arg(Text("VEN_TIPO", 10), Text("VEN_ORIGEM", 20)),
+      pParams);
   while (lQuery->next())
   {
     const int lEvento = lEventos.Counted(lQuery->value(3));
@@ -372,8 +373,9 @@ TColumns FetchFichas(const TDashboardDataSet::TParams& pParams, const TDashboard
   {
     const int lFicha = RowOf(lFichas, lQuery->value(1));
     const int lCaixa = RowOf(lCaixas, lQuery->value(3));
-    const QVariant lEventoId = lFicha >= 0 ? lFichaEvento[static_cast<size_t>(lFicha)]
-                                           : (lCaixa >= 0 ? lCaixaEvento[static_cast<size_t>(lCaixa)] : QVariant());
+    const QVariant lEventoId = lFicha >= 0
+                                   ? lFichaEvento[static_cast<size_t>(lFicha)]
+                                   : (lCaixa >= 0 ? lCaixaEvento[static_cast<size_t>(lCaixa)] : QVariant());
     const int lEvento = lEventos.Counted(lEventoId);
     if (lEvento < 0)
       continue;

@@ -123,16 +123,16 @@ TDashboardSheet MasterDetailSheet(const TDashboardGroupingModel& pMaster, TDashb
 {
   TSheetColumns lColumns = VisibleColumns(pMaster);
   auto lShared = std::make_shared<TSheetColumns>(lColumns);
-  return TDashboardSheet(
-      pTitle, std::move(lColumns),
-      [&pMaster, &pDetail, pDetailLayout, pMasterKey, pLinkField, lShared](const TDashboardSheet::TVisitor& pVisitor) {
-        TDashboardGroupingModel lDetail(&pDetail);
-        lDetail.SetLayout(pDetailLayout);
-        const TSheetColumns lDetailColumns = VisibleColumns(lDetail);
-        const int lKey = pMaster.DataSet().FieldIndex(pMasterKey);
-        WalkList(pMaster, *lShared, 0, pVisitor, [&](int pSourceRow) {
-          lDetail.SetLink(pLinkField, pMaster.DataSet().Value(pSourceRow, lKey));
-          WalkList(lDetail, lDetailColumns, 1, pVisitor);
-        });
-      });
+  return TDashboardSheet(pTitle, std::move(lColumns),
+                         [&pMaster, &pDetail, pDetailLayout, pMasterKey, pLinkField,
+                          lShared](const TDashboardSheet::TVisitor& pVisitor) {
+                           TDashboardGroupingModel lDetail(&pDetail);
+                           lDetail.SetLayout(pDetailLayout);
+                           const TSheetColumns lDetailColumns = VisibleColumns(lDetail);
+                           const int lKey = pMaster.DataSet().FieldIndex(pMasterKey);
+                           WalkList(pMaster, *lShared, 0, pVisitor, [&](int pSourceRow) {
+                             lDetail.SetLink(pLinkField, pMaster.DataSet().Value(pSourceRow, lKey));
+                             WalkList(lDetail, lDetailColumns, 1, pVisitor);
+                           });
+                         });
 }

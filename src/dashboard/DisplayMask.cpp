@@ -54,12 +54,10 @@ QString Literal(const QString& pText)
   for (const QChar lChar : pText)
   {
     if (!lQuote.isNull())
-    {
       if (lChar == lQuote)
         lQuote = QChar();
       else
         lResult.append(lChar);
-    }
     else if (lChar == u'\'' || lChar == u'"')
       lQuote = lChar;
     else
@@ -114,7 +112,6 @@ QString FormatSection(const QString& pSection, double pValue, const QLocale& pLo
   if (lPoint >= 0)
   {
     for (qsizetype i = lPoint + 1; i < lPattern.size(); ++i)
-    {
       if (lPattern.at(i) == u'0')
       {
         ++lMaxDecimals;
@@ -122,7 +119,6 @@ QString FormatSection(const QString& pSection, double pValue, const QLocale& pLo
       }
       else if (lPattern.at(i) == u'#')
         ++lMaxDecimals;
-    }
   }
   QLocale lLocale = pLocale;
   lLocale.setNumberOptions(lThousands ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);

@@ -47,7 +47,8 @@ void TServerDashboardCTR::Filtrar(const QDateTime& pDtHrInicial, const QDateTime
   {
     TDashboardDataSet& Ingressos;
     TDashboardDataSet& Fichas;
-    TSuspended(TDashboardDataSet& pIngressos, TDashboardDataSet& pFichas) : Ingressos(pIngressos), Fichas(pFichas)
+    TSuspended(TDashboardDataSet& pIngressos, TDashboardDataSet& pFichas)
+        : Ingressos(pIngressos), Fichas(pFichas)
     {
       Ingressos.DisableControls();
       Fichas.DisableControls();

@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 
 // The data behind the dashboard: the ticket sales and chip sales of a period
 // (Ingressos, Fichas) and all equipment with their cash sessions (Equipamentos,

@@ -35,7 +35,8 @@ void ExportToXls(const TDashboardSheet& pSheet, const QString& pFileName)
       switch (pLine.Columns->at(i).Kind)
       {
       case TFieldKind::fkInteger:
-        lBook.SetNumber(lIndent + i, static_cast<double>(lValue.toLongLong()), TXlsWorkbook::TStyle::stInteger);
+        lBook.SetNumber(lIndent + i, static_cast<double>(lValue.toLongLong()),
+                        TXlsWorkbook::TStyle::stInteger);
         break;
       case TFieldKind::fkMoney:
         lBook.SetNumber(lIndent + i, static_cast<double>(lValue.toLongLong()) / 100.0,

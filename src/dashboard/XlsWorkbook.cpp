@@ -36,7 +36,8 @@ public:
   // UTF-16 when a character does not fit in one byte.
   TData& String(const QString& pText, bool pShortCount)
   {
-    const bool lHigh = std::any_of(pText.cbegin(), pText.cend(), [](QChar pChar) { return pChar.unicode() > 0xFF; });
+    const bool lHigh =
+        std::any_of(pText.cbegin(), pText.cend(), [](QChar pChar) { return pChar.unicode() > 0xFF; });
     if (pShortCount)
       U8(static_cast<quint8>(pText.size()));
     else
@@ -94,7 +95,7 @@ QByteArray Xf(quint16 pFont, quint16 pFormat, bool pStyle, bool pGrey)
       .U8(pStyle ? 0 : 0xFC)
       .U16(0)
       .U16(0)
-      .U32(pGrey ? (1u << 26) : 0)                         // solid fill
+      .U32(pGrey ? (1u << 26) : 0) // solid fill
       .U16(pGrey ? static_cast<quint16>(22 | (64 << 7)) : static_cast<quint16>(64 | (65 << 7)))
       .Bytes();
 }
@@ -112,9 +113,7 @@ void CellHead(char* pRecord, quint16 pType, int pDataSize, int pRow, int pColumn
 }
 } // namespace
 
-TXlsWorkbook::TXlsWorkbook(const QString& pSheetName) : FSheetName(pSheetName)
-{
-}
+TXlsWorkbook::TXlsWorkbook(const QString& pSheetName) : FSheetName(pSheetName) {}
 
 double TXlsWorkbook::ExcelSerial(const QDateTime& pValue)
 {
@@ -137,7 +136,8 @@ void TXlsWorkbook::AddRow()
   if (FSheets.empty() || FSheets.back().Rows >= CMaxRows)
   {
     TSheet lSheet;
-    lSheet.Name = FSheets.empty() ? FSheetName : QStringLiteral("%1 (%2)").arg(FSheetName).arg(FSheets.size() + 1);
+    lSheet.Name =
+        FSheets.empty() ? FSheetName : QStringLiteral("%1 (%2)").arg(FSheetName).arg(FSheets.size() + 1);
     FSheets.push_back(std::move(lSheet));
   }
   FRow = FSheets.back().Rows++;
@@ -233,8 +233,9 @@ QByteArray TXlsWorkbook::Globals(const std::vector<quint32>& pSheetOffsets) cons
   QByteArray lOut;
   AppendRecord(lOut, 0x0809, Bof(0x0005));
   AppendRecord(lOut, 0x0042, TData().U16(1200).Bytes()); // UTF-16 code page
-  AppendRecord(lOut, 0x003D,
-               TData().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x0038).U16(0).U16(0).U16(1).U16(0x0258).Bytes());
+  AppendRecord(
+      lOut, 0x003D,
+      TData().U16(0).U16(0).U16(0x4000).U16(0x2000).U16(0x0038).U16(0).U16(0).U16(1).U16(0x0258).Bytes());
   for (int i = 0; i < 4; ++i)
     AppendRecord(lOut, 0x0031, Font(false));
   AppendRecord(lOut, 0x0031, Font(true)); // font index 5: index 4 does not exist
@@ -250,7 +251,12 @@ QByteArray TXlsWorkbook::Globals(const std::vector<quint32>& pSheetOffsets) cons
   AppendRecord(lOut, 0x0293, TData().U16(0x8000).U8(0).U8(0xFF).Bytes());
   for (size_t i = 0; i < FSheets.size(); ++i)
     AppendRecord(lOut, 0x0085,
-                 TData().U32(i < pSheetOffsets.size() ? pSheetOffsets[i] : 0).U8(0).U8(0).String(FSheets[i].Name.left(31), true).Bytes());
+                 TData()
+                     .U32(i < pSheetOffsets.size() ? pSheetOffsets[i] : 0)
+                     .U8(0)
+                     .U8(0)
+                     .String(FSheets[i].Name.left(31), true)
+                     .Bytes());
 
   // Shared strings: SST then CONTINUE records. A string's header never splits;
   // its characters may, and then the CONTINUE starts with the flags byte.
@@ -317,7 +323,8 @@ std::vector<QByteArray> TXlsWorkbook::Stream() const
   }
   const quint32 lGlobalsSize = static_cast<quint32>(Globals({}).size());
   QByteArray lWindow2Selected;
-  AppendRecord(lWindow2Selected, 0x023E, TData().U16(0x06B6).U16(0).U16(0).U32(64).U16(0).U16(0).U32(0).Bytes());
+  AppendRecord(lWindow2Selected, 0x023E,
+               TData().U16(0x06B6).U16(0).U16(0).U32(64).U16(0).U16(0).U32(0).Bytes());
   QByteArray lWindow2;
   AppendRecord(lWindow2, 0x023E, TData().U16(0x04B6).U16(0).U16(0).U32(64).U16(0).U16(0).U32(0).Bytes());
   QByteArray lEof;
@@ -330,7 +337,8 @@ std::vector<QByteArray> TXlsWorkbook::Stream() const
   {
     lOffsets.push_back(lOffset);
     lHeads.push_back(SheetHead(FSheets[i], i == 0));
-    lOffset += static_cast<quint32>(lHeads.back().size() + FSheets[i].Cells.size() + lWindow2.size() + lEof.size());
+    lOffset +=
+        static_cast<quint32>(lHeads.back().size() + FSheets[i].Cells.size() + lWindow2.size() + lEof.size());
   }
   lPieces.push_back(Globals(lOffsets));
   for (size_t i = 0; i < FSheets.size(); ++i)

@@ -162,15 +162,15 @@ QVariant ToStored(const QVariant& pValue, const TFieldDef& pDef)
   case TFieldType::ftString:
   case TFieldType::ftFixedChar:
   {
-    QString lText = ToWin1252Text(pValue.typeId() == QMetaType::QByteArray ? DecodeWin1252(pValue.toByteArray())
-                                                                          : pValue.toString());
+    QString lText = ToWin1252Text(
+        pValue.typeId() == QMetaType::QByteArray ? DecodeWin1252(pValue.toByteArray()) : pValue.toString());
     if (pDef.Size > 0 && lText.size() > pDef.Size)
       lText.truncate(pDef.Size);
     return QVariant(lText);
   }
   case TFieldType::ftMemo:
-    return QVariant(ToWin1252Text(pValue.typeId() == QMetaType::QByteArray ? DecodeWin1252(pValue.toByteArray())
-                                                                          : pValue.toString()));
+    return QVariant(ToWin1252Text(
+        pValue.typeId() == QMetaType::QByteArray ? DecodeWin1252(pValue.toByteArray()) : pValue.toString()));
   case TFieldType::ftBlob:
     return QVariant(pValue.toByteArray());
   case TFieldType::ftDate:
@@ -462,13 +462,13 @@ void TField::Clear() const
 // TDataSet
 
 TDataSet::TDataSet(TConnectionAdapter& pConnection, const QString& pName, const TDataSetDesign& pDesign)
-  : FConnection(pConnection), FName(pName), FDesign(pDesign), FFields(pDesign.Fields)
+    : FConnection(pConnection), FName(pName), FDesign(pDesign), FFields(pDesign.Fields)
 {
   FSql = DesignSQL();
 }
 
 TDataSet::TDataSet(TConnectionAdapter& pConnection, const QString& pName, const QString& pSql)
-  : FConnection(pConnection), FName(pName), FFree(true), FSql(pSql)
+    : FConnection(pConnection), FName(pName), FFree(true), FSql(pSql)
 {
 }
 
@@ -482,14 +482,12 @@ QString TDataSet::SelectList() const
 {
   QStringList lItems;
   for (const TFieldDef& lField : FFields)
-  {
     if (lField.Type == TFieldType::ftString || lField.Type == TFieldType::ftFixedChar)
       lItems.append(Win1252Cast(lField.Origin, lField.Size) + QStringLiteral(" AS ") + lField.FieldName());
     else if (!lField.Origin.endsWith(lField.FieldName()))
       lItems.append(lField.Origin + QStringLiteral(" AS ") + lField.FieldName());
     else
       lItems.append(lField.Origin);
-  }
   return lItems.join(QStringLiteral(", "));
 }
 
@@ -562,7 +560,8 @@ void TDataSet::Open()
       if (IsRawText(lColumn))
       {
         lWrap = true;
-        lItems.append(Win1252Cast(lInner, lColumn.Length) + QStringLiteral(" AS ") + QuotedName(lColumn.Alias));
+        lItems.append(Win1252Cast(lInner, lColumn.Length) + QStringLiteral(" AS ") +
+                      QuotedName(lColumn.Alias));
       }
       else
         lItems.append(lInner + QStringLiteral(" AS ") + QuotedName(lColumn.Alias));
@@ -575,9 +574,9 @@ void TDataSet::Open()
       QStringList lNames;
       for (qsizetype lIndex = 1; lIndex <= lColumns.size(); ++lIndex)
         lNames.append(QStringLiteral("C%1").arg(lIndex));
-      const QString lWrapped = QStringLiteral("SELECT ") + lItems.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                               lBound.Sql + QStringLiteral(") VADU_Q (") + lNames.join(QStringLiteral(", ")) +
-                               QStringLiteral(")");
+      const QString lWrapped = QStringLiteral("SELECT ") + lItems.join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM (") + lBound.Sql + QStringLiteral(") VADU_Q (") +
+                               lNames.join(QStringLiteral(", ")) + QStringLiteral(")");
       lQuery = FConnection.NewQuery();
       if (!lQuery->prepare(lWrapped))
         RaiseDatabaseError(lQuery->lastError());
@@ -744,7 +743,8 @@ void TDataSet::StartInsert(int pPosition)
   {
     if (!FAutoIncField.isEmpty())
     {
-      const QString lSql = QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(FAutoIncGenerator);
+      const QString lSql =
+          QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(FAutoIncGenerator);
       std::shared_ptr<QSqlQuery> lQuery;
       if (FConnection.InTransaction())
         lQuery = FConnection.PreparedQuery(lSql);
@@ -820,11 +820,12 @@ void TDataSet::PostInsert()
         continue;
       lColumns.append(lDef.FieldName());
       lMarkers.append(lDef.Type == TFieldType::ftString || lDef.Type == TFieldType::ftFixedChar
-                        ? Win1252Cast(QStringLiteral("?"), lDef.Size)
-                        : QStringLiteral("?"));
+                          ? Win1252Cast(QStringLiteral("?"), lDef.Size)
+                          : QStringLiteral("?"));
     }
-    FInsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(FDesign.Table, lColumns.join(QStringLiteral(", ")), lMarkers.join(QStringLiteral(", ")));
+    FInsertSql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(FDesign.Table, lColumns.join(QStringLiteral(", ")), lMarkers.join(QStringLiteral(", ")));
   }
   std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(FInsertSql);
   int lMarker = 0;
@@ -857,16 +858,17 @@ void TDataSet::PostEdit()
       continue;
     lAssignments.append(lDef.FieldName() + QStringLiteral(" = ") +
                         (lDef.Type == TFieldType::ftString || lDef.Type == TFieldType::ftFixedChar
-                           ? Win1252Cast(QStringLiteral("?"), lDef.Size)
-                           : QStringLiteral("?")));
+                             ? Win1252Cast(QStringLiteral("?"), lDef.Size)
+                             : QStringLiteral("?")));
     lValues.append(ToDatabase(lRow.at(lIndex), lDef));
   }
   // Only the columns this program changed are written, so that values other
   // programs store in the same row meanwhile (check-ins at the gate) survive.
   if (lAssignments.isEmpty())
     return;
-  const QString lSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(FDesign.Table, lAssignments.join(QStringLiteral(", ")), FFields.at(lKey).FieldName());
+  const QString lSql =
+      QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+          .arg(FDesign.Table, lAssignments.join(QStringLiteral(", ")), FFields.at(lKey).FieldName());
   lValues.append(ToDatabase(FOldRow.at(lKey), FFields.at(lKey)));
   std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(lSql);
   for (qsizetype lIndex = 0; lIndex < lValues.size(); ++lIndex)
@@ -879,8 +881,8 @@ void TDataSet::PostEdit()
   }
   if (lQuery->numRowsAffected() != 1)
     throw EDatabaseError(QStringLiteral("%1: Update command updated [%2] instead of [1] record")
-                           .arg(FName)
-                           .arg(lQuery->numRowsAffected()));
+                             .arg(FName)
+                             .arg(lQuery->numRowsAffected()));
 }
 
 void TDataSet::Cancel()
@@ -919,7 +921,7 @@ void TDataSet::Delete()
   if (lKey < 0)
     throw EDatabaseError(QStringLiteral("%1: no key field to locate the row").arg(FName));
   const QString lSql =
-    QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(FDesign.Table, FFields.at(lKey).FieldName());
+      QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(FDesign.Table, FFields.at(lKey).FieldName());
   std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(lSql);
   lQuery->bindValue(0, ToDatabase(FRows[FCurrent].at(lKey), FFields.at(lKey)));
   if (!lQuery->exec())
@@ -1050,7 +1052,8 @@ void TDataSet::SetMaster(TDataSet* pMaster, const QString& pMasterFields)
     FMaster->RemoveListener(FMasterListener);
   FMaster = pMaster;
   FMasterFields = pMasterFields.split(u';', Qt::SkipEmptyParts);
-  FMasterListener = FMaster ? FMaster->AddListener([this](TDataSetEvent pEvent) { MasterChanged(pEvent); }) : -1;
+  FMasterListener =
+      FMaster ? FMaster->AddListener([this](TDataSetEvent pEvent) { MasterChanged(pEvent); }) : -1;
 }
 
 void TDataSet::MasterChanged(TDataSetEvent pEvent)

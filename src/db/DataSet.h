@@ -120,7 +120,7 @@ enum class TDataSetState
 // What a dataset tells its listeners.
 enum class TDataSetEvent
 {
-  deOpened,  // rows (re)loaded or sorted
+  deOpened, // rows (re)loaded or sorted
   deClosed,
   deScrolled, // the current row moved
   deChanged   // a row was inserted, posted, cancelled or deleted

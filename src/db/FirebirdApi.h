@@ -12,10 +12,10 @@ class QSqlQuery;
 struct TColumnInfo
 {
   QString Alias;
-  int SqlType = 0;  // SQL_VARYING, SQL_LONG, ... without the null flag
-  int SubType = 0;  // for text: the character set (0 = NONE); for blobs: 1 = text
+  int SqlType = 0; // SQL_VARYING, SQL_LONG, ... without the null flag
+  int SubType = 0; // for text: the character set (0 = NONE); for blobs: 1 = text
   int Scale = 0;
-  int Length = 0;   // in bytes
+  int Length = 0; // in bytes
 };
 
 // The result columns of a prepared QIBASE query. Raises EDatabaseError.

@@ -25,7 +25,8 @@ void TOnlineMarker::Snapshot()
 
 QString TOnlineMarker::SqlFor(const TSnapshot& pSnapshot) const
 {
-  QString lSql = QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ? AND %2 = 0").arg(FTable, FOnlineField, FKeyField);
+  QString lSql =
+      QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ? AND %2 = 0").arg(FTable, FOnlineField, FKeyField);
   for (qsizetype i = 0; i < FFields.size(); ++i)
   {
     const QString& lField = FFields.at(i);

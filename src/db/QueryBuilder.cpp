@@ -3,9 +3,7 @@
 #include "db/DataSet.h"
 #include "db/SqlText.h"
 
-TQueryBuilder::TQueryBuilder(TDataSet& pDataSet) : FDataSet(pDataSet), FOriginalSql(pDataSet.SQL())
-{
-}
+TQueryBuilder::TQueryBuilder(TDataSet& pDataSet) : FDataSet(pDataSet), FOriginalSql(pDataSet.SQL()) {}
 
 TQueryBuilder& TQueryBuilder::Restore()
 {
@@ -45,8 +43,8 @@ QString AddCondition(const QString& pSql, const QString& pCondition)
   if (lWhere >= 0 && lWhere < lEnd)
   {
     const QString lExisting = lHead.mid(lWhere + 5).trimmed();
-    return lHead.left(lWhere) + QStringLiteral("WHERE (") + lExisting + QStringLiteral(") AND (") + pCondition +
-           u')' + lTail;
+    return lHead.left(lWhere) + QStringLiteral("WHERE (") + lExisting + QStringLiteral(") AND (") +
+           pCondition + u')' + lTail;
   }
   return lHead + QStringLiteral(" WHERE ") + pCondition + lTail;
 }

@@ -62,55 +62,83 @@ TSchemaObject Index(const QString& pTable, const QString& pName, const QString& 
 QList<TUpgradeStep> UpgradeSteps()
 {
   return {
-    {{Column(QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"),
-             QStringLiteral("ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80"))}},
-    {{Table(QStringLiteral("CAIXA"),
-            QStringLiteral("CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     INTEGER NOT NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT NULL,     CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );")),
-      Constraint(QStringLiteral("CAIXA"), QStringLiteral("PK_CAIXA"),
-                 QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);")),
-      Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_EVE_ID"),
-                 QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_EVE_ID FOREIGN KEY (CAX_EVE_ID) REFERENCES EVENTO (EVE_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-      Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_POV_ID"),
-                 QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_POV_ID FOREIGN KEY (CAX_POV_ID) REFERENCES PONTO_VENDA (POV_ID) ON UPDATE CASCADE;")),
-      Sequence(QStringLiteral("SEQ_CAX_ID"), QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;"))}},
-    {{Table(QStringLiteral("INGRESSO_REIMPRESSAO"),
-            QStringLiteral("CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
-      Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("PK_INGRESSO_REIMPRESSAO"),
-                 QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT PK_INGRESSO_REIMPRESSAO PRIMARY KEY (IRE_ID);")),
-      Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
-                 QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_ING FOREIGN KEY (IRE_ING_ID) REFERENCES INGRESSO (ING_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-      Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_POV"),
-                 QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_POV FOREIGN KEY (IRE_POV_ID) REFERENCES PONTO_VENDA (POV_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-      Sequence(QStringLiteral("SEQ_IRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;"))}},
-    {{Table(QStringLiteral("FICHA_REIMPRESSAO"),
-            QStringLiteral("CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
-      Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("PK_FICHA_REIMPRESSAO"),
-                 QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO PRIMARY KEY (FRE_ID);")),
-      Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
-                 QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_EQP FOREIGN KEY (FRE_EQP_ID) REFERENCES EQUIPAMENTO (EQP_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-      Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_FIC"),
-                 QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_FIC FOREIGN KEY (FRE_FIC_ID) REFERENCES FICHA (FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-      Sequence(QStringLiteral("SEQ_FRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FRE_ID;"))}},
-    // Here the sequence comes first.
-    {{Sequence(QStringLiteral("SEQ_FIV_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID;")),
-      Table(QStringLiteral("FICHA_VIA"),
-            QStringLiteral("CREATE TABLE FICHA_VIA (     FIV_ID INTEGER NOT NULL,     FIV_FIC_ID INTEGER NOT NULL,     FIV_NUMERO INTEGER,     FIV_DESCRICAO VARCHAR(100),     FIV_VALOR NUMERIC(15, 2) ); ")),
-      Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("PK_FICHA_VIA"),
-                 QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT PK_FICHA_VIA PRIMARY KEY (FIV_ID);")),
-      Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID"),
-                 QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"))}},
-    // The dashboard reads the sales of a period by their moment.
-    {{Index(QStringLiteral("VENDA"), QStringLiteral("IDX_VEN_DTHR"),
-            QStringLiteral("CREATE INDEX IDX_VEN_DTHR ON VENDA (VEN_DTHR);"))}},
-    {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_DTHR"),
-            QStringLiteral("CREATE INDEX IDX_FVE_DTHR ON FICHA_VENDA (FVE_DTHR);"))}},
-    // Per event and kind of exchange, the last successful one and the rows it
-    // moved; event 0 holds the row the synchronisation lock is taken on.
-    {{Table(QStringLiteral("SINCRONIZACAO"),
-            QStringLiteral("CREATE TABLE SINCRONIZACAO (SIN_EVE_ID INTEGER NOT NULL, SIN_TIPO VARCHAR(30) NOT NULL, "
-                           "SIN_DATA_HORA TIMESTAMP, SIN_QUANTIDADE INTEGER);")),
-      Constraint(QStringLiteral("SINCRONIZACAO"), QStringLiteral("PK_SINCRONIZACAO"),
-                 QStringLiteral("ALTER TABLE SINCRONIZACAO ADD CONSTRAINT PK_SINCRONIZACAO PRIMARY KEY (SIN_EVE_ID, SIN_TIPO);"))}},
+      {{Column(
+          QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"),
+          QStringLiteral("ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80"))}},
+      {{Table(QStringLiteral("CAIXA"),
+              QStringLiteral(
+                  "CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     INTEGER NOT "
+                  "NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT NULL,     "
+                  "CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      "
+                  "CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );")),
+        Constraint(QStringLiteral("CAIXA"), QStringLiteral("PK_CAIXA"),
+                   QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);")),
+        Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_EVE_ID"),
+                   QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_EVE_ID FOREIGN KEY (CAX_EVE_ID) "
+                                  "REFERENCES EVENTO (EVE_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+        Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_POV_ID"),
+                   QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_POV_ID FOREIGN KEY (CAX_POV_ID) "
+                                  "REFERENCES PONTO_VENDA (POV_ID) ON UPDATE CASCADE;")),
+        Sequence(QStringLiteral("SEQ_CAX_ID"), QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;"))}},
+      {{Table(QStringLiteral("INGRESSO_REIMPRESSAO"),
+              QStringLiteral("CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     "
+                             "IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     "
+                             "IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
+        Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("PK_INGRESSO_REIMPRESSAO"),
+                   QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT PK_INGRESSO_REIMPRESSAO "
+                                  "PRIMARY KEY (IRE_ID);")),
+        Constraint(
+            QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
+            QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_ING FOREIGN KEY "
+                           "(IRE_ING_ID) REFERENCES INGRESSO (ING_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+        Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_POV"),
+                   QStringLiteral(
+                       "ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_POV FOREIGN KEY (IRE_POV_ID) "
+                       "REFERENCES PONTO_VENDA (POV_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+        Sequence(QStringLiteral("SEQ_IRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;"))}},
+      {{Table(QStringLiteral("FICHA_REIMPRESSAO"),
+              QStringLiteral("CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     "
+                             "FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     "
+                             "FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
+        Constraint(
+            QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("PK_FICHA_REIMPRESSAO"),
+            QStringLiteral(
+                "ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO PRIMARY KEY (FRE_ID);")),
+        Constraint(
+            QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
+            QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_EQP FOREIGN KEY (FRE_EQP_ID) "
+                           "REFERENCES EQUIPAMENTO (EQP_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+        Constraint(
+            QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_FIC"),
+            QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_FIC FOREIGN KEY (FRE_FIC_ID) "
+                           "REFERENCES FICHA (FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+        Sequence(QStringLiteral("SEQ_FRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FRE_ID;"))}},
+      // Here the sequence comes first.
+      {{Sequence(QStringLiteral("SEQ_FIV_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID;")),
+        Table(QStringLiteral("FICHA_VIA"),
+              QStringLiteral(
+                  "CREATE TABLE FICHA_VIA (     FIV_ID INTEGER NOT NULL,     FIV_FIC_ID INTEGER NOT NULL,    "
+                  " FIV_NUMERO INTEGER,     FIV_DESCRICAO VARCHAR(100),     FIV_VALOR NUMERIC(15, 2) ); ")),
+        Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("PK_FICHA_VIA"),
+                   QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT PK_FICHA_VIA PRIMARY KEY (FIV_ID);")),
+        Constraint(
+            QStringLiteral("FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID"),
+            QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) "
+                           "REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"))}},
+      // The dashboard reads the sales of a period by their moment.
+      {{Index(QStringLiteral("VENDA"), QStringLiteral("IDX_VEN_DTHR"),
+              QStringLiteral("CREATE INDEX IDX_VEN_DTHR ON VENDA (VEN_DTHR);"))}},
+      {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_DTHR"),
+              QStringLiteral("CREATE INDEX IDX_FVE_DTHR ON FICHA_VENDA (FVE_DTHR);"))}},
+      // Per event and kind of exchange, the last successful one and the rows it
+      // moved; event 0 holds the row the synchronisation lock is taken on.
+      {{Table(QStringLiteral("SINCRONIZACAO"),
+              QStringLiteral(
+                  "CREATE TABLE SINCRONIZACAO (SIN_EVE_ID INTEGER NOT NULL, SIN_TIPO VARCHAR(30) NOT NULL, "
+                  "SIN_DATA_HORA TIMESTAMP, SIN_QUANTIDADE INTEGER);")),
+        Constraint(QStringLiteral("SINCRONIZACAO"), QStringLiteral("PK_SINCRONIZACAO"),
+                   QStringLiteral("ALTER TABLE SINCRONIZACAO ADD CONSTRAINT PK_SINCRONIZACAO PRIMARY KEY "
+                                  "(SIN_EVE_ID, SIN_TIPO);"))}},
   };
 }
 
@@ -135,8 +163,9 @@ bool ObjectExists(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
                                  "AND RDB$RELATION_FIELDS.RDB$FIELD_NAME = :NAME"),
                   {{QStringLiteral("TABLE_NAME"), pObject.Table}, {QStringLiteral("NAME"), pObject.Name}});
   case TSchemaObjectKind::Table:
-    return Exists(pConnection,
-                  QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"), lName);
+    return Exists(
+        pConnection,
+        QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"), lName);
   case TSchemaObjectKind::Constraint:
     // A constraint name is unique in the database; the table is checked too,
     // so a key of the same name on another table does not count.
@@ -145,11 +174,13 @@ bool ObjectExists(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
                                  "WHERE RDB$CONSTRAINT_NAME = :NAME AND RDB$RELATION_NAME = :TABLE_NAME"),
                   {{QStringLiteral("TABLE_NAME"), pObject.Table}, {QStringLiteral("NAME"), pObject.Name}});
   case TSchemaObjectKind::Sequence:
-    return Exists(pConnection,
-                  QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NAME"),
-                  lName);
+    return Exists(
+        pConnection,
+        QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NAME"),
+        lName);
   case TSchemaObjectKind::Index:
-    return Exists(pConnection, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"),
+    return Exists(pConnection,
+                  QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"),
                   lName);
   }
   return false;
@@ -161,19 +192,21 @@ QString StepReport(const TUpgradeStep& pStep, const QStringList& pCreated)
   if (std::all_of(pStep.Objects.cbegin(), pStep.Objects.cend(),
                   [](const TSchemaObject& pObject) { return pObject.Kind == TSchemaObjectKind::Index; }))
     return QStringLiteral("Índice %1 criado").arg(pCreated.join(QStringLiteral(", ")));
-  const TSchemaObject& lHead = *std::find_if(pStep.Objects.cbegin(), pStep.Objects.cend(), [](const TSchemaObject& pObject) {
-    return pObject.Kind == TSchemaObjectKind::Table || pObject.Kind == TSchemaObjectKind::Column;
-  });
+  const TSchemaObject& lHead =
+      *std::find_if(pStep.Objects.cbegin(), pStep.Objects.cend(), [](const TSchemaObject& pObject) {
+        return pObject.Kind == TSchemaObjectKind::Table || pObject.Kind == TSchemaObjectKind::Column;
+      });
   const QString lObject = lHead.Kind == TSchemaObjectKind::Column
-                            ? QStringLiteral("Coluna %1.%2").arg(lHead.Table, lHead.Name)
-                            : QStringLiteral("Tabela %1").arg(lHead.Name);
+                              ? QStringLiteral("Coluna %1.%2").arg(lHead.Table, lHead.Name)
+                              : QStringLiteral("Tabela %1").arg(lHead.Name);
   if (pCreated.contains(lHead.Name))
     return lObject + QStringLiteral(" criada");
   return lObject + QStringLiteral(" completada: ") + pCreated.join(QStringLiteral(", "));
 }
 } // namespace
 
-void UpgradeSchema(TConnectionAdapter& pConnection, const std::function<void(const QString& pStep)>& pOnStepExecuted)
+void UpgradeSchema(TConnectionAdapter& pConnection,
+                   const std::function<void(const QString& pStep)>& pOnStepExecuted)
 {
   for (const TUpgradeStep& lStep : UpgradeSteps())
   {

@@ -2,6 +2,4 @@
 
 #include "db/ServerDatabase.h"
 
-TServerBaseDAO::TServerBaseDAO() : TVaduBaseDAO(ServerConnection())
-{
-}
+TServerBaseDAO::TServerBaseDAO() : TVaduBaseDAO(ServerConnection()) {}

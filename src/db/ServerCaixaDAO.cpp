@@ -5,8 +5,8 @@
 #include "db/ServerTables.h"
 
 TServerCaixaDAO::TServerCaixaDAO()
-  : FCaixa(AddDataSet(QStringLiteral("Caixa"),
-                      {QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), QString(), CaixaFields()}))
+    : FCaixa(AddDataSet(QStringLiteral("Caixa"),
+                        {QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), QString(), CaixaFields()}))
 {
   FCaixa.SetAutoInc(QStringLiteral("CAX_ID"), QStringLiteral("SEQ_CAX_ID"));
   FCaixa.SetAfterInsert([](TDataSet& pDataSet) {

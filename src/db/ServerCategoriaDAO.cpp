@@ -3,7 +3,8 @@
 #include "db/ServerTables.h"
 
 TServerCategoriaDAO::TServerCategoriaDAO()
-  : FCategoria(AddDataSet(QStringLiteral("Categoria"),
-                          {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), QString(), CategoriaFields()}))
+    : FCategoria(
+          AddDataSet(QStringLiteral("Categoria"), {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"),
+                                                   QString(), CategoriaFields()}))
 {
 }

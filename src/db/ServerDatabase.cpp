@@ -62,12 +62,14 @@ void TServerDatabase::Configures()
       const TServerConfig& lConfig = TServerConfig::Instance();
       // "host:path" reaches that server; a file of this machine goes through
       // its Firebird server when one runs, else through the embedded engine.
-      lDatabase.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA") : lConfig.DatabaseUser());
+      lDatabase.setUserName(lConfig.DatabaseUser().isEmpty() ? QStringLiteral("SYSDBA")
+                                                             : lConfig.DatabaseUser());
       lDatabase.setPassword(lConfig.DatabasePassword());
       if (!OpenLocalDatabase(lDatabase, lConfig.Database(), lConfig.LocalDatabaseServer()))
       {
         const QSqlError lError = lDatabase.lastError();
-        throw EServerDatabaseException(lError.databaseText().isEmpty() ? lError.text() : lError.databaseText());
+        throw EServerDatabaseException(lError.databaseText().isEmpty() ? lError.text()
+                                                                       : lError.databaseText());
       }
     }
     catch (const EServerDatabaseException&)
@@ -100,7 +102,8 @@ TConnectionAdapter& ServerConnection()
       throw EServerDatabaseException(lConfig.FileProblem());
     if (lConfig.Database().isEmpty())
       throw EServerDatabaseException(
-          QStringLiteral("Nenhum banco de dados foi configurado em Server.Database no arquivo %1!").arg(lConfig.FileName()));
+          QStringLiteral("Nenhum banco de dados foi configurado em Server.Database no arquivo %1!")
+              .arg(lConfig.FileName()));
     GServerDatabase->Configures();
   }
   catch (...)

@@ -5,11 +5,12 @@
 #include "db/ServerTables.h"
 
 TServerEquipamentoDAO::TServerEquipamentoDAO()
-  : FEquipamento(AddDataSet(QStringLiteral("Equipamento"), {QStringLiteral("EQUIPAMENTO"), QStringLiteral("EQUIPAMENTO"),
-                                                            QString(), EquipamentoFields()})),
-    FCaixa(AddDataSet(QStringLiteral("Caixa"), {QStringLiteral("EQUIPAMENTO_CAIXA"),
-                                                QStringLiteral("EQUIPAMENTO_CAIXA"), QString(),
-                                                EquipamentoCaixaFields()}))
+    : FEquipamento(AddDataSet(
+          QStringLiteral("Equipamento"),
+          {QStringLiteral("EQUIPAMENTO"), QStringLiteral("EQUIPAMENTO"), QString(), EquipamentoFields()})),
+      FCaixa(AddDataSet(QStringLiteral("Caixa"),
+                        {QStringLiteral("EQUIPAMENTO_CAIXA"), QStringLiteral("EQUIPAMENTO_CAIXA"), QString(),
+                         EquipamentoCaixaFields()}))
 {
   FEquipamento.SetAfterInsert([](TDataSet& pDataSet) {
     pDataSet.FieldByName(QStringLiteral("EQP_EXCLUIDO")).SetAsInteger(0);
@@ -27,8 +28,8 @@ void TServerEquipamentoDAO::FilterEquipamentoByApiKey(const QString& pApiKey)
 {
   // The key comes from outside: it is bound, never written into the text.
   QueryBuilder(FEquipamento)
-    .Build(QStringLiteral("EQP_APIKEY = :EQP_APIKEY"), {{QStringLiteral("EQP_APIKEY"), pApiKey}})
-    .Activate();
+      .Build(QStringLiteral("EQP_APIKEY = :EQP_APIKEY"), {{QStringLiteral("EQP_APIKEY"), pApiKey}})
+      .Activate();
 }
 
 void TServerEquipamentoDAO::FilterCaixasByEquipamentoId(qint64 pEquipamentoId)
@@ -43,8 +44,8 @@ void TServerEquipamentoDAO::FilterCaixasAbertosByEquipamentoId(qint64 pEquipamen
   if (pEquipamentoId == 0)
     throw EServerEquipamentoDAOExcpetion(EquipamentoIdMessage());
   QueryBuilder(FCaixa)
-    .Build(QStringLiteral("EQC_EQP_ID = %1 AND EQC_DTHR_FECHAMENTO IS NULL").arg(pEquipamentoId))
-    .Activate();
+      .Build(QStringLiteral("EQC_EQP_ID = %1 AND EQC_DTHR_FECHAMENTO IS NULL").arg(pEquipamentoId))
+      .Activate();
   FCaixa.SetIndexFieldNames(QStringLiteral("EQC_ID"));
   FCaixa.Last();
 }
@@ -63,8 +64,8 @@ void TServerEquipamentoDAO::FilterUltmCaixaByEventoIdAndEquipamentoId(qint64 pEv
   if (pEquipamentoId == 0)
     throw EServerEquipamentoDAOExcpetion(EquipamentoIdMessage());
   QueryBuilder(FCaixa)
-    .Build(QStringLiteral("EQC_EQP_ID = %1 AND EQC_EVE_ID = %2").arg(pEquipamentoId).arg(pEventoId))
-    .Activate();
+      .Build(QStringLiteral("EQC_EQP_ID = %1 AND EQC_EVE_ID = %2").arg(pEquipamentoId).arg(pEventoId))
+      .Activate();
   FCaixa.SetIndexFieldNames(QStringLiteral("EQC_ID"));
   FCaixa.Last();
 }
@@ -77,11 +78,12 @@ void TServerEquipamentoDAO::UpdateEquipamentoParaExluidoNotInIds(const QList<qin
 
 qint64 TServerEquipamentoDAO::FindIdCaixaAbertoByEquipamentoId(qint64 pEquipamentoId)
 {
-  const QString lId = Connection()
-                        .Statement()
-                        .Build(QStringLiteral("SELECT EQC_ID FROM EQUIPAMENTO_CAIXA WHERE EQC_EQP_ID = %1 AND "
-                                              "EQC_DTHR_FECHAMENTO IS NULL ORDER BY EQC_ID DESC")
-                                 .arg(pEquipamentoId))
-                        .AsString();
+  const QString lId =
+      Connection()
+          .Statement()
+          .Build(QStringLiteral("SELECT EQC_ID FROM EQUIPAMENTO_CAIXA WHERE EQC_EQP_ID = %1 AND "
+                                "EQC_DTHR_FECHAMENTO IS NULL ORDER BY EQC_ID DESC")
+                     .arg(pEquipamentoId))
+          .AsString();
   return lId.isEmpty() ? 0 : lId.toLongLong();
 }

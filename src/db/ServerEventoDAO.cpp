@@ -16,15 +16,18 @@ QString EventosSql(const QString& pWhere)
 } // namespace
 
 TServerEventoDAO::TServerEventoDAO()
-  : FEvento(AddDataSet(QStringLiteral("Evento"),
-                       {QStringLiteral("EVENTO"), QStringLiteral("EVENTO"), QString(), EventoFields()})),
-    FIngresso(AddDataSet(QStringLiteral("Ingresso"), {QStringLiteral("INGRESSO"), QStringLiteral("INGRESSO"),
-                                                      QStringLiteral("INGRESSO.ING_EVE_ID = :EVE_ID"), IngressoFields()}))
+    : FEvento(AddDataSet(QStringLiteral("Evento"),
+                         {QStringLiteral("EVENTO"), QStringLiteral("EVENTO"), QString(), EventoFields()})),
+      FIngresso(AddDataSet(QStringLiteral("Ingresso"),
+                           {QStringLiteral("INGRESSO"), QStringLiteral("INGRESSO"),
+                            QStringLiteral("INGRESSO.ING_EVE_ID = :EVE_ID"), IngressoFields()}))
 {
-  FEvento.SetAfterInsert([](TDataSet& pDataSet) { pDataSet.FieldByName(QStringLiteral("EVE_EXCLUIDO")).SetAsInteger(0); });
+  FEvento.SetAfterInsert(
+      [](TDataSet& pDataSet) { pDataSet.FieldByName(QStringLiteral("EVE_EXCLUIDO")).SetAsInteger(0); });
   FIngresso.SetMaster(&FEvento, QStringLiteral("EVE_ID"));
   FIngresso.SetAfterInsert([this](TDataSet& pDataSet) {
-    pDataSet.FieldByName(QStringLiteral("ING_EVE_ID")).SetValue(FEvento.FieldByName(QStringLiteral("EVE_ID")).Value());
+    pDataSet.FieldByName(QStringLiteral("ING_EVE_ID"))
+        .SetValue(FEvento.FieldByName(QStringLiteral("EVE_ID")).Value());
     pDataSet.FieldByName(QStringLiteral("ING_EXCLUIDO")).SetAsInteger(0);
     pDataSet.FieldByName(QStringLiteral("ING_VLR_NORMAL")).SetAsMoney(TMoney());
     pDataSet.FieldByName(QStringLiteral("ING_VLR_MEIA")).SetAsMoney(TMoney());
@@ -42,9 +45,10 @@ TIteratorDataSetPtr TServerEventoDAO::FindAllEventos()
 TIteratorDataSetPtr TServerEventoDAO::FindEventosAbertos()
 {
   return Connection()
-    .Statement()
-    .Build(EventosSql(QStringLiteral("WHERE (EVENTO.EVE_SITUACAO = 'Aberto') AND (EVENTO.EVE_EXCLUIDO = 0)")))
-    .AsIterator();
+      .Statement()
+      .Build(
+          EventosSql(QStringLiteral("WHERE (EVENTO.EVE_SITUACAO = 'Aberto') AND (EVENTO.EVE_EXCLUIDO = 0)")))
+      .AsIterator();
 }
 
 void TServerEventoDAO::UpdateEventoParaExluidoNotInIds(const QList<qint64>& pIds)

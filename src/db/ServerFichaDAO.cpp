@@ -15,31 +15,33 @@ TDataSetDesign VendaDesign()
   for (const TFieldDef& lField : lVenda.mid(2))
     lFields << lField;
   return {QStringLiteral("FICHA_VENDA"),
-          QStringLiteral("FICHA_VENDA INNER JOIN FICHA ON (FICHA_VENDA.FVE_FIC_ID = FICHA.FIC_ID)"), QString(), lFields};
+          QStringLiteral("FICHA_VENDA INNER JOIN FICHA ON (FICHA_VENDA.FVE_FIC_ID = FICHA.FIC_ID)"),
+          QString(), lFields};
 }
 
 // The chip sales with what a printout needs; pFirst may carry the row limit.
 QString PrintSql(const QString& pFirst, const QString& pWhere)
 {
-  return QStringLiteral("SELECT %1FVE_ID, FVE_FIC_ID, FIC_NUMERO, FIC_DESCRICAO, EVE_NOME, EVE_LOCAL, EVE_CIDADE, "
-                        "EVE_UF, ORG_NOME, ORG_CABECALHO, ORG_LOGO_CABECALHO, FVE_VALOR, FVE_DTHR, FVE_EAN "
-                        "FROM FICHA_VENDA "
-                        "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
-                        "INNER JOIN EVENTO ON (FIC_EVE_ID = EVE_ID) "
-                        "INNER JOIN ORGANIZADOR ON (EVE_ORG_ID = ORG_ID) "
-                        "WHERE %2")
-    .arg(pFirst, pWhere);
+  return QStringLiteral(
+             "SELECT %1FVE_ID, FVE_FIC_ID, FIC_NUMERO, FIC_DESCRICAO, EVE_NOME, EVE_LOCAL, EVE_CIDADE, "
+             "EVE_UF, ORG_NOME, ORG_CABECALHO, ORG_LOGO_CABECALHO, FVE_VALOR, FVE_DTHR, FVE_EAN "
+             "FROM FICHA_VENDA "
+             "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
+             "INNER JOIN EVENTO ON (FIC_EVE_ID = EVE_ID) "
+             "INNER JOIN ORGANIZADOR ON (EVE_ORG_ID = ORG_ID) "
+             "WHERE %2")
+      .arg(pFirst, pWhere);
 }
 } // namespace
 
 TServerFichaDAO::TServerFichaDAO()
-  : FFicha(AddDataSet(QStringLiteral("Ficha"),
-                      {QStringLiteral("FICHA"),
-                       QStringLiteral("FICHA LEFT OUTER JOIN EVENTO ON (FICHA.FIC_EVE_ID = EVENTO.EVE_ID)"), QString(),
-                       FichaFields()})),
-    FVenda(AddDataSet(QStringLiteral("Venda"), VendaDesign())),
-    FVia(AddDataSet(QStringLiteral("Via"),
-                    {QStringLiteral("FICHA_VIA"), QStringLiteral("FICHA_VIA"), QString(), FichaViaFields()}))
+    : FFicha(AddDataSet(QStringLiteral("Ficha"),
+                        {QStringLiteral("FICHA"),
+                         QStringLiteral("FICHA LEFT OUTER JOIN EVENTO ON (FICHA.FIC_EVE_ID = EVENTO.EVE_ID)"),
+                         QString(), FichaFields()})),
+      FVenda(AddDataSet(QStringLiteral("Venda"), VendaDesign())),
+      FVia(AddDataSet(QStringLiteral("Via"), {QStringLiteral("FICHA_VIA"), QStringLiteral("FICHA_VIA"),
+                                              QString(), FichaViaFields()}))
 {
   FFicha.SetAfterInsert([](TDataSet& pDataSet) {
     pDataSet.FieldByName(QStringLiteral("FIC_VALOR")).SetAsMoney(TMoney());
@@ -59,7 +61,9 @@ void TServerFichaDAO::FilterFichaByEventoId(qint64 pEventoId)
 {
   if (pEventoId == 0)
     throw EServerFichaDAOException(EventoIdMessage());
-  QueryBuilder(FFicha).Build(QStringLiteral("FIC_EVE_ID = %1 AND FIC_EXCLUIDO = 0").arg(pEventoId)).Activate();
+  QueryBuilder(FFicha)
+      .Build(QStringLiteral("FIC_EVE_ID = %1 AND FIC_EXCLUIDO = 0").arg(pEventoId))
+      .Activate();
 }
 
 void TServerFichaDAO::FilterFichasEventosAbertos()
@@ -82,30 +86,31 @@ void TServerFichaDAO::FilterViasByFichaId(qint64 pFichaId)
 TIteratorDataSetPtr TServerFichaDAO::FindUltimasVendasLimit(qint64 pEquipId, int pLimit)
 {
   return Connection()
-    .Statement()
-    .Build(PrintSql(QStringLiteral("FIRST %1 ").arg(pLimit), QStringLiteral("FVE_EQP_ID = %1").arg(pEquipId)) +
-           QStringLiteral(" ORDER BY FVE_ID DESC"))
-    .AsIterator();
+      .Statement()
+      .Build(
+          PrintSql(QStringLiteral("FIRST %1 ").arg(pLimit), QStringLiteral("FVE_EQP_ID = %1").arg(pEquipId)) +
+          QStringLiteral(" ORDER BY FVE_ID DESC"))
+      .AsIterator();
 }
 
 TIteratorDataSetPtr TServerFichaDAO::FindVendasByEventoAndEquipAndCaixa(qint64 pEventoId, qint64 pEquipId,
                                                                         qint64 pCaixaId)
 {
   return Connection()
-    .Statement()
-    .Build(QStringLiteral("SELECT FIC_NUMERO, FIC_DESCRICAO, ORG_CABECALHO, ORG_LOGO_CABECALHO, "
-                          "COUNT(FVE_ID) AS FIC_QTDE, SUM(FVE_VALOR) AS FIC_VALOR "
-                          "FROM FICHA_VENDA "
-                          "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
-                          "INNER JOIN EVENTO ON (FIC_EVE_ID = EVE_ID) "
-                          "INNER JOIN ORGANIZADOR ON (EVE_ORG_ID = ORG_ID) "
-                          "WHERE EVE_ID = %1 AND FVE_EQP_ID = %2 AND FVE_EQC_ID = %3 "
-                          "GROUP BY FIC_NUMERO, FIC_DESCRICAO, ORG_CABECALHO, ORG_LOGO_CABECALHO "
-                          "ORDER BY FIC_NUMERO")
-             .arg(pEventoId)
-             .arg(pEquipId)
-             .arg(pCaixaId))
-    .AsIterator();
+      .Statement()
+      .Build(QStringLiteral("SELECT FIC_NUMERO, FIC_DESCRICAO, ORG_CABECALHO, ORG_LOGO_CABECALHO, "
+                            "COUNT(FVE_ID) AS FIC_QTDE, SUM(FVE_VALOR) AS FIC_VALOR "
+                            "FROM FICHA_VENDA "
+                            "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
+                            "INNER JOIN EVENTO ON (FIC_EVE_ID = EVE_ID) "
+                            "INNER JOIN ORGANIZADOR ON (EVE_ORG_ID = ORG_ID) "
+                            "WHERE EVE_ID = %1 AND FVE_EQP_ID = %2 AND FVE_EQC_ID = %3 "
+                            "GROUP BY FIC_NUMERO, FIC_DESCRICAO, ORG_CABECALHO, ORG_LOGO_CABECALHO "
+                            "ORDER BY FIC_NUMERO")
+                 .arg(pEventoId)
+                 .arg(pEquipId)
+                 .arg(pCaixaId))
+      .AsIterator();
 }
 
 TIteratorDataSetPtr TServerFichaDAO::FindVendasNaoImpressasByIds(const QList<qint64>& pIdsVendas)
@@ -113,7 +118,10 @@ TIteratorDataSetPtr TServerFichaDAO::FindVendasNaoImpressasByIds(const QList<qin
   // An empty list asks for no sale: the statement then selects nothing.
   const QString lIds = pIdsVendas.isEmpty() ? QStringLiteral("1 = 0")
                                             : QStringLiteral("FVE_ID IN (%1)").arg(IdList(pIdsVendas));
-  return Connection().Statement().Build(PrintSql(QString(), QStringLiteral("FVE_IMPRESSA = 0 AND ") + lIds)).AsIterator();
+  return Connection()
+      .Statement()
+      .Build(PrintSql(QString(), QStringLiteral("FVE_IMPRESSA = 0 AND ") + lIds))
+      .AsIterator();
 }
 
 void TServerFichaDAO::UpdateFichaParaExluidoNotInIds(const QList<qint64>& pIds, qint64 pEventoId)
@@ -126,7 +134,7 @@ void TServerFichaDAO::UpdateFichaParaExluidoNotInIds(const QList<qint64>& pIds, 
 void TServerFichaDAO::UpdateVendaToImpressa(qint64 pId)
 {
   Connection()
-    .Statement()
-    .Build(QStringLiteral("UPDATE FICHA_VENDA SET FVE_IMPRESSA = 1 WHERE FVE_ID = %1").arg(pId))
-    .Execute(true);
+      .Statement()
+      .Build(QStringLiteral("UPDATE FICHA_VENDA SET FVE_IMPRESSA = 1 WHERE FVE_ID = %1").arg(pId))
+      .Execute(true);
 }

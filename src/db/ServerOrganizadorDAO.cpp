@@ -3,7 +3,8 @@
 #include "db/ServerTables.h"
 
 TServerOrganizadorDAO::TServerOrganizadorDAO()
-  : FOrganizador(AddDataSet(QStringLiteral("Organizador"), {QStringLiteral("ORGANIZADOR"), QStringLiteral("ORGANIZADOR"),
-                                                            QString(), OrganizadorFields()}))
+    : FOrganizador(AddDataSet(
+          QStringLiteral("Organizador"),
+          {QStringLiteral("ORGANIZADOR"), QStringLiteral("ORGANIZADOR"), QString(), OrganizadorFields()}))
 {
 }

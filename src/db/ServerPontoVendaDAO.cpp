@@ -3,10 +3,12 @@
 #include "db/ServerTables.h"
 
 TServerPontoVendaDAO::TServerPontoVendaDAO()
-  : FPontoVenda(AddDataSet(QStringLiteral("PontoVenda"), {QStringLiteral("PONTO_VENDA"), QStringLiteral("PONTO_VENDA"),
-                                                          QString(), PontoVendaFields()}))
+    : FPontoVenda(AddDataSet(
+          QStringLiteral("PontoVenda"),
+          {QStringLiteral("PONTO_VENDA"), QStringLiteral("PONTO_VENDA"), QString(), PontoVendaFields()}))
 {
-  FPontoVenda.SetAfterInsert([](TDataSet& pDataSet) { pDataSet.FieldByName(QStringLiteral("POV_EXCLUIDO")).SetAsInteger(0); });
+  FPontoVenda.SetAfterInsert(
+      [](TDataSet& pDataSet) { pDataSet.FieldByName(QStringLiteral("POV_EXCLUIDO")).SetAsInteger(0); });
 }
 
 void TServerPontoVendaDAO::UpdatePDVParaExluidoNotInIds(const QList<qint64>& pIds)

@@ -3,7 +3,8 @@
 #include "db/ServerTables.h"
 
 TServerServidorDAO::TServerServidorDAO()
-  : FServidor(AddDataSet(QStringLiteral("Servidor"),
-                         {QStringLiteral("SERVIDOR"), QStringLiteral("SERVIDOR"), QString(), ServidorFields()}))
+    : FServidor(
+          AddDataSet(QStringLiteral("Servidor"),
+                     {QStringLiteral("SERVIDOR"), QStringLiteral("SERVIDOR"), QString(), ServidorFields()}))
 {
 }

@@ -12,9 +12,11 @@ QString OfflineCountSql(TSincronizacaoTipo pTipo, const QString& pEventoId)
   switch (pTipo)
   {
   case TSincronizacaoTipo::stUploadVendas:
-    return QStringLiteral("(SELECT COUNT(*) FROM VENDA WHERE VEN_EVE_ID = %1 AND VEN_ONLINE = 0)").arg(pEventoId);
+    return QStringLiteral("(SELECT COUNT(*) FROM VENDA WHERE VEN_EVE_ID = %1 AND VEN_ONLINE = 0)")
+        .arg(pEventoId);
   case TSincronizacaoTipo::stUploadCaixas:
-    return QStringLiteral("(SELECT COUNT(*) FROM CAIXA WHERE CAX_EVE_ID = %1 AND CAX_ONLINE = 0)").arg(pEventoId);
+    return QStringLiteral("(SELECT COUNT(*) FROM CAIXA WHERE CAX_EVE_ID = %1 AND CAX_ONLINE = 0)")
+        .arg(pEventoId);
   case TSincronizacaoTipo::stUploadFichas:
     return QStringLiteral("(SELECT COUNT(*) FROM FICHA_VENDA INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
                           "WHERE FIC_EVE_ID = %1 AND FVE_ONLINE = 0)")
@@ -23,10 +25,11 @@ QString OfflineCountSql(TSincronizacaoTipo pTipo, const QString& pEventoId)
     return QStringLiteral("(SELECT COUNT(*) FROM EQUIPAMENTO_CAIXA WHERE EQC_EVE_ID = %1 AND EQC_ONLINE = 0)")
         .arg(pEventoId);
   case TSincronizacaoTipo::stUploadReimpressoes:
-    return QStringLiteral("((SELECT COUNT(*) FROM INGRESSO_REIMPRESSAO INNER JOIN INGRESSO ON (IRE_ING_ID = ING_ID) "
-                          "WHERE ING_EVE_ID = %1 AND IRE_ONLINE = 0) + "
-                          "(SELECT COUNT(*) FROM FICHA_REIMPRESSAO INNER JOIN FICHA ON (FRE_FIC_ID = FIC_ID) "
-                          "WHERE FIC_EVE_ID = %1 AND FRE_ONLINE = 0))")
+    return QStringLiteral(
+               "((SELECT COUNT(*) FROM INGRESSO_REIMPRESSAO INNER JOIN INGRESSO ON (IRE_ING_ID = ING_ID) "
+               "WHERE ING_EVE_ID = %1 AND IRE_ONLINE = 0) + "
+               "(SELECT COUNT(*) FROM FICHA_REIMPRESSAO INNER JOIN FICHA ON (FRE_FIC_ID = FIC_ID) "
+               "WHERE FIC_EVE_ID = %1 AND FRE_ONLINE = 0))")
         .arg(pEventoId);
   case TSincronizacaoTipo::stDownloadVendas:
     break;
@@ -136,7 +139,8 @@ QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConne
 qint64 CountOffline(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo)
 {
   return pConnection.Statement()
-      .Build(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(OfflineCountSql(pTipo, QString::number(pEventoId))))
+      .Build(QStringLiteral("SELECT %1 FROM RDB$DATABASE")
+                 .arg(OfflineCountSql(pTipo, QString::number(pEventoId))))
       .AsString()
       .toLongLong();
 }
@@ -154,8 +158,9 @@ void RecordSincronizacao(TConnectionAdapter& pConnection, qint64 pEventoId, TSin
                          qint64 pQuantidade, const QDateTime& pDataHora)
 {
   pConnection.Statement()
-      .Build(QStringLiteral("UPDATE OR INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO, SIN_DATA_HORA, SIN_QUANTIDADE) "
-                            "VALUES (:EVE_ID, :TIPO, :DATA_HORA, :QUANTIDADE) MATCHING (SIN_EVE_ID, SIN_TIPO)"))
+      .Build(QStringLiteral(
+          "UPDATE OR INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO, SIN_DATA_HORA, SIN_QUANTIDADE) "
+          "VALUES (:EVE_ID, :TIPO, :DATA_HORA, :QUANTIDADE) MATCHING (SIN_EVE_ID, SIN_TIPO)"))
       .Bind(QStringLiteral("EVE_ID"), pEventoId)
       .Bind(QStringLiteral("TIPO"), SincronizacaoTipoText(pTipo))
       .Bind(QStringLiteral("DATA_HORA"), pDataHora)

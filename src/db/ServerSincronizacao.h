@@ -24,8 +24,9 @@ enum class TSincronizacaoTipo
 };
 
 constexpr std::array<TSincronizacaoTipo, 5> CUploadTipos = {
-    TSincronizacaoTipo::stUploadVendas, TSincronizacaoTipo::stUploadCaixas, TSincronizacaoTipo::stUploadFichas,
-    TSincronizacaoTipo::stUploadCaixasEquipamentos, TSincronizacaoTipo::stUploadReimpressoes};
+    TSincronizacaoTipo::stUploadVendas, TSincronizacaoTipo::stUploadCaixas,
+    TSincronizacaoTipo::stUploadFichas, TSincronizacaoTipo::stUploadCaixasEquipamentos,
+    TSincronizacaoTipo::stUploadReimpressoes};
 
 // The value of SIN_TIPO ("UploadFichas").
 QString SincronizacaoTipoText(TSincronizacaoTipo pTipo);

@@ -6,6 +6,7 @@
 // layer's API. Each list holds every column of its table in table order,
 // the first one flagged as key, the others written.
 
+// clang-format off
 inline QList<TFieldDef> CategoriaFields()
 {
   return {
@@ -228,3 +229,4 @@ inline QList<TFieldDef> FichaReimpressaoFields()
     {QStringLiteral("FICHA_REIMPRESSAO.FRE_DATA_HORA"), TFieldType::ftDateTime, 0, QStringLiteral("FRE_DATA_HORA"), true, TFieldFlags::Write},
   };
 }
+// clang-format on

@@ -15,8 +15,8 @@ TDataSetDesign VendaDesign()
   // A left join: a sale whose ticket kind is not stored here is still a sale,
   // seen by the bar-code look-up and sent by the upload.
   return {QStringLiteral("VENDA"),
-          QStringLiteral("VENDA LEFT OUTER JOIN INGRESSO ON (VENDA.VEN_ING_ID = INGRESSO.ING_ID)"),
-          QString(), lFields};
+          QStringLiteral("VENDA LEFT OUTER JOIN INGRESSO ON (VENDA.VEN_ING_ID = INGRESSO.ING_ID)"), QString(),
+          lFields};
 }
 } // namespace
 

@@ -12,7 +12,7 @@ class TIteratorDataSet final : public IIteratorDataSet
 {
 public:
   TIteratorDataSet(TConnectionAdapter& pConnection, const QString& pSql, const QVariantMap& pParams)
-    : FDataSet(pConnection, QStringLiteral("Iterator"), pSql)
+      : FDataSet(pConnection, QStringLiteral("Iterator"), pSql)
   {
     for (auto lParam = pParams.constBegin(); lParam != pParams.constEnd(); ++lParam)
       FDataSet.SetParam(lParam.key(), lParam.value());

@@ -138,8 +138,8 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
   for (;;)
   {
     ISC_STATUS_ARRAY lStatus;
-    isc_attach_database(lStatus, short(lPath.size()), lPath.constData(), &FHandles->Database, short(lDpb.size()),
-                        lDpb.constData());
+    isc_attach_database(lStatus, short(lPath.size()), lPath.constData(), &FHandles->Database,
+                        short(lDpb.size()), lDpb.constData());
     if (!FirebirdFailed(lStatus))
       break;
     FHandles->Database = 0;
@@ -154,10 +154,11 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
   // try to add it, and the one that loses simply finds it.
   try
   {
-    FHandles->Execute(TransactionParameters(),
-                      "INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO) SELECT 0, 'Trava' FROM RDB$DATABASE "
-                      "WHERE NOT EXISTS (SELECT 1 FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND SIN_TIPO = 'Trava')",
-                      false);
+    FHandles->Execute(
+        TransactionParameters(),
+        "INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO) SELECT 0, 'Trava' FROM RDB$DATABASE "
+        "WHERE NOT EXISTS (SELECT 1 FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND SIN_TIPO = 'Trava')",
+        false);
   }
   catch (const ESincronizacaoEmAndamento&)
   {
@@ -169,7 +170,8 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
   // Tried without waiting, again and again until the deadline: the engine's
   // own lock time-out counts whole seconds only.
   const QByteArray lLock =
-      QByteArrayLiteral("UPDATE SINCRONIZACAO SET SIN_QUANTIDADE = COALESCE(SIN_QUANTIDADE, 0) + 1 WHERE ") + CLockRow;
+      QByteArrayLiteral("UPDATE SINCRONIZACAO SET SIN_QUANTIDADE = COALESCE(SIN_QUANTIDADE, 0) + 1 WHERE ") +
+      CLockRow;
   for (;;)
   {
     try

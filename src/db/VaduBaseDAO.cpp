@@ -3,9 +3,7 @@
 #include <QSet>
 #include <QStringList>
 
-TVaduBaseDAO::TVaduBaseDAO(TConnectionAdapter& pConnection) : FConnection(pConnection)
-{
-}
+TVaduBaseDAO::TVaduBaseDAO(TConnectionAdapter& pConnection) : FConnection(pConnection) {}
 
 TVaduBaseDAO::~TVaduBaseDAO()
 {
@@ -64,7 +62,8 @@ void TVaduBaseDAO::FilterById(TDataSet* pDomain, qint64 pId)
   const int lKey = pDomain->KeyFieldIndex();
   if (lKey < 0)
     throw EVaduBaseDAOException(QStringLiteral("Nenhum campo foi definido como chave em seu DataSet!"));
-  const QString lCondition = pDomain->FieldDefs().at(lKey).FieldName() + QStringLiteral(" = ") + QString::number(pId);
+  const QString lCondition =
+      pDomain->FieldDefs().at(lKey).FieldName() + QStringLiteral(" = ") + QString::number(pId);
   QueryBuilder(*pDomain).Build(lCondition).Activate();
 }
 
@@ -105,8 +104,9 @@ QString ScopedCondition(const QString& pScope, const QString& pCondition)
 }
 } // namespace
 
-void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& pTable, const QString& pKeyColumn,
-                                const QString& pFlagColumn, const QList<qint64>& pIds, const QString& pScope)
+void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& pTable,
+                                const QString& pKeyColumn, const QString& pFlagColumn,
+                                const QList<qint64>& pIds, const QString& pScope)
 {
   const QString lUpdate = QStringLiteral("UPDATE %1 SET %2 = 1 WHERE ").arg(pTable, pFlagColumn);
   if (pIds.size() <= cIdsPerStatement)
@@ -130,7 +130,8 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
   }
   for (qsizetype lFirst = 0; lFirst < lExclude.size(); lFirst += cIdsPerStatement)
   {
-    const QString lIn = QStringLiteral("%1 IN (%2)").arg(pKeyColumn, IdList(lExclude.mid(lFirst, cIdsPerStatement)));
+    const QString lIn =
+        QStringLiteral("%1 IN (%2)").arg(pKeyColumn, IdList(lExclude.mid(lFirst, cIdsPerStatement)));
     pConnection.Statement().Build(lUpdate + lIn).Execute(false);
   }
 }

@@ -77,6 +77,6 @@ QSet<qint64> StoredIds(TConnectionAdapter& pConnection, const QString& pTable, c
 // at most 1,500 values in one IN list, so a long list is turned around (the
 // rows to exclude are read and updated in parts) within the caller's
 // transaction, with the same outcome as one NOT IN statement.
-void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& pTable, const QString& pKeyColumn,
-                                const QString& pFlagColumn, const QList<qint64>& pIds,
-                                const QString& pScope = QString());
+void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& pTable,
+                                const QString& pKeyColumn, const QString& pFlagColumn,
+                                const QList<qint64>& pIds, const QString& pScope = QString());

@@ -147,6 +147,6 @@ void TLoggingAspect::DoException(const TWovenObject* pObject, const char* pMetho
                                  std::initializer_list<TLogParam> pParams, const QString& pMessage)
 {
   if (ShouldLog(pObject))
-    Logger().Error(Head("Exceção", pObject, pMethod, pParams) + QStringLiteral(" > Result: ") + EmptyLogValue() +
-                   QStringLiteral(" > Exception: ") + pMessage);
+    Logger().Error(Head("Exceção", pObject, pMethod, pParams) + QStringLiteral(" > Result: ") +
+                   EmptyLogValue() + QStringLiteral(" > Exception: ") + pMessage);
 }

@@ -56,8 +56,14 @@ TLogParam LogSecretParam(const char* pName, const QString& pValue);
 QString MaskSecret(const QString& pValue);
 
 // Result texts: text as it is, whole numbers in decimal, Booleans by name.
-inline QString LogValueText(const QString& pValue) { return pValue; }
-inline QString LogValueText(bool pValue) { return pValue ? QStringLiteral("True") : QStringLiteral("False"); }
+inline QString LogValueText(const QString& pValue)
+{
+  return pValue;
+}
+inline QString LogValueText(bool pValue)
+{
+  return pValue ? QStringLiteral("True") : QStringLiteral("False");
+}
 template <typename T>
   requires std::is_integral_v<T>
 QString LogValueText(T pValue)

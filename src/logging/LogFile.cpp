@@ -111,7 +111,8 @@ void TLogFile::Write(const QString& pLine)
     return;
   const QByteArray lBytes = pLine.toUtf8();
   struct stat lState = {};
-  if (::fstat(FHandle, &lState) == 0 && lState.st_size > 0 && lState.st_size + lBytes.size() > FSettings.MaxFileSize)
+  if (::fstat(FHandle, &lState) == 0 && lState.st_size > 0 &&
+      lState.st_size + lBytes.size() > FSettings.MaxFileSize)
   {
     RollOver();
     if (FHandle < 0)

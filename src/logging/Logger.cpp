@@ -52,9 +52,9 @@ enum class TLevel
 
 TLevel ParseLevel(const QString& pText)
 {
-  static const QStringList lNames = {QStringLiteral("OFF"),  QStringLiteral("FATAL"), QStringLiteral("ERROR"),
-                                     QStringLiteral("WARN"), QStringLiteral("INFO"),  QStringLiteral("DEBUG"),
-                                     QStringLiteral("TRACE"), QStringLiteral("ALL")};
+  static const QStringList lNames = {
+      QStringLiteral("OFF"),  QStringLiteral("FATAL"), QStringLiteral("ERROR"), QStringLiteral("WARN"),
+      QStringLiteral("INFO"), QStringLiteral("DEBUG"), QStringLiteral("TRACE"), QStringLiteral("ALL")};
   const qsizetype lIndex = lNames.indexOf(pText.trimmed().toUpper());
   return lIndex < 0 ? TLevel::All : static_cast<TLevel>(lIndex);
 }
@@ -154,12 +154,14 @@ void ConfigureLogger()
     if (QFileInfo(lSettings.FileName).isRelative())
       lSettings.FileName = ProgramPath(lSettings.FileName);
     lSettings.Append =
-        lProperties.GetPropertyItem(QStringLiteral("log4d.appender.ROOT.append")).trimmed().toUpper() != "FALSE";
-    lSettings.MaxFileSize =
-        ParseSize(lProperties.GetPropertyItem(QStringLiteral("log4d.appender.ROOT.maxFileSize")), 2 * 1024 * 1024);
+        lProperties.GetPropertyItem(QStringLiteral("log4d.appender.ROOT.append")).trimmed().toUpper() !=
+        "FALSE";
+    lSettings.MaxFileSize = ParseSize(
+        lProperties.GetPropertyItem(QStringLiteral("log4d.appender.ROOT.maxFileSize")), 2 * 1024 * 1024);
     bool lOk = false;
-    const int lBackups =
-        lProperties.GetPropertyItem(QStringLiteral("log4d.appender.ROOT.maxBackupIndex")).trimmed().toInt(&lOk);
+    const int lBackups = lProperties.GetPropertyItem(QStringLiteral("log4d.appender.ROOT.maxBackupIndex"))
+                             .trimmed()
+                             .toInt(&lOk);
     lSettings.MaxBackupIndex = lOk && lBackups >= 0 ? lBackups : 9;
     const QString lRoot = lProperties.GetPropertyItem(QStringLiteral("log4d.rootLogger"));
     const TLevel lLevel = ParseLevel(lRoot.section(u',', 0, 0));

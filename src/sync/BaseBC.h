@@ -21,8 +21,7 @@ VADU_DECLARE_EXCEPTION(EPersistenceDoesNotExist, Exception)
 
 // Every component is woven into the logging aspect for its whole life, so its
 // marked operations write their entry, exit and exception lines.
-template <typename T>
-class TVaduBaseBC : public TWovenObject
+template <typename T> class TVaduBaseBC : public TWovenObject
 {
 public:
   TVaduBaseBC(const TVaduBaseBC&) = delete;
@@ -58,8 +57,7 @@ private:
 };
 
 // The base of every component of the local server.
-template <typename T>
-class TServerBaseBC : public TVaduBaseBC<T>
+template <typename T> class TServerBaseBC : public TVaduBaseBC<T>
 {
 public:
   using TVaduBaseBC<T>::TVaduBaseBC;

@@ -33,7 +33,9 @@ void TServerCaixaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
     lDAO.FilterCaixasOfflineByEventoId(pEventoId);
     UploadOfflineRows<TCaixaDTO>(
         lDAO.Caixa(),
-        {QStringLiteral("Enviando movimentos de caixa"), QStringLiteral("CAIXA"), QStringLiteral("CAX_ID"),
+        {QStringLiteral("Enviando movimentos de caixa"),
+         QStringLiteral("CAIXA"),
+         QStringLiteral("CAX_ID"),
          QStringLiteral("CAX_ONLINE"),
          {QStringLiteral("CAX_EVE_ID"), QStringLiteral("CAX_POV_ID"), QStringLiteral("CAX_VALOR"),
           QStringLiteral("CAX_TIPO"), QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_HISTORICO")}},

@@ -30,8 +30,10 @@ void TServerEquipamentoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
     lDAO.FilterCaixasOfflineByEventoId(pEventoId);
     UploadOfflineRows<TEquipamentoCaixaDTO>(
         lDAO.Caixa(),
-        {QStringLiteral("Enviando caixas dos equipamentos"), QStringLiteral("EQUIPAMENTO_CAIXA"),
-         QStringLiteral("EQC_ID"), QStringLiteral("EQC_ONLINE"),
+        {QStringLiteral("Enviando caixas dos equipamentos"),
+         QStringLiteral("EQUIPAMENTO_CAIXA"),
+         QStringLiteral("EQC_ID"),
+         QStringLiteral("EQC_ONLINE"),
          {QStringLiteral("EQC_EVE_ID"), QStringLiteral("EQC_EQP_ID"), QStringLiteral("EQC_DTHR_ABERTURA"),
           QStringLiteral("EQC_DTHR_FECHAMENTO")}},
         [](TDataSet& pRow) {
@@ -42,8 +44,7 @@ void TServerEquipamentoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
           lDTO.dtHrFechamento = DateTimeFieldText(pRow.FieldByName(QStringLiteral("EQC_DTHR_FECHAMENTO")));
           return lDTO;
         },
-        [](const TEquipamentoCaixaDTOList& pList) { NewEquipamentoResource()->SendCaixa(pList); },
-        pProgress);
+        [](const TEquipamentoCaixaDTOList& pList) { NewEquipamentoResource()->SendCaixa(pList); }, pProgress);
   });
 }
 

@@ -59,7 +59,8 @@ void TServerEventoBC::Download(const TProgress* pProgress)
       Persistence().UpdateTodosParaExcluido();
       throw EServerEventoBCException(QStringLiteral("Nenhum evento foi localizado para sincronizar!"));
     }
-    RunDownloadTransaction<EServerEventoBCException>(Persistence().Connection(), [&] { Save(lEventos, pProgress); });
+    RunDownloadTransaction<EServerEventoBCException>(Persistence().Connection(),
+                                                     [&] { Save(lEventos, pProgress); });
   });
 }
 
@@ -162,7 +163,8 @@ void TServerEventoBC::SaveIngressos(const TEventoDTO& pObj)
     lIngresso.FieldByName(QStringLiteral("ING_PASSAPORTE")).SetAsBoolean(lDTO.passaporte);
     lIngresso.FieldByName(QStringLiteral("ING_QTDE")).SetAsLargeInt(lDTO.qtde);
     lIngresso.FieldByName(QStringLiteral("ING_EXCLUIDO")).SetAsInteger(0);
-    lIngresso.FieldByName(QStringLiteral("ING_VIAS")).SetAsLargeInt(lDTO.vias.isEmpty() ? 1 : lDTO.vias.size());
+    lIngresso.FieldByName(QStringLiteral("ING_VIAS"))
+        .SetAsLargeInt(lDTO.vias.isEmpty() ? 1 : lDTO.vias.size());
     SetTimeField(lIngresso.FieldByName(QStringLiteral("ING_HR_INICIO")), lDTO.hrInicio);
     SetDateField(lIngresso.FieldByName(QStringLiteral("ING_DT_INICIO")), lDTO.dtInicio);
     SetDateField(lIngresso.FieldByName(QStringLiteral("ING_DT_FIM")), lDTO.dtFim);

@@ -63,7 +63,8 @@ void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId, bool pNova)
 
 void TServerFichaBC::Save(const QList<TFichaDTO>& pObjList, qint64 pEventoId)
 {
-  QSet<qint64> lStored = StoredIds(Persistence().Connection(), QStringLiteral("FICHA"), QStringLiteral("FIC_ID"));
+  QSet<qint64> lStored =
+      StoredIds(Persistence().Connection(), QStringLiteral("FICHA"), QStringLiteral("FIC_ID"));
   QList<qint64> lIds;
   lIds.reserve(pObjList.size());
   for (const TFichaDTO& lFicha : pObjList)
@@ -82,7 +83,9 @@ void TServerFichaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
     lDAO.FilterVendaOfflineByEventoId(pEventoId);
     UploadOfflineRows<TFichaVendaDTO>(
         lDAO.Venda(),
-        {QStringLiteral("Enviando vendas de fichas"), QStringLiteral("FICHA_VENDA"), QStringLiteral("FVE_ID"),
+        {QStringLiteral("Enviando vendas de fichas"),
+         QStringLiteral("FICHA_VENDA"),
+         QStringLiteral("FVE_ID"),
          QStringLiteral("FVE_ONLINE"),
          {QStringLiteral("FVE_FIC_ID"), QStringLiteral("FVE_VALOR"), QStringLiteral("FVE_DTHR"),
           QStringLiteral("FVE_EAN"), QStringLiteral("FVE_EQP_ID")}},

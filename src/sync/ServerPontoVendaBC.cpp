@@ -14,7 +14,8 @@ void TServerPontoVendaBC::Download(const TProgress* pProgress)
     catch (const EVaduWebContentNotFound&)
     {
       Persistence().UpdateTodosPDVParaExcluido();
-      throw EServerPontoVendaBCException(QStringLiteral("Nenhum ponto de venda foi localizado para sincronizar!"));
+      throw EServerPontoVendaBCException(
+          QStringLiteral("Nenhum ponto de venda foi localizado para sincronizar!"));
     }
     RunDownloadTransaction<EServerPontoVendaBCException>(Persistence().Connection(), [&] {
       Save(lPontosVenda, pProgress);

@@ -51,8 +51,10 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
       lDAO.FilterReimpressoesOfflineByEventoId(pEventoId);
       UploadOfflineRows<TIngressoReimpressaoDTO>(
           lDAO.IngressoReimpressao(),
-          {QStringLiteral("Enviando reimpressões de ingressos"), QStringLiteral("INGRESSO_REIMPRESSAO"),
-           QStringLiteral("IRE_ID"), QStringLiteral("IRE_ONLINE"),
+          {QStringLiteral("Enviando reimpressões de ingressos"),
+           QStringLiteral("INGRESSO_REIMPRESSAO"),
+           QStringLiteral("IRE_ID"),
+           QStringLiteral("IRE_ONLINE"),
            {QStringLiteral("IRE_ING_ID"), QStringLiteral("IRE_POV_ID"), QStringLiteral("IRE_DATA_HORA")}},
           [](TDataSet& pRow) {
             TIngressoReimpressaoDTO lDTO;
@@ -65,8 +67,10 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
           pProgress);
       UploadOfflineRows<TFichaReimpressaoDTO>(
           lDAO.FichaReimpressao(),
-          {QStringLiteral("Enviando reimpressões de fichas"), QStringLiteral("FICHA_REIMPRESSAO"),
-           QStringLiteral("FRE_ID"), QStringLiteral("FRE_ONLINE"),
+          {QStringLiteral("Enviando reimpressões de fichas"),
+           QStringLiteral("FICHA_REIMPRESSAO"),
+           QStringLiteral("FRE_ID"),
+           QStringLiteral("FRE_ONLINE"),
            {QStringLiteral("FRE_FIC_ID"), QStringLiteral("FRE_EQP_ID"), QStringLiteral("FRE_DATA_HORA")}},
           [](TDataSet& pRow) {
             TFichaReimpressaoDTO lDTO;

@@ -57,7 +57,8 @@ void TServerServidorBC::Download(const QString& pApiKey)
       throw EServerServidorBCException(QStringLiteral("Nenhum servidor foi localizado!"));
     try
     {
-      RunDownloadTransaction<EServerServidorBCException>(Persistence().Connection(), [&] { Save(*lServidor); });
+      RunDownloadTransaction<EServerServidorBCException>(Persistence().Connection(),
+                                                         [&] { Save(*lServidor); });
     }
     catch (...)
     {

@@ -10,7 +10,8 @@ void TServerVendaBC::Download(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Download", {LogParam("pEventoId", pEventoId)}, [&] {
     const TVendaDTOList lVendas = NewVendaResource()->FindAll(pEventoId);
-    RunDownloadTransaction<EServerVendaBCException>(Persistence().Connection(), [&] { Save(lVendas, pProgress); });
+    RunDownloadTransaction<EServerVendaBCException>(Persistence().Connection(),
+                                                    [&] { Save(lVendas, pProgress); });
   });
 }
 
@@ -39,7 +40,8 @@ void TServerVendaBC::Save(const TVendaDTO& pObj)
   lVenda.FieldByName(QStringLiteral("VEN_VALOR")).SetAsMoney(pObj.valor);
   lVenda.FieldByName(QStringLiteral("VEN_TIPO")).SetAsString(pObj.tipo);
   lVenda.FieldByName(QStringLiteral("VEN_QTDE_LIDA")).SetAsLargeInt(pObj.qtdeEntrada);
-  lVenda.FieldByName(QStringLiteral("VEN_DTHR")).SetAsDateTime(pObj.dtHr.isEmpty() ? Now() : TextToDateTime(pObj.dtHr));
+  lVenda.FieldByName(QStringLiteral("VEN_DTHR"))
+      .SetAsDateTime(pObj.dtHr.isEmpty() ? Now() : TextToDateTime(pObj.dtHr));
   lVenda.FieldByName(QStringLiteral("VEN_CHECKIN")).SetAsBoolean(pObj.checkin);
   lVenda.FieldByName(QStringLiteral("VEN_ORIGEM")).SetAsString(pObj.origem);
   lVenda.FieldByName(QStringLiteral("VEN_ONLINE")).SetAsInteger(0);
@@ -53,7 +55,9 @@ void TServerVendaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
     lDAO.FilterVendaOfflineByEventoId(pEventoId);
     UploadOfflineRows<TVendaDTO>(
         lDAO.Venda(),
-        {QStringLiteral("Enviando vendas de ingressos"), QStringLiteral("VENDA"), QStringLiteral("VEN_ID"),
+        {QStringLiteral("Enviando vendas de ingressos"),
+         QStringLiteral("VENDA"),
+         QStringLiteral("VEN_ID"),
          QStringLiteral("VEN_ONLINE"),
          {QStringLiteral("VEN_EVE_ID"), QStringLiteral("VEN_ING_ID"), QStringLiteral("VEN_POV_ID"),
           QStringLiteral("VEN_EAN"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_TIPO"),

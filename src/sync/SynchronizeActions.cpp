@@ -101,14 +101,16 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
     CheckCancelled(pProgress);
     UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadFichas, &UploadFichas, pProgress);
     CheckCancelled(pProgress);
-    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixasEquipamentos, &UploadCaixasEquipamentos, pProgress);
+    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixasEquipamentos, &UploadCaixasEquipamentos,
+                    pProgress);
     CheckCancelled(pProgress);
     UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadReimpressoes, &UploadReimpressoes, pProgress);
   };
   return lAction;
 }
 
-TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell)
+TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction,
+                                             const TSynchronizeShell& pShell)
 {
   if (!pShell.IsConnectedInternet())
     return {TSynchronizeResult::srOffline, SemInternetText()};
@@ -169,7 +171,8 @@ void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchron
   }
 }
 
-TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell)
+TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction,
+                                            const TSynchronizeShell& pShell)
 {
   const TSynchronizeOutcome lOutcome = PerformSynchronizeAction(pAction, pShell);
   ReportSynchronizeOutcome(pAction, lOutcome);

@@ -30,9 +30,9 @@ struct TSynchronizeAction
 {
   QString QuestionText; // asked by a window before anything else, default answer "No"
   QString BusyText;
-  QString SuccessText;  // empty for the initial synchronisation, which opens a window instead
-  QString LogPrefix;    // class, full stop, method, ": "
-  QString FailureText;  // shown before the failure's message
+  QString SuccessText; // empty for the initial synchronisation, which opens a window instead
+  QString LogPrefix;   // class, full stop, method, ": "
+  QString FailureText; // shown before the failure's message
   std::function<void()> Steps;
 };
 
@@ -73,12 +73,14 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress = n
 // window. A failure of the guarded steps is written to the log with the
 // action's prefix and shown with its failure text; a cancel is shown as a
 // warning, and so is another synchronisation holding the lock.
-TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell);
+TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction,
+                                            const TSynchronizeShell& pShell);
 
 // The two halves of ExecuteSynchronizeAction: the work, which shows nothing
 // and may run on a worker thread, and the report of its outcome on the
 // thread that shows messages.
-TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction, const TSynchronizeShell& pShell);
+TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction,
+                                             const TSynchronizeShell& pShell);
 void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchronizeOutcome& pOutcome);
 
 // The synchronisation window works only on an open event.

@@ -48,7 +48,8 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     return {TSynchronizeResult::srOffline,
             QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!")};
   if (!pChecks.WebServerOnline())
-    return {TSynchronizeResult::srOffline, QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!")};
+    return {TSynchronizeResult::srOffline,
+            QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!")};
 
   std::optional<TSynchronizationLock> lLock;
   try
@@ -71,7 +72,8 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     lStep.Outcome = PerformSynchronizeAction(lStep.Action, StepShell());
     if (lStep.Outcome.Result == TSynchronizeResult::srCancelled)
       lResult.Result = TSynchronizeResult::srCancelled;
-    else if (lStep.Outcome.Result != TSynchronizeResult::srDone && lResult.Result == TSynchronizeResult::srDone)
+    else if (lStep.Outcome.Result != TSynchronizeResult::srDone &&
+             lResult.Result == TSynchronizeResult::srDone)
     {
       lResult.Result = TSynchronizeResult::srFailed;
       lResult.Message = pName + QStringLiteral(": ") + lStep.Outcome.Message;
@@ -97,8 +99,8 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
       // Reported as the synchronisation window's list reports it.
       TSynchronizeAction lListAction;
       lListAction.LogPrefix = QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ");
-      TSynchronizeAllStep lStep{QStringLiteral("Eventos"), lListAction,
-                                {TSynchronizeResult::srFailed, CurrentExceptionMessage()}};
+      TSynchronizeAllStep lStep{
+          QStringLiteral("Eventos"), lListAction, {TSynchronizeResult::srFailed, CurrentExceptionMessage()}};
       lResult.Result = TSynchronizeResult::srFailed;
       lResult.Message = lStep.Name + QStringLiteral(": ") + lStep.Outcome.Message;
       if (pOnStep)

@@ -25,7 +25,7 @@ struct TSynchronizeAllResult
   // srOffline (a check failed), srBusy (another synchronisation held the
   // lock), srCancelled, srFailed (at least one step failed), srDone.
   TSynchronizeResult Result = TSynchronizeResult::srDone;
-  QString Message;        // the check's warning, the lock's message, or the first failure
+  QString Message;         // the check's warning, the lock's message, or the first failure
   qint64 PendingRows = -1; // offline rows of the open events at the end; -1 unknown
   bool StepsRan = false;   // the run got the lock and went through its steps
 };

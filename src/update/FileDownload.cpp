@@ -36,9 +36,7 @@ size_t WriteToFile(char* pData, size_t pSize, size_t pCount, void* pTransfer)
   auto* lTransfer = static_cast<TTransfer*>(pTransfer);
   const qint64 lSize = static_cast<qint64>(pSize * pCount);
   if (lTransfer->File.write(pData, lSize) != lSize)
-  {
     return 0; // libcurl ends the transfer with a write error
-  }
   lTransfer->Hash.addData(QByteArrayView(pData, lSize));
   return static_cast<size_t>(lSize);
 }
@@ -52,9 +50,7 @@ template <typename T> void SetOption(CURL* pCurl, CURLoption pOption, T pValue)
 {
   const CURLcode lCode = curl_easy_setopt(pCurl, pOption, pValue);
   if (lCode != CURLE_OK)
-  {
     throw EFileDownloadError(QString::fromUtf8(curl_easy_strerror(lCode)));
-  }
 }
 
 curl_off_t Info(CURL* pCurl, CURLINFO pInfo)
@@ -67,18 +63,14 @@ void RemoveFile(const QString& pPath)
 {
   QFile lFile(pPath);
   if (lFile.exists() && !lFile.remove())
-  {
     throw EFileDownloadError(lFile.errorString());
-  }
 }
 } // namespace
 
 void TFileDownload::StartDownload()
 {
   if (FState == TDownloadState::dsDownloading)
-  {
     return;
-  }
   FState = TDownloadState::dsDownloading;
   FStopRequested = false;
   FLastError.clear();
@@ -91,9 +83,7 @@ void TFileDownload::StartDownload()
     RemoveFile(FilePath());
     QFile lPart(lPartPath);
     if (!lPart.rename(FilePath()))
-    {
       throw EFileDownloadError(lPart.errorString());
-    }
     QFile::setPermissions(FilePath(), QFile::permissions(FilePath()) | QFileDevice::ExeOwner);
   }
   catch (...)
@@ -116,22 +106,17 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
   TTransfer lTransfer;
   lTransfer.File.setFileName(pPartPath);
   if (!lTransfer.File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-  {
     throw EFileDownloadError(lTransfer.File.errorString());
-  }
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> lHandle(curl_easy_init(), &curl_easy_cleanup);
   if (!lHandle)
-  {
     throw EFileDownloadError(QStringLiteral("libcurl could not create a connection handle"));
-  }
   CURL* lCurl = lHandle.get();
   const QByteArray lUrl = FUrl.toUtf8();
   const QByteArray lCAFile = QFile::encodeName(FCAFile);
   char lErrorBuffer[CURL_ERROR_SIZE] = {};
 
   qint64 lReported = -1;
-  lTransfer.Progress = [&](qint64 pTotal, qint64 pNow)
-  {
+  lTransfer.Progress = [&](qint64 pTotal, qint64 pNow) {
     if (pNow != lReported)
     {
       lReported = pNow;
@@ -139,9 +124,7 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
       const qint64 lSecondsLeft = pTotal > pNow && lSpeed > 0 ? (pTotal - pNow + lSpeed - 1) / lSpeed : 0;
       Report(TSocketReason::srReadCount, pTotal, pNow);
       if (OnHookMonitor)
-      {
         OnHookMonitor(pTotal, pNow, static_cast<double>(lSpeed) / 1024.0, lSecondsLeft);
-      }
     }
     QCoreApplication::processEvents();
     return !FStopRequested;
@@ -165,47 +148,35 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
   SetOption(lCurl, CURLOPT_XFERINFODATA, &lTransfer);
   const CURLcode lTls = ApplyWebTls(lCurl, lCAFile);
   if (lTls != CURLE_OK)
-  {
     throw EFileDownloadError(QString::fromUtf8(curl_easy_strerror(lTls)));
-  }
 
   const CURLcode lCode = curl_easy_perform(lCurl);
   if (lCode == CURLE_ABORTED_BY_CALLBACK && FStopRequested)
-  {
     throw EFileDownloadError(cMsgStopped);
-  }
   if (lCode != CURLE_OK)
   {
     const QString lDetail = QString::fromUtf8(lErrorBuffer);
     throw EFileDownloadError(lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail);
   }
   if (!lTransfer.File.flush())
-  {
     throw EFileDownloadError(lTransfer.File.errorString());
-  }
   lTransfer.File.close();
 
   const QByteArray lSha256 = lTransfer.Hash.result().toHex();
   if (!FExpectedSha256.isEmpty() && QString::fromLatin1(lSha256) != FExpectedSha256)
-  {
     throw EFileDownloadError(cMsgSha256 + QString::fromLatin1(lSha256));
-  }
   return static_cast<qint64>(Info(lCurl, CURLINFO_SIZE_DOWNLOAD_T));
 }
 
 void TFileDownload::Report(TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded)
 {
   if (OnHookStatus)
-  {
     OnHookStatus(pReason, pBytesToDownload, pBytesDownloaded);
-  }
 }
 
 void TFileDownload::Finish()
 {
   if (OnAfterDownload)
-  {
     OnAfterDownload();
-  }
   FState = TDownloadState::dsStopped;
 }

@@ -27,19 +27,15 @@ public:
     TPrivilegedResult lResult;
     const QString lPkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     if (lPkexec.isEmpty())
-    {
       return lResult;
-    }
     QProcess lProcess;
     lProcess.setProcessChannelMode(QProcess::MergedChannels);
     QEventLoop lLoop;
     QObject::connect(&lProcess, &QProcess::finished, &lLoop, &QEventLoop::quit);
-    QObject::connect(&lProcess, &QProcess::errorOccurred, &lLoop,
-                     [&lLoop](QProcess::ProcessError pError)
-                     {
-                       if (pError == QProcess::FailedToStart)
-                         lLoop.quit();
-                     });
+    QObject::connect(&lProcess, &QProcess::errorOccurred, &lLoop, [&lLoop](QProcess::ProcessError pError) {
+      if (pError == QProcess::FailedToStart)
+        lLoop.quit();
+    });
     lProcess.start(lPkexec, QStringList{pProgram} + pArguments);
     if (lProcess.state() != QProcess::NotRunning)
     {
@@ -66,10 +62,8 @@ QString FailureLine(const QString& pOutput)
 {
   const QStringList lLines = pOutput.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
   for (auto lLine = lLines.crbegin(); lLine != lLines.crend(); ++lLine)
-  {
     if (lLine->startsWith(QLatin1String("E: ")))
       return lLine->trimmed();
-  }
   return lLines.isEmpty() ? QString() : lLines.last().trimmed();
 }
 
@@ -101,14 +95,16 @@ TDebianPackage ReadDebianPackage(const QString& pPath)
 {
   QProcess lProcess;
   lProcess.start(QStringLiteral("dpkg-deb"),
-                 {QStringLiteral("--show"), QStringLiteral("--showformat=${Package}\\n${Version}\\n${Architecture}\\n"),
+                 {QStringLiteral("--show"),
+                  QStringLiteral("--showformat=${Package}\\n${Version}\\n${Architecture}\\n"),
                   QStringLiteral("--"), pPath});
   if (!lProcess.waitForFinished(cDpkgDebTimeoutMs) || lProcess.exitStatus() != QProcess::NormalExit)
   {
     lProcess.kill();
     throw Exception(QStringLiteral("Não foi possível ler o pacote baixado: ") +
-                    (lProcess.error() == QProcess::FailedToStart ? QStringLiteral("dpkg-deb não foi encontrado.")
-                                                                 : lProcess.errorString()));
+                    (lProcess.error() == QProcess::FailedToStart
+                         ? QStringLiteral("dpkg-deb não foi encontrado.")
+                         : lProcess.errorString()));
   }
   if (lProcess.exitCode() != 0)
   {
@@ -132,8 +128,9 @@ void CheckUpdatePackage(const TDebianPackage& pPackage, const QString& pVersao)
   }
   if (UpstreamVersion(pPackage.Version) != pVersao)
   {
-    throw Exception(QStringLiteral("O pacote baixado é da versão %1, e não da versão %2 anunciada pelo sistema web.")
-                        .arg(pPackage.Version, pVersao));
+    throw Exception(
+        QStringLiteral("O pacote baixado é da versão %1, e não da versão %2 anunciada pelo sistema web.")
+            .arg(pPackage.Version, pVersao));
   }
 }
 
@@ -173,7 +170,8 @@ QString PackageInstallFailure(const TPrivilegedResult& pResult)
     return QStringLiteral("A autorização do administrador foi negada.");
   default:
   {
-    QString lFailure = QStringLiteral("O gerenciador de pacotes terminou com o código %1.").arg(pResult.ExitCode);
+    QString lFailure =
+        QStringLiteral("O gerenciador de pacotes terminou com o código %1.").arg(pResult.ExitCode);
     const QString lLine = FailureLine(pResult.Output);
     if (!lLine.isEmpty())
       lFailure += u' ' + lLine;

@@ -39,7 +39,7 @@ struct TPrivilegedResult
 {
   bool Started = false; // false: the authorisation program could not be run
   int ExitCode = -1;
-  QString Output;       // its standard output and error, merged
+  QString Output; // its standard output and error, merged
 };
 
 // Runs one program as root after the desktop's graphical authorisation

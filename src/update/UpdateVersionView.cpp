@@ -1,8 +1,5 @@
 #include "update/UpdateVersionView.h"
 
-#include "views/FileVersion.h"
-#include "views/Platform.h"
-#include "views/Preloader.h"
 #include "common/Conversions.h"
 #include "common/Exception.h"
 #include "common/MessageContext.h"
@@ -11,6 +8,9 @@
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "update/PackageInstall.h"
+#include "views/FileVersion.h"
+#include "views/Platform.h"
+#include "views/Preloader.h"
 #include "web/VersaoResource.h"
 #include "web/WebTimeouts.h"
 
@@ -181,11 +181,14 @@ void TVaduUpdateVersionView::CreateComponents()
 
   connect(BtnDownload, &QPushButton::clicked, this, &TVaduUpdateVersionView::BtnDownloadClick);
   connect(BtnInstall, &QPushButton::clicked, this, &TVaduUpdateVersionView::BtnInstallClick);
-  ACBrDownload.OnHookStatus = [this](TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded)
-  { ACBrDownloadHookStatus(pReason, pBytesToDownload, pBytesDownloaded); };
-  ACBrDownload.OnHookMonitor =
-      [this](qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed, qint64 pSecondsLeft)
-  { ACBrDownloadHookMonitor(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft); };
+  ACBrDownload.OnHookStatus = [this](TSocketReason pReason, qint64 pBytesToDownload,
+                                     qint64 pBytesDownloaded) {
+    ACBrDownloadHookStatus(pReason, pBytesToDownload, pBytesDownloaded);
+  };
+  ACBrDownload.OnHookMonitor = [this](qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
+                                      qint64 pSecondsLeft) {
+    ACBrDownloadHookMonitor(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft);
+  };
   ACBrDownload.OnAfterDownload = [this] { ACBrDownloadAfterDownload(); };
 }
 
@@ -209,9 +212,7 @@ void TVaduUpdateVersionView::CheckVersion()
       },
       QStringLiteral("Verificando conexão de internet..."));
   if (!lOnline)
-  {
     return;
-  }
   const QString lVersaoAtual = ExecutableVersion(QCoreApplication::applicationFilePath());
   if (!lVersao)
   {
@@ -219,9 +220,7 @@ void TVaduUpdateVersionView::CheckVersion()
     return;
   }
   if (CompareVersion(lVersao->versao, lVersaoAtual) != 1)
-  {
     return;
-  }
   FVersaoNova = lVersao->versao;
   // The installer is run as soon as it is here, so it only comes over a
   // verified connection.
@@ -233,9 +232,7 @@ void TVaduUpdateVersionView::CheckVersion()
 
   const QString lFolder = UpdateFolder();
   if (!QDir().mkpath(lFolder))
-  {
     throw Exception(QStringLiteral("Não foi possível criar a pasta ") + lFolder);
-  }
   ACBrDownload.SetDestination(lFolder);
   ACBrDownload.SetFileName(cInstallerFileName);
   ACBrDownload.SetUrl(lVersao->link);
@@ -243,9 +240,7 @@ void TVaduUpdateVersionView::CheckVersion()
   ACBrDownload.SetCAFile(TWebConfig::Instance().CAFile());
   const QString lDeleteError = DeleteInstaller(ACBrDownload.FilePath());
   if (!lDeleteError.isEmpty())
-  {
     throw Exception(lDeleteError);
-  }
 
   MessageContext().Show(QStringLiteral("Uma nova versão do sistema está disponível para atualização.\r\n"
                                        "\r\n"
@@ -262,9 +257,7 @@ void TVaduUpdateVersionView::showEvent(QShowEvent* pEvent)
 {
   TVaduBaseView::showEvent(pEvent);
   if (!pEvent->spontaneous())
-  {
     FormShow();
-  }
 }
 
 void TVaduUpdateVersionView::FormShow()
@@ -277,9 +270,7 @@ void TVaduUpdateVersionView::FormShow()
 void TVaduUpdateVersionView::done(int pResult)
 {
   if (FInstalling)
-  {
     return;
-  }
   ACBrDownload.StopDownload();
   TVaduBaseView::done(pResult);
 }
@@ -294,9 +285,7 @@ void TVaduUpdateVersionView::BtnDownloadClick()
   }
   ACBrDownload.StartDownload();
   if (!ACBrDownload.LastError().isEmpty())
-  {
     Logger().Error(QStringLiteral("TVaduUpdateVersionView.BtnDownloadClick: ") + ACBrDownload.LastError());
-  }
 }
 
 void TVaduUpdateVersionView::BtnInstallClick()
@@ -367,9 +356,10 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
     BtnInstall->setEnabled(true);
     return;
   }
-  MessageContext().Show(QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente "
-                                       "para usar a nova versão."),
-                        TSeverity::svInfo);
+  MessageContext().Show(
+      QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente "
+                     "para usar a nova versão."),
+      TSeverity::svInfo);
   QFile::remove(pFile);
   QCoreApplication::quit();
   done(QDialog::Accepted);
@@ -378,7 +368,8 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
 void TVaduUpdateVersionView::ReportInstallFailure(const QString& pReason)
 {
   Logger().Error(cLogInstall + pReason);
-  MessageContext().Show(QStringLiteral("Não foi possível instalar a atualização: ") + pReason, TSeverity::svError);
+  MessageContext().Show(QStringLiteral("Não foi possível instalar a atualização: ") + pReason,
+                        TSeverity::svError);
 }
 
 void TVaduUpdateVersionView::SetIdle()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/BaseViews.h"
 #include "update/FileDownload.h"
+#include "views/BaseViews.h"
 #include "web/VaduAplicacao.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "views/Preloader.h"
 
-#include "views/Resources.h"
 #include "common/Internet.h"
 #include "common/Progress.h"
 #include "config/ServerConfig.h"
 #include "logging/Logger.h"
+#include "views/Resources.h"
 #include "web/StatusResource.h"
 
 #include <QApplication>
@@ -224,7 +224,8 @@ void Preloader::Run(const std::function<void()>& pProcedure, const QString& pTex
   HideBusyWindow(lView);
 }
 
-void Preloader::RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork, const QString& pText)
+void Preloader::RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork,
+                                const QString& pText)
 {
   TPreloaderView& lView = *View();
   const auto lBusy = MarkBusy();
@@ -289,7 +290,8 @@ bool Preloader::IsConnectedInternet()
   try
   {
     QString lCause;
-    Run([&lResult, &lCause] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &lCause); },
+    Run([&lResult,
+         &lCause] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &lCause); },
         QStringLiteral("Verificando conexão de internet..."));
     if (!lResult)
       Logger().Error(QStringLiteral("Preloader.IsConnectedInternet: ") + lCause);
@@ -307,8 +309,7 @@ bool Preloader::WebServerOnline()
   try
   {
     Run(
-        [&lResult]
-        {
+        [&lResult] {
           const auto& lCheck = WebServerCheckSlot();
           lResult = lCheck ? lCheck() : IsWebServerOnline();
         },

@@ -55,7 +55,8 @@ public:
   // and move) but the busy window is application-modal, so no other action
   // starts meanwhile. Returns when pWork ended; its exception reaches the
   // caller. pWork must not touch widgets.
-  static void RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork, const QString& pText);
+  static void RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork,
+                              const QString& pText);
   // True while Run or RunInBackground works.
   static bool IsBusy();
 

@@ -11,7 +11,8 @@ namespace
 bool GActionRunning = false;
 } // namespace
 
-bool RunViewAction(const QString& pLogPrefix, const QString& pFailureText, const std::function<void()>& pAction)
+bool RunViewAction(const QString& pLogPrefix, const QString& pFailureText,
+                   const std::function<void()>& pAction)
 {
   if (GActionRunning)
     return false;

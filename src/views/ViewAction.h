@@ -13,7 +13,8 @@
 //   ": " and the failure's message ("TServerPrincipalView.ActDashboardExecute:
 //   ...") and shown as an error: pFailureText followed by the same message.
 // Returns true when the action ran to its end. GUI thread only.
-bool RunViewAction(const QString& pLogPrefix, const QString& pFailureText, const std::function<void()>& pAction);
+bool RunViewAction(const QString& pLogPrefix, const QString& pFailureText,
+                   const std::function<void()>& pAction);
 
 // True while an action runs.
 bool IsViewActionRunning();

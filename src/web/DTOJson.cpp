@@ -42,30 +42,22 @@ QString KindName(const rapidjson::Value& pValue)
 std::optional<TMoney> AmountOf(double pValue)
 {
   if (!std::isfinite(pValue) || std::fabs(pValue) >= 1e15)
-  {
     return TMoney::FromDouble(pValue);
-  }
   // Fifteen significant digits give back the decimal text the number was
   // written with; below 1E-4 the text is scientific and the amount rounds to 0.
   // Fifteen significant digits, whatever the C locale's decimal point.
   char lText[48] = {};
   std::to_chars(lText, lText + sizeof lText - 1, pValue, std::chars_format::general, 15);
   if (std::strchr(lText, 'e'))
-  {
     return std::fabs(pValue) < 1 ? TMoney() : TMoney::FromDouble(pValue);
-  }
   // Whole part, then the fraction: two decimals and the third for rounding.
   const char* lChar = lText;
   const bool lNegative = *lChar == '-';
   if (lNegative)
-  {
     ++lChar;
-  }
   qint64 lCents = 0;
   for (; *lChar >= '0' && *lChar <= '9'; ++lChar)
-  {
     lCents = lCents * 10 + (*lChar - '0');
-  }
   lCents *= 100;
   if (*lChar == '.')
   {
@@ -95,16 +87,10 @@ std::optional<qint64> DecimalInteger(const char* pText, rapidjson::SizeType pLen
 {
   rapidjson::SizeType lStart = (pLength > 0 && (pText[0] == '-' || pText[0] == '+')) ? 1 : 0;
   if (lStart == pLength)
-  {
     return std::nullopt;
-  }
   for (rapidjson::SizeType i = lStart; i < pLength; ++i)
-  {
     if (pText[i] < '0' || pText[i] > '9')
-    {
       return std::nullopt;
-    }
-  }
   bool lOk = false;
   const qint64 lValue = QByteArray::fromRawData(pText, static_cast<qsizetype>(pLength)).toLongLong(&lOk);
   return lOk ? std::optional<qint64>(lValue) : std::nullopt;
@@ -114,9 +100,7 @@ std::optional<qint64> DecimalInteger(const char* pText, rapidjson::SizeType pLen
 QByteArray FormatGeneralNumber(double pValue)
 {
   if (pValue == 0.0 || !std::isfinite(pValue))
-  {
     return QByteArrayLiteral("0");
-  }
   // Round to 15 significant digits first; the exponent of the rounded value
   // decides between the two notations.
   char lDigits[48] = {};
@@ -127,29 +111,19 @@ QByteArray FormatGeneralNumber(double pValue)
 
   QByteArray lMantissa;
   for (const char* p = lDigits; p != lExpText; ++p)
-  {
     if (*p >= '0' && *p <= '9')
-    {
       lMantissa.append(*p);
-    }
-  }
   while (lMantissa.size() > 1 && lMantissa.endsWith('0'))
-  {
     lMantissa.chop(1);
-  }
 
   QByteArray lResult;
   if (pValue < 0)
-  {
     lResult.append('-');
-  }
   if (lExponent < -5 || lExponent >= cGeneralPrecision)
   {
     lResult.append(lMantissa.at(0));
     if (lMantissa.size() > 1)
-    {
       lResult.append('.').append(lMantissa.mid(1));
-    }
     lResult.append('E').append(QByteArray::number(lExponent));
   }
   else if (lExponent < 0)
@@ -173,18 +147,12 @@ QByteArray FormatMoney(TMoney pValue)
   // larger amounts go through the general notation like any number.
   const qint64 lCents = pValue.Cents();
   if (lCents <= -1000000000000000LL || lCents >= 1000000000000000LL)
-  {
     return FormatGeneralNumber(pValue.ToDouble());
-  }
   QByteArray lText = pValue.ToText().toLatin1();
   while (lText.endsWith('0'))
-  {
     lText.chop(1);
-  }
   if (lText.endsWith('.'))
-  {
     lText.chop(1);
-  }
   return lText == "-0" ? QByteArrayLiteral("0") : lText;
 }
 
@@ -233,9 +201,7 @@ void TJSONObjectWriter::Flag(const char* pKey, bool pValue)
 void TJSONObjectWriter::Text(const char* pKey, const QString& pValue)
 {
   if (pValue.isEmpty())
-  {
     return;
-  }
   Key(pKey);
   const QByteArray lUtf8 = pValue.toUtf8();
   FWriter.String(lUtf8.constData(), static_cast<rapidjson::SizeType>(lUtf8.size()));
@@ -257,22 +223,14 @@ void TJSONObjectReader::Integer(const char* pKey, qint64& pValue)
 {
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
-  {
     return;
-  }
   std::optional<qint64> lInteger;
   if (lValue->IsInt64())
-  {
     lInteger = lValue->GetInt64();
-  }
   else if (lValue->IsNumber() && !lValue->IsUint64())
-  {
     lInteger = IntegralValue(lValue->GetDouble());
-  }
   else if (lValue->IsString())
-  {
     lInteger = DecimalInteger(lValue->GetString(), lValue->GetStringLength());
-  }
   pValue = lInteger.value_or(0);
 }
 
@@ -280,30 +238,18 @@ void TJSONObjectReader::Id(const char* pKey, qint64& pValue)
 {
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
-  {
     return;
-  }
   std::optional<qint64> lInteger;
   if (lValue->IsNull())
-  {
     lInteger = 0;
-  }
   else if (lValue->IsInt64())
-  {
     lInteger = lValue->GetInt64();
-  }
   else if (lValue->IsNumber() && !lValue->IsUint64())
-  {
     lInteger = IntegralValue(lValue->GetDouble());
-  }
   else if (lValue->IsString())
-  {
     lInteger = DecimalInteger(lValue->GetString(), lValue->GetStringLength());
-  }
   if (!lInteger)
-  {
     throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
-  }
   pValue = *lInteger;
 }
 
@@ -311,30 +257,20 @@ void TJSONObjectReader::Amount(const char* pKey, TMoney& pValue)
 {
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
-  {
     return;
-  }
   if (!lValue->IsNumber())
-  {
     RaiseAmount(pKey, KindName(*lValue));
-  }
   std::optional<TMoney> lAmount;
   // Whole amounts are exact in cents while the product fits; larger ones (the
   // lowest 64-bit number among them, whose absolute value does not exist) go
   // the way of every other number and fail when out of range.
   constexpr qint64 cLimit = std::numeric_limits<qint64>::max() / 100;
   if (lValue->IsInt64() && lValue->GetInt64() > -cLimit && lValue->GetInt64() < cLimit)
-  {
     lAmount = TMoney::FromCents(lValue->GetInt64() * 100);
-  }
   else
-  {
     lAmount = AmountOf(lValue->GetDouble());
-  }
   if (!lAmount)
-  {
     RaiseAmount(pKey, QStringLiteral("Number out of range"));
-  }
   pValue = *lAmount;
 }
 
@@ -342,13 +278,9 @@ void TJSONObjectReader::Flag(const char* pKey, bool& pValue)
 {
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
-  {
     return;
-  }
   if (!lValue->IsBool())
-  {
     throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
-  }
   pValue = lValue->GetBool();
 }
 
@@ -356,9 +288,7 @@ void TJSONObjectReader::Text(const char* pKey, QString& pValue)
 {
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
-  {
     return;
-  }
   switch (lValue->GetType())
   {
   case rapidjson::kStringType:
@@ -366,17 +296,11 @@ void TJSONObjectReader::Text(const char* pKey, QString& pValue)
     break;
   case rapidjson::kNumberType:
     if (lValue->IsInt64())
-    {
       pValue = QString::number(lValue->GetInt64());
-    }
     else if (lValue->IsUint64())
-    {
       pValue = QString::number(lValue->GetUint64());
-    }
     else
-    {
       pValue = QString::fromLatin1(FormatGeneralNumber(lValue->GetDouble()));
-    }
     break;
   case rapidjson::kTrueType:
     pValue = QStringLiteral("true");
@@ -397,15 +321,11 @@ void TJSONObjectReader::Text(const char* pKey, QString& pValue)
 TJSONBody ParseJSONBody(const QByteArray& pUtf8, rapidjson::Document& pDocument)
 {
   if (pUtf8.trimmed().isEmpty())
-  {
     return TJSONBody::Empty;
-  }
   // The iterative parser keeps deeply nested input from exhausting the stack.
   pDocument.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
       pUtf8.constData(), static_cast<size_t>(pUtf8.size()));
   if (pDocument.HasParseError())
-  {
     return TJSONBody::Invalid;
-  }
   return TJSONBody::Parsed;
 }

@@ -83,9 +83,7 @@ public:
   {
     FWriter.StartArray();
     for (const T& lItem : pList)
-    {
       WriteObject(lItem);
-    }
     FWriter.EndArray();
   }
 
@@ -113,22 +111,16 @@ public:
   {
     const rapidjson::Value* lValue = Find(pKey);
     if (!lValue)
-    {
       return;
-    }
     if (lValue->IsNull())
     {
       pValue.reset();
       return;
     }
     if (!lValue->IsObject())
-    {
       throw EJSONMapperException(QStringLiteral("Cannot deserialize property ") + QLatin1String(pKey));
-    }
     if (!pValue)
-    {
       pValue.emplace();
-    }
     ReadObject(*lValue, *pValue);
   }
 
@@ -136,9 +128,7 @@ public:
   {
     const rapidjson::Value* lValue = Find(pKey);
     if (!lValue)
-    {
       return;
-    }
     if (!lValue->IsArray())
     {
       throw EJSONMapperException(QStringLiteral("Cannot restore ") + QLatin1String(pKey) +
@@ -160,9 +150,7 @@ public:
     for (const rapidjson::Value& lItem : pArray.GetArray())
     {
       if (!lItem.IsObject())
-      {
         RaiseTypecast();
-      }
       T lDto;
       ReadObject(lItem, lDto);
       pList.append(std::move(lDto));
@@ -224,9 +212,7 @@ template <typename T> QList<T> ReadDTOList(const QByteArray& pUtf8)
     break;
   }
   if (!lDocument.IsArray())
-  {
     TJSONObjectReader::RaiseTypecast();
-  }
   TJSONObjectReader::ReadArray(lDocument, lResult);
   return lResult;
 }
@@ -236,13 +222,9 @@ template <typename T> T ReadDTO(const QByteArray& pUtf8)
 {
   rapidjson::Document lDocument;
   if (ParseJSONBody(pUtf8, lDocument) != TJSONBody::Parsed)
-  {
     throw EJSONMapperException(QStringLiteral("JSONObject not assigned"));
-  }
   if (!lDocument.IsObject())
-  {
     TJSONObjectReader::RaiseTypecast();
-  }
   T lResult;
   TJSONObjectReader::ReadObject(lDocument, lResult);
   return lResult;

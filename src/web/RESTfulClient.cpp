@@ -19,9 +19,7 @@ size_t AppendBody(char* pData, size_t pSize, size_t pCount, void* pTarget)
 void Check(CURLcode pCode)
 {
   if (pCode != CURLE_OK)
-  {
     throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(pCode)));
-  }
 }
 
 // The charset parameter of a Content-Type value, or empty.
@@ -36,9 +34,7 @@ QByteArray CharsetOf(const QByteArray& pContentType)
     {
       QByteArray lName = lPart.mid(lEquals + 1).trimmed();
       if (lName.size() >= 2 && lName.startsWith('"') && lName.endsWith('"'))
-      {
         lName = lName.mid(1, lName.size() - 2);
-      }
       return lName;
     }
   }
@@ -56,12 +52,8 @@ bool IsRedirect(long pStatus)
 bool HasControlCharacter(const QByteArray& pValue)
 {
   for (const char lChar : pValue)
-  {
     if (static_cast<unsigned char>(lChar) < 32 || lChar == 127)
-    {
       return true;
-    }
-  }
   return false;
 }
 
@@ -85,9 +77,7 @@ struct TRESTfulClient::TCurl
     curl_slist_free_all(Headers);
     curl_slist_free_all(ForeignHeaders);
     if (Handle)
-    {
       curl_easy_cleanup(Handle);
-    }
   }
 };
 
@@ -106,25 +96,22 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   Check(lGlobal);
   FCurl->Handle = curl_easy_init();
   if (!FCurl->Handle)
-  {
     throw EWebTransportException(QStringLiteral("libcurl could not create a connection handle"));
-  }
   CURL* lCurl = FCurl->Handle;
 
   for (const auto& [lName, lValue] : pSettings.Headers)
   {
     if (HasControlCharacter(lName) || HasControlCharacter(lValue))
     {
-      throw EVaduWebException(QStringLiteral("O cabeçalho %1 contém uma quebra de linha ou outro caractere de "
-                                             "controle! Corrija a configuração em VaduWeb.properties.")
-                                  .arg(QString::fromLatin1(lName)));
+      throw EVaduWebException(
+          QStringLiteral("O cabeçalho %1 contém uma quebra de linha ou outro caractere de "
+                         "controle! Corrija a configuração em VaduWeb.properties.")
+              .arg(QString::fromLatin1(lName)));
     }
     const QByteArray lLine = lName + ": " + lValue;
     FCurl->Headers = curl_slist_append(FCurl->Headers, lLine.constData());
     if (lName.compare("Accept", Qt::CaseInsensitive) == 0)
-    {
       FCurl->ForeignHeaders = curl_slist_append(FCurl->ForeignHeaders, lLine.constData());
-    }
   }
   // Without this libcurl would hold back larger bodies waiting for "100 Continue".
   FCurl->Headers = curl_slist_append(FCurl->Headers, "Expect:");
@@ -181,14 +168,13 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
     QByteArray lRedirect;
     TRESTfulResponse lResponse = PerformOnce(lUrl, pBody, lConfiguredServer, lRedirect);
     if (!IsRedirect(lResponse.StatusCode) || lRedirect.isEmpty())
-    {
       return lResponse;
-    }
     if (pBody)
     {
-      throw EVaduWebException(QStringLiteral("O servidor Web respondeu ao envio com um redirecionamento (HTTP %1)! "
-                                             "Os dados não foram entregues.")
-                                  .arg(lResponse.StatusCode));
+      throw EVaduWebException(
+          QStringLiteral("O servidor Web respondeu ao envio com um redirecionamento (HTTP %1)! "
+                         "Os dados não foram entregues.")
+              .arg(lResponse.StatusCode));
     }
     if (lHop >= cMaxRedirects)
     {
@@ -216,7 +202,8 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
   CURL* lCurl = FCurl->Handle;
   TRESTfulResponse lResponse;
   Check(curl_easy_setopt(lCurl, CURLOPT_URL, pUrl.constData()));
-  Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER, pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
+  Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER,
+                         pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lResponse.Body));
   if (pBody)
   {
@@ -246,16 +233,15 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
     // Connected, then silent: the read time-out, not the connection time-out.
     if (lConnected > 0)
     {
-      throw EVaduWebException(QStringLiteral("O servidor Web não enviou dados por %1 segundos (tempo limite de "
-                                             "leitura, Web.ReadTimeout)! Causa: %2")
-                                  .arg(FReadTimeoutSeconds)
-                                  .arg(lCause));
+      throw EVaduWebException(
+          QStringLiteral("O servidor Web não enviou dados por %1 segundos (tempo limite de "
+                         "leitura, Web.ReadTimeout)! Causa: %2")
+              .arg(FReadTimeoutSeconds)
+              .arg(lCause));
     }
   }
   if (lCode != CURLE_OK)
-  {
     throw EWebTransportException(lCause);
-  }
 
   long lStatus = 0;
   Check(curl_easy_getinfo(lCurl, CURLINFO_RESPONSE_CODE, &lStatus));
@@ -276,9 +262,7 @@ QString TRESTfulResponse::BodyAsText() const
   {
     QStringDecoder lDecoder(lCharset.constData());
     if (lDecoder.isValid())
-    {
       return lDecoder.decode(Body);
-    }
   }
   return QString::fromUtf8(Body);
 }

@@ -171,9 +171,7 @@ public:
       RESTClient().SetResource(ResourcePath(QStringLiteral("/rest/status")));
       const TRESTfulResponse lResponse = RESTClient().Get();
       if (lResponse.StatusCode != 200)
-      {
         return false;
-      }
       // A captive portal answers 200 with its page: the web system is not reached.
       CheckNotHtml(lResponse);
       return true;

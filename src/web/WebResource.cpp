@@ -39,9 +39,7 @@ TWebResource::TWebResource()
   lSettings.Headers.append({QByteArrayLiteral("Content-Type"), lJson});
   // Without a key the web system answers 401, which the user then sees.
   if (!lConfig.ServiceKey().isEmpty())
-  {
     lSettings.Headers.append({QByteArrayLiteral("serviceKey"), lConfig.ServiceKey().toUtf8()});
-  }
   lSettings.ConnectTimeoutMs = 3000;
   lSettings.ReadTimeoutSeconds = lConfig.ReadTimeout();
   lSettings.CAFile = lConfig.CAFile();
@@ -64,17 +62,13 @@ QString TWebResource::KeySegment(const QString& pApiKey)
 void TWebResource::CheckApiKey(const QString& pApiKey, const QString& pMessage)
 {
   if (pApiKey.isEmpty())
-  {
     throw EVaduWebException(pMessage);
-  }
 }
 
 void TWebResource::CheckId(qint64 pId, const QString& pMessage)
 {
   if (pId == 0)
-  {
     throw EVaduWebException(pMessage);
-  }
 }
 
 TRESTfulResponse TWebResource::GetFrom(const QString& pPath)
@@ -87,36 +81,29 @@ void TWebResource::CheckNotHtml(const TRESTfulResponse& pResponse)
 {
   if (IsHtml(pResponse))
   {
-    throw EVaduWebException(QStringLiteral("O servidor Web não respondeu como esperado: chegou uma página HTML "
-                                           "(HTTP %1). A rede pode exigir login em um portal ou passar por um "
-                                           "proxy.")
-                                .arg(pResponse.StatusCode));
+    throw EVaduWebException(
+        QStringLiteral("O servidor Web não respondeu como esperado: chegou uma página HTML "
+                       "(HTTP %1). A rede pode exigir login em um portal ou passar por um "
+                       "proxy.")
+            .arg(pResponse.StatusCode));
   }
 }
 
 void TWebResource::ApplyListReadRule(const TRESTfulResponse& pResponse)
 {
   if (pResponse.StatusCode == 200)
-  {
     CheckNotHtml(pResponse);
-  }
   if (pResponse.StatusCode != 200)
-  {
     RaiseStatus(pResponse, cMsgContentNotFound);
-  }
 }
 
 void TWebResource::ApplySendRule(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage)
 {
   // 409: the web system already has these rows, which is what the send wanted.
   if (pResponse.StatusCode == 200 || pResponse.StatusCode == 409)
-  {
     CheckNotHtml(pResponse);
-  }
   else
-  {
     RaiseStatus(pResponse, pNotFoundMessage);
-  }
 }
 
 void TWebResource::RaiseStatus(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage)

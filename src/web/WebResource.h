@@ -44,9 +44,7 @@ protected:
   template <typename T> static void CheckList(const QList<T>& pList, const QString& pMessage)
   {
     if (pList.isEmpty())
-    {
       throw EVaduWebException(pMessage);
-    }
   }
 
   // An HTML page is never an answer of the web system, whatever its status.
@@ -74,9 +72,7 @@ protected:
   {
     const TRESTfulResponse lResponse = GetFrom(pPath);
     if (lResponse.StatusCode == 404)
-    {
       return std::nullopt;
-    }
     ApplyListReadRule(lResponse);
     return Convert([&] { return ReadDTO<T>(lResponse.BodyAsUtf8()); });
   }

@@ -12,9 +12,7 @@ CURLcode AddTrustedFile(CURL*, void* pSslContext, void* pCAFile)
   X509_STORE* lStore = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(pSslContext));
   const QByteArray* lFile = static_cast<const QByteArray*>(pCAFile);
   if (!lStore || X509_STORE_load_file(lStore, lFile->constData()) != 1)
-  {
     return CURLE_SSL_CACERT_BADFILE;
-  }
   return CURLE_OK;
 }
 } // namespace
@@ -25,20 +23,14 @@ CURLcode ApplyWebTls(CURL* pCurl, const QByteArray& pCAFile)
       static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_DEFAULT);
   CURLcode lCode = curl_easy_setopt(pCurl, CURLOPT_SSLVERSION, lVersion);
   if (lCode == CURLE_OK)
-  {
     lCode = curl_easy_setopt(pCurl, CURLOPT_SSL_VERIFYPEER, 1L);
-  }
   if (lCode == CURLE_OK)
-  {
     lCode = curl_easy_setopt(pCurl, CURLOPT_SSL_VERIFYHOST, 2L);
-  }
   if (lCode == CURLE_OK && !pCAFile.isEmpty())
   {
     lCode = curl_easy_setopt(pCurl, CURLOPT_SSL_CTX_FUNCTION, &AddTrustedFile);
     if (lCode == CURLE_OK)
-    {
       lCode = curl_easy_setopt(pCurl, CURLOPT_SSL_CTX_DATA, &pCAFile);
-    }
   }
   return lCode;
 }

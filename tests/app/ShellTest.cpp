@@ -3,9 +3,6 @@
 // the synchronisation window. Messages go to a recording appender that answers
 // the questions from each test's script.
 
-#include "views/FileVersion.h"
-#include "views/Platform.h"
-#include "views/Preloader.h"
 #include "app/AutoSynchronizer.h"
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"
@@ -21,6 +18,9 @@
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
+#include "views/FileVersion.h"
+#include "views/Platform.h"
+#include "views/Preloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,8 +36,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <optional>
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -83,16 +83,14 @@ template <typename T> void OnNextDialog(QObject* pOwner, std::function<void(T&)>
 {
   auto* lTimer = new QTimer(pOwner);
   lTimer->setInterval(20);
-  QObject::connect(lTimer, &QTimer::timeout,
-                   [lTimer, pAction]
-                   {
-                     if (auto* lDialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-                     {
-                       lTimer->stop();
-                       lTimer->deleteLater();
-                       pAction(*lDialog);
-                     }
-                   });
+  QObject::connect(lTimer, &QTimer::timeout, [lTimer, pAction] {
+    if (auto* lDialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+    {
+      lTimer->stop();
+      lTimer->deleteLater();
+      pAction(*lDialog);
+    }
+  });
   lTimer->start();
 }
 
@@ -171,10 +169,9 @@ void TShellTest::init()
   FAppender = TRecordingAppender::Install();
   FWatchers = std::make_unique<QObject>();
   FBoxes.clear();
-  SetStartupBoxHandler(
-      [this](const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption) {
-        FBoxes.append({pText, pIcon, pCaption});
-      });
+  SetStartupBoxHandler([this](const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption) {
+    FBoxes.append({pText, pIcon, pCaption});
+  });
   ConfigureLogger();
 }
 
@@ -275,8 +272,7 @@ void TShellTest::StoredDatabaseOpensWithoutTheDialog()
   WriteServerProperties();
   bool lDialogShown = false;
   OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(),
-                                          [&lDialogShown](TServerDatabaseConfigView& pDialog)
-                                          {
+                                          [&lDialogShown](TServerDatabaseConfigView& pDialog) {
                                             lDialogShown = true;
                                             pDialog.done(QDialog::Rejected);
                                           });
@@ -293,13 +289,11 @@ void TShellTest::SuccessfulTestThenCancelStops()
   const QByteArray lStored = "Server.Database=/nao/existe/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n";
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), lStored);
   FAppender->AnswerNext(TResponse::reYes);
-  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(),
-                                          [this](TServerDatabaseConfigView& pDialog)
-                                          {
-                                            pDialog.EdtDatabase->setText(DatabasePath());
-                                            QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
-                                            QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
-                                          });
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [this](TServerDatabaseConfigView& pDialog) {
+    pDialog.EdtDatabase->setText(DatabasePath());
+    QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+    QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
+  });
   std::unique_ptr<TSingleInstance> lLock;
   // The stored path still does not open: the program must not go on with it.
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
@@ -316,16 +310,13 @@ void TShellTest::DialogLeftWithoutTestStops()
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
   FAppender->AnswerNext(TResponse::reNo);
   FAppender->AnswerNext(TResponse::reYes);
-  OnNextDialog<TServerDatabaseConfigView>(
-      FWatchers.get(),
-      [](TServerDatabaseConfigView& pDialog)
-      {
-        pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
-        QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
-        QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton); // "No": stays open
-        QVERIFY(pDialog.isVisible());
-        QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
-      });
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [](TServerDatabaseConfigView& pDialog) {
+    pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
+    QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+    QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton); // "No": stays open
+    QVERIFY(pDialog.isVisible());
+    QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
+  });
   std::unique_ptr<TSingleInstance> lLock;
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
   QCOMPARE(FAppender->Texts().first(),
@@ -384,9 +375,10 @@ void TShellTest::LockThatCannotBeTakenIsNotASecondInstance()
   QVERIFY(QDir().mkpath(TSingleInstance::LockFilePath(QStringLiteral("VaduServer"))));
   QCOMPARE(RunVaduServer(*qApp), 1);
   QCOMPARE(FBoxes.size(), 1);
-  QVERIFY2(FBoxes[0].Text.startsWith(QStringLiteral("ESingleInstanceException: Não foi possível criar o arquivo de "
-                                                    "bloqueio ") +
-                                     TSingleInstance::LockFilePath(QStringLiteral("VaduServer"))),
+  QVERIFY2(FBoxes[0].Text.startsWith(
+               QStringLiteral("ESingleInstanceException: Não foi possível criar o arquivo de "
+                              "bloqueio ") +
+               TSingleInstance::LockFilePath(QStringLiteral("VaduServer"))),
            qPrintable(FBoxes[0].Text));
   QCOMPARE(FBoxes[0].Icon, TStartupBoxIcon::Error);
 }
@@ -396,19 +388,15 @@ void TShellTest::SigtermClosesTheStartupDialog()
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
   QuitOnTerminationSignals();
   bool lDialogShown = false;
-  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(),
-                                          [&lDialogShown](TServerDatabaseConfigView&)
-                                          {
-                                            lDialogShown = true;
-                                            raise(SIGTERM); // the system shuts down
-                                          });
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&lDialogShown](TServerDatabaseConfigView&) {
+    lDialogShown = true;
+    raise(SIGTERM); // the system shuts down
+  });
   // Should the dialog stay, the test ends it instead of hanging.
-  QTimer::singleShot(10000, FWatchers.get(),
-                     []
-                     {
-                       if (auto* lDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                         lDialog->done(QDialog::Accepted);
-                     });
+  QTimer::singleShot(10000, FWatchers.get(), [] {
+    if (auto* lDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      lDialog->done(QDialog::Accepted);
+  });
   std::unique_ptr<TSingleInstance> lLock;
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soTerminated);
   QVERIFY(lDialogShown);
@@ -477,11 +465,12 @@ void TShellTest::LinkActions_data()
   QTest::addColumn<QString>("Message");
   const QString lNoInternet =
       QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!");
-  QTest::newRow("contato: opens the link") << true << true << QByteArray("mailto:contato@vadu.example") << true
-                                           << QStringLiteral("mailto:contato@vadu.example") << QString();
+  QTest::newRow("contato: opens the link")
+      << true << true << QByteArray("mailto:contato@vadu.example") << true
+      << QStringLiteral("mailto:contato@vadu.example") << QString();
   QTest::newRow("contato: mail address without scheme")
-      << true << true << QByteArray("contato@vadu.example") << true << QStringLiteral("mailto:contato@vadu.example")
-      << QString();
+      << true << true << QByteArray("contato@vadu.example") << true
+      << QStringLiteral("mailto:contato@vadu.example") << QString();
   QTest::newRow("contato: empty link") << true << true << QByteArray() << true << QString()
                                        << QStringLiteral("Nenhuma informação de contato foi configurada!");
   QTest::newRow("contato: no internet comes first")
@@ -495,8 +484,8 @@ void TShellTest::LinkActions_data()
       << QStringLiteral("Não foi possível abrir o endereço \"www.vadu.example\"!");
   QTest::newRow("website: empty link") << false << true << QByteArray() << true << QString()
                                        << QStringLiteral("Nenhuma informação de WebSite foi configurada!");
-  QTest::newRow("website: no internet, empty link") << false << false << QByteArray() << true << QString()
-                                                    << lNoInternet;
+  QTest::newRow("website: no internet, empty link")
+      << false << false << QByteArray() << true << QString() << lNoInternet;
 }
 
 void TShellTest::LinkActions()
@@ -531,7 +520,8 @@ void TShellTest::ActionFailureIsShownLoggedAndTheProgramGoesOn_data()
       << QStringLiteral("ActDashboard") << QStringLiteral("Não foi possível abrir o dashboard: ")
       << QStringLiteral("TServerPrincipalView.ActDashboardExecute: ");
   QTest::newRow("fale conosco, launcher fails")
-      << QStringLiteral("ActFaleConosco") << QStringLiteral("Não foi possível abrir o link de contato: sem navegador")
+      << QStringLiteral("ActFaleConosco")
+      << QStringLiteral("Não foi possível abrir o link de contato: sem navegador")
       << QStringLiteral("TServerPrincipalView.ActFaleConoscoExecute: sem navegador");
 }
 
@@ -549,11 +539,12 @@ void TShellTest::ActionFailureIsShownLoggedAndTheProgramGoesOn()
   SetShellLauncher(std::make_shared<TFailingLauncher>());
   FWeb = std::make_unique<TWebSimulator>();
   // The database of the run went away (a server that stopped, a file removed).
-  FFolder->WriteFile(QStringLiteral("VaduServer.properties"),
-                     PropertiesLines({"Server.Database=/nao/existe/BANCO.FDB", "Server.DatabasePassword=plovudrin",
-                                      "Server.LinkContato=https://vadu.example/contato",
-                                      "Server.InternetCheckUrl=http://127.0.0.1:" +
-                                          QByteArray::number(FWeb->Port()) + "/rest/status"}));
+  FFolder->WriteFile(
+      QStringLiteral("VaduServer.properties"),
+      PropertiesLines(
+          {"Server.Database=/nao/existe/BANCO.FDB", "Server.DatabasePassword=plovudrin",
+           "Server.LinkContato=https://vadu.example/contato",
+           "Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) + "/rest/status"}));
   FPrincipal = std::make_unique<TServerPrincipalView>();
   FPrincipal->show();
   auto* lAction = FPrincipal->findChild<QAction*>(Action);
@@ -563,7 +554,8 @@ void TShellTest::ActionFailureIsShownLoggedAndTheProgramGoesOn()
     FAppender->Clear();
     lAction->trigger();
     QCOMPARE(FAppender->Entries().size(), 1);
-    QVERIFY2(FAppender->Entries().first().Text.startsWith(Shown), qPrintable(FAppender->Entries().first().Text));
+    QVERIFY2(FAppender->Entries().first().Text.startsWith(Shown),
+             qPrintable(FAppender->Entries().first().Text));
     QCOMPARE(FAppender->Entries().first().Severity, TSeverity::svError);
   }
   QVERIFY2(LogText().contains(Logged), qPrintable(LogText()));
@@ -591,9 +583,9 @@ void TShellTest::NoActionStartsWhileOneRuns()
   };
   FWeb = std::make_unique<TWebSimulator>();
   CreateDatabase(DatabasePath());
-  WriteServerProperties({"Server.WebSite=https://vadu.example/",
-                         "Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) +
-                             "/rest/status"});
+  WriteServerProperties(
+      {"Server.WebSite=https://vadu.example/",
+       "Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) + "/rest/status"});
   FPrincipal = std::make_unique<TServerPrincipalView>();
   FPrincipal->show();
   SetShellLauncher(std::make_shared<TClickingLauncher>(*FPrincipal));
@@ -778,7 +770,8 @@ void TShellTest::CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem()
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount)).toLongLong(), 1);
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
 
-  QTimer::singleShot(400, FWatchers.get(), [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  QTimer::singleShot(400, FWatchers.get(),
+                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
 
@@ -809,7 +802,8 @@ void TShellTest::CancelledDownloadStoresNothing()
   // 120 sales of the event, sent slowly enough to press "Cancelar" meanwhile.
   QByteArray lVendas = "[";
   for (int lIndex = 0; lIndex < 120; ++lIndex)
-    lVendas += QByteArray(lIndex ? "," : "") + "{\"eventoId\":41,\"ingressoId\":411,\"pontoVendaId\":1,\"ean\":\"W" +
+    lVendas += QByteArray(lIndex ? "," : "") +
+               "{\"eventoId\":41,\"ingressoId\":411,\"pontoVendaId\":1,\"ean\":\"W" +
                QByteArray::number(lIndex) +
                "\",\"valor\":80,\"tipo\":\"Inteira\",\"dtHr\":\"01/12/2026 20:00:00\",\"checkin\":false,"
                "\"origem\":\"Site\",\"qtdeEntrada\":0}";
@@ -817,7 +811,8 @@ void TShellTest::CancelledDownloadStoresNothing()
   FWeb->SetResponse(QStringLiteral("/rest/venda/evento/41"), 200, lVendas,
                     {{"Content-Type", "application/json"}, {"X-Websim-Trickle-Ms", "1"}});
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
-  QTimer::singleShot(300, FWatchers.get(), [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  QTimer::singleShot(300, FWatchers.get(),
+                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
 
@@ -854,8 +849,8 @@ void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
   QCOMPARE(lQuery.value(0).toInt(), 1);
   QVERIFY2(FAppender->Entries().isEmpty(), "no box waits for a click");
   const QString lStatus = FPrincipal->LblSincronizacao->text();
-  QVERIFY2(lStatus.startsWith(QStringLiteral("Sincronização automática: ")) && lStatus.contains(QStringLiteral(" OK")) &&
-               lStatus.endsWith(QStringLiteral("Pendentes: 0")),
+  QVERIFY2(lStatus.startsWith(QStringLiteral("Sincronização automática: ")) &&
+               lStatus.contains(QStringLiteral(" OK")) && lStatus.endsWith(QStringLiteral("Pendentes: 0")),
            qPrintable(lStatus));
   QVERIFY(FPrincipal->LblSincronizacao->isVisible());
 

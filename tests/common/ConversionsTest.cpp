@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDateTimeCase{"no_seconds", "05/01/2024 09:03", QDateTime(QDate(2024, 1, 5), QTime(9, 3))},
         TDateTimeCase{"date_alone", "05/01/2024", QDateTime(QDate(2024, 1, 5), QTime(0, 0))},
         TDateTimeCase{"pm_marker", "05/01/2024 01:15:00 PM", QDateTime(QDate(2024, 1, 5), QTime(13, 15))},
-        TDateTimeCase{"month_first", "12/31/2023", QDateTime()},
-        TDateTimeCase{"empty", "", QDateTime()},
+        TDateTimeCase{"month_first", "12/31/2023", QDateTime()}, TDateTimeCase{"empty", "", QDateTime()},
         TDateTimeCase{"iso", "2023-12-31 10:00:00", QDateTime()},
         TDateTimeCase{"no_such_day", "30/02/2024", QDateTime()},
         TDateTimeCase{"hour_25", "05/01/2024 25:00:00", QDateTime()},
@@ -133,15 +132,15 @@ TEST_P(SplitTextTest, SplitsLikeAStringList)
   EXPECT_EQ(SplitText(QString::fromUtf8(lCase.Text), QString::fromUtf8(lCase.Separator)), lCase.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, SplitTextTest,
-    testing::Values(TSplitCase{"empty_item", "a.b..c", ".", {"a", "b", "", "c"}},
-                    TSplitCase{"empty_text", "", ".", {}},
-                    TSplitCase{"trailing_separator", "a.b.", ".", {"a", "b"}},
-                    TSplitCase{"case_ignored", "1x2X3", "x", {"1", "2", "3"}},
-                    TSplitCase{"line_breaks_split_too", "a\r\nb.c", ".", {"a", "b", "c"}},
-                    TSplitCase{"leading_separator", ".a", ".", {"", "a"}}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Items, SplitTextTest,
+                         testing::Values(TSplitCase{"empty_item", "a.b..c", ".", {"a", "b", "", "c"}},
+                                         TSplitCase{"empty_text", "", ".", {}},
+                                         TSplitCase{"trailing_separator", "a.b.", ".", {"a", "b"}},
+                                         TSplitCase{"case_ignored", "1x2X3", "x", {"1", "2", "3"}},
+                                         TSplitCase{
+                                             "line_breaks_split_too", "a\r\nb.c", ".", {"a", "b", "c"}},
+                                         TSplitCase{"leading_separator", ".a", ".", {"", "a"}}),
+                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 
 struct TVersionCase
 {
@@ -161,18 +160,20 @@ TEST_P(CompareVersionTest, ComparesPartsAsWholeNumbers)
   EXPECT_EQ(CompareVersion(QString::fromUtf8(lCase.A), QString::fromUtf8(lCase.B)), lCase.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CompareVersionTest,
-    testing::Values(TVersionCase{"a_newer", "2.0.1.0", "2.0.0.0", 1}, TVersionCase{"b_newer", "2.0.0.0", "2.0.1.0", 2},
-                    TVersionCase{"equal", "2.0.0.0", "2.0.0.0", 0}, TVersionCase{"padded", "2.1", "2.1.0.0", 0},
-                    TVersionCase{"ten_after_nine", "2.0.10.0", "2.0.9.0", 1},
-                    TVersionCase{"nine_before_ten", "2.0.9.0", "2.0.10.0", 2},
-                    TVersionCase{"one_is_not_ten", "2.0.1.0", "2.0.10.0", 2},
-                    TVersionCase{"fifth_part_ignored", "2.0.0.0.9", "2.0.0.0.1", 0},
-                    TVersionCase{"major_wins", "10.0", "9.9.9.9", 1},
-                    TVersionCase{"a_empty", "", "1.0", 2}, TVersionCase{"b_empty", "1.0", "", 1},
-                    TVersionCase{"both_empty", "", "", 0}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, CompareVersionTest,
+                         testing::Values(TVersionCase{"a_newer", "2.0.1.0", "2.0.0.0", 1},
+                                         TVersionCase{"b_newer", "2.0.0.0", "2.0.1.0", 2},
+                                         TVersionCase{"equal", "2.0.0.0", "2.0.0.0", 0},
+                                         TVersionCase{"padded", "2.1", "2.1.0.0", 0},
+                                         TVersionCase{"ten_after_nine", "2.0.10.0", "2.0.9.0", 1},
+                                         TVersionCase{"nine_before_ten", "2.0.9.0", "2.0.10.0", 2},
+                                         TVersionCase{"one_is_not_ten", "2.0.1.0", "2.0.10.0", 2},
+                                         TVersionCase{"fifth_part_ignored", "2.0.0.0.9", "2.0.0.0.1", 0},
+                                         TVersionCase{"major_wins", "10.0", "9.9.9.9", 1},
+                                         TVersionCase{"a_empty", "", "1.0", 2},
+                                         TVersionCase{"b_empty", "1.0", "", 1},
+                                         TVersionCase{"both_empty", "", "", 0}),
+                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST(CompareVersion, ANonNumericPartIsAConversionError)
 {

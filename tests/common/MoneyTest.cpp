@@ -1,5 +1,5 @@
-#include "common/Exception.h"
 #include "common/Money.h"
+#include "common/Exception.h"
 
 #include <gtest/gtest.h>
 

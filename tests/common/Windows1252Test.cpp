@@ -10,14 +10,16 @@ TEST(Windows1252, RoundTripsPortugueseText)
   const QByteArray lBytes = ToWindows1252(lText);
   EXPECT_EQ(lBytes.size(), lText.size());
   EXPECT_EQ(lBytes.left(3), QByteArray("S\xe3o"));
-  EXPECT_EQ(lBytes.right(2), QByteArray("\x80" "5"));
+  EXPECT_EQ(lBytes.right(2), QByteArray("\x80"
+                                        "5"));
   EXPECT_EQ(FromWindows1252(lBytes), lText);
 }
 
 TEST(Windows1252, ACharacterOutsideTheSetBecomesOneQuestionMark)
 {
   EXPECT_EQ(ToWindows1252(QStringLiteral("a中b")), QByteArray("a?b"));
-  EXPECT_EQ(ToWindows1252(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y")); // emoji, two UTF-16 units
+  EXPECT_EQ(ToWindows1252(QString::fromUtf8("x\xF0\x9F\x98\x80y")),
+            QByteArray("x?y")); // emoji, two UTF-16 units
 }
 
 TEST(Windows1252, EveryByteDecodesAndEncodesBack)

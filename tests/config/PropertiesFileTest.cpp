@@ -97,7 +97,7 @@ TEST_F(PropertiesFileTest, SavingWithoutANameFails)
 struct TEncodingCase
 {
   const char* Name;
-  QByteArray Content;       // the file as another program wrote it
+  QByteArray Content; // the file as another program wrote it
   TPropertiesEncoding Encoding;
 };
 
@@ -133,14 +133,16 @@ QByteArray Utf16(const QString& pText, bool pLittleEndian)
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, PropertiesEncodingTest,
-    testing::Values(
-        TEncodingCase{"utf8_without_mark", "Server.AppName=S\xc3\xa3o Jo\xc3\xa3o\r\n", TPropertiesEncoding::Utf8},
-        TEncodingCase{"windows1252", "Server.AppName=S\xe3o Jo\xe3o\r\n", TPropertiesEncoding::Ansi},
-        TEncodingCase{"utf8_mark", "\xEF\xBB\xBFServer.AppName=S\xc3\xa3o Jo\xc3\xa3o\r\n", TPropertiesEncoding::Utf8Bom},
-        TEncodingCase{"utf16le_mark", Utf16(QStringLiteral("Server.AppName=São João\r\n"), true),
-                      TPropertiesEncoding::Utf16LeBom},
-        TEncodingCase{"utf16be_mark", Utf16(QStringLiteral("Server.AppName=São João\r\n"), false),
-                      TPropertiesEncoding::Utf16BeBom}),
+    testing::Values(TEncodingCase{"utf8_without_mark", "Server.AppName=S\xc3\xa3o Jo\xc3\xa3o\r\n",
+                                  TPropertiesEncoding::Utf8},
+                    TEncodingCase{"windows1252", "Server.AppName=S\xe3o Jo\xe3o\r\n",
+                                  TPropertiesEncoding::Ansi},
+                    TEncodingCase{"utf8_mark", "\xEF\xBB\xBFServer.AppName=S\xc3\xa3o Jo\xc3\xa3o\r\n",
+                                  TPropertiesEncoding::Utf8Bom},
+                    TEncodingCase{"utf16le_mark", Utf16(QStringLiteral("Server.AppName=São João\r\n"), true),
+                                  TPropertiesEncoding::Utf16LeBom},
+                    TEncodingCase{"utf16be_mark", Utf16(QStringLiteral("Server.AppName=São João\r\n"), false),
+                                  TPropertiesEncoding::Utf16BeBom}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST_F(PropertiesFileTest, ANewFileIsWrittenAsUtf8WithoutMarkAndCrLf)
@@ -194,7 +196,8 @@ TEST_F(PropertiesFileTest, SavingIntoAFolderWithoutWritePermissionKeepsTheOldFil
 // hold is saved as UTF-8, and reads back whole.
 TEST_F(PropertiesFileTest, AValueTheCodePageCannotHoldIsSavedAsUtf8)
 {
-  const QString lPath = FFolder.WriteFile("VaduServer.properties", "// Servidor da bilheteria S\xe3o Jo\xe3o\r\n");
+  const QString lPath =
+      FFolder.WriteFile("VaduServer.properties", "// Servidor da bilheteria S\xe3o Jo\xe3o\r\n");
   TPropertiesFile lFile;
   lFile.LoadFromFile(lPath);
   ASSERT_EQ(lFile.Encoding(), TPropertiesEncoding::Ansi);
@@ -210,7 +213,8 @@ TEST_F(PropertiesFileTest, AValueTheCodePageCannotHoldIsSavedAsUtf8)
 
 TEST_F(PropertiesFileTest, ANewFileIsReadableByOwnerAndGroupOnlyAndAnOldOneKeepsItsMode)
 {
-  const QFileDevice::Permissions lOthers = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const QFileDevice::Permissions lOthers =
+      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   TPropertiesFile lFile;
   lFile.SetPropertyItem("Server.DatabasePassword", "segredo");
   lFile.SaveToFile(FFolder.FilePath("Novo.properties"));
@@ -219,8 +223,9 @@ TEST_F(PropertiesFileTest, ANewFileIsReadableByOwnerAndGroupOnlyAndAnOldOneKeeps
   EXPECT_TRUE(QFile::permissions(FFolder.FilePath("Novo.properties")) & QFileDevice::WriteGroup);
 
   const QString lOld = FFolder.WriteFile("Velho.properties", "A.B=1\r\n");
-  const QFileDevice::Permissions lMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                         QFileDevice::ReadOther | QFileDevice::ReadUser | QFileDevice::WriteUser;
+  const QFileDevice::Permissions lMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser;
   QFile::setPermissions(lOld, lMode);
   TPropertiesFile lOldFile;
   lOldFile.LoadFromFile(lOld);

@@ -53,8 +53,9 @@ class DisplayMaskTest : public testing::TestWithParam<TMaskCase>
 TEST_P(DisplayMaskTest, FormatsAsTheViewShows)
 {
   const TMaskCase& lCase = GetParam();
-  EXPECT_EQ(FormatMask(QString::fromUtf8(lCase.Mask), lCase.Value, lCase.Portuguese ? CPortuguese : QLocale::c()),
-            QString::fromUtf8(lCase.Expected));
+  EXPECT_EQ(
+      FormatMask(QString::fromUtf8(lCase.Mask), lCase.Value, lCase.Portuguese ? CPortuguese : QLocale::c()),
+      QString::fromUtf8(lCase.Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +155,8 @@ TEST_F(GroupingTest, FilterKeepsMatchingRowsAndSummariesFollow)
 {
   QSignalSpy lRebuilt(FModel.get(), &TDashboardGroupingModel::Rebuilt);
   TDashboardListLayout lLayout = IngressosListLayout();
-  lLayout.Filter.Conditions = {{QStringLiteral("ING_DESCRICAO"), TFilterOperator::foEqual, QStringLiteral("pista")}};
+  lLayout.Filter.Conditions = {
+      {QStringLiteral("ING_DESCRICAO"), TFilterOperator::foEqual, QStringLiteral("pista")}};
   FModel->SetLayout(lLayout);
   EXPECT_EQ(lRebuilt.count(), 1);
   EXPECT_EQ(Ids(*FModel), (std::vector<qint64>{1, 3, 4}));
@@ -212,24 +214,34 @@ using O = TFilterOperator;
 INSTANTIATE_TEST_SUITE_P(
     Conditions, FilterTest,
     testing::Values(
-        TFilterCase{"EqualText", TFilterCombine::fcAnd, {{CEvento, O::foEqual, QStringLiteral("Arraiá")}}, {4, 5}},
-        TFilterCase{"ContainsIgnoresCase", TFilterCombine::fcAnd, {{CEvento, O::foContains, QStringLiteral("PEÃO")}}, {1, 2, 3}},
-        TFilterCase{"MoneyGreaterInCents", TFilterCombine::fcAnd, {{CValor, O::foGreater, qint64(12050)}}, {2}},
+        TFilterCase{
+            "EqualText", TFilterCombine::fcAnd, {{CEvento, O::foEqual, QStringLiteral("Arraiá")}}, {4, 5}},
+        TFilterCase{"ContainsIgnoresCase",
+                    TFilterCombine::fcAnd,
+                    {{CEvento, O::foContains, QStringLiteral("PEÃO")}},
+                    {1, 2, 3}},
+        TFilterCase{
+            "MoneyGreaterInCents", TFilterCombine::fcAnd, {{CValor, O::foGreater, qint64(12050)}}, {2}},
         TFilterCase{"BetweenIncludesBothEnds",
                     TFilterCombine::fcAnd,
-                    {{CDtHr, O::foBetween, At(QStringLiteral("10/05/2024 21:15:30")), At(QStringLiteral("01/06/2024 18:00:00"))}},
+                    {{CDtHr, O::foBetween, At(QStringLiteral("10/05/2024 21:15:30")),
+                      At(QStringLiteral("01/06/2024 18:00:00"))}},
                     {2, 3, 4}},
         TFilterCase{"BlankFindsNull", TFilterCombine::fcAnd, {{CLida, O::foBlank, QVariant()}}, {4}},
         TFilterCase{"LessSkipsNull", TFilterCombine::fcAnd, {{CLida, O::foLess, qint64(1)}}, {2}},
-        TFilterCase{"AndNarrows",
-                    TFilterCombine::fcAnd,
-                    {{CEvento, O::foBeginsWith, QStringLiteral("festa")}, {CLida, O::foGreaterOrEqual, qint64(1)}},
-                    {1, 3}},
+        TFilterCase{
+            "AndNarrows",
+            TFilterCombine::fcAnd,
+            {{CEvento, O::foBeginsWith, QStringLiteral("festa")}, {CLida, O::foGreaterOrEqual, qint64(1)}},
+            {1, 3}},
         TFilterCase{"OrWidens",
                     TFilterCombine::fcOr,
                     {{CValor, O::foEqual, qint64(2500)}, {CValor, O::foEqual, qint64(123450)}},
                     {2, 5}},
-        TFilterCase{"UnknownColumnIgnored", TFilterCombine::fcAnd, {{QStringLiteral("XYZ"), O::foEqual, 1}}, {1, 2, 3, 4, 5}}),
+        TFilterCase{"UnknownColumnIgnored",
+                    TFilterCombine::fcAnd,
+                    {{QStringLiteral("XYZ"), O::foEqual, 1}},
+                    {1, 2, 3, 4, 5}}),
     [](const testing::TestParamInfo<TFilterCase>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST(LayoutFileTest, ReadsBackWhatItWrote)
@@ -308,8 +320,9 @@ protected:
     GroupingTest::SetUp();
     TDashboardListLayout lLayout = IngressosListLayout();
     lLayout.GroupColumns = {QStringLiteral("EVE_NOME")};
-    lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("ING_DESCRICAO"), QStringLiteral("VEN_VALOR"),
-                       QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_QTDE_LIDA")};
+    lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("ING_DESCRICAO"),
+                       QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_DTHR"),
+                       QStringLiteral("VEN_QTDE_LIDA")};
     FModel->SetLayout(lLayout);
   }
   QString File(const char* pName) const { return FDir.filePath(QString::fromLatin1(pName)); }
@@ -332,7 +345,8 @@ TEST_F(ExportTest, TextHtmlAndXmlHoldTheCellsOfTheView)
     EXPECT_EQ(lTextLines.at(i).split(u'\t'), lShown[i]) << "line " << i;
 
   ExportSheet(lSheet, TExportFormat::efHtml, File("view.html"));
-  const QJsonArray lRows = ReadExport(QStringLiteral("html"), File("view.html"))[QStringLiteral("rows")].toArray();
+  const QJsonArray lRows =
+      ReadExport(QStringLiteral("html"), File("view.html"))[QStringLiteral("rows")].toArray();
   ASSERT_EQ(lRows.size(), static_cast<qsizetype>(lShown.size()));
   for (size_t i = 0; i < lShown.size(); ++i)
   {
@@ -363,7 +377,8 @@ TEST_F(ExportTest, ExcelHoldsNumbersAsNumbersAndDatesAsDates)
   const std::vector<QStringList> lShown = ShownLines(lSheet);
   ExportSheet(lSheet, TExportFormat::efExcel, File("view.xls"));
   const QJsonObject lBook = ReadExport(QStringLiteral("xls"), File("view.xls"));
-  ASSERT_FALSE(lBook.contains(QStringLiteral("error"))) << lBook[QStringLiteral("error")].toString().toStdString();
+  ASSERT_FALSE(lBook.contains(QStringLiteral("error")))
+      << lBook[QStringLiteral("error")].toString().toStdString();
   const QJsonArray lSheets = lBook[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(lSheets.size(), 1);
   EXPECT_EQ(lSheets[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Listagem"));
@@ -395,9 +410,9 @@ TEST_F(ExportTest, PdfIsCompressedAndReadsAsTheView)
   EXPECT_TRUE(lBytes.startsWith("%PDF-"));
   EXPECT_TRUE(lBytes.contains("/FlateDecode"));
   const QString lText = PdfText(File("view.pdf"));
-  for (const char* lExpected : {"Listagem", "PDV Descrição", "Evento: Festa do Peão (R$ 1.475,50, Qtde. Ingressos: 3",
-                                "Bilheteria 2", "R$ 1.234,50", "10/05/2024 21:15:30", "Qtde. Ingressos: 5",
-                                "Página 1 de 1"})
+  for (const char* lExpected :
+       {"Listagem", "PDV Descrição", "Evento: Festa do Peão (R$ 1.475,50, Qtde. Ingressos: 3", "Bilheteria 2",
+        "R$ 1.234,50", "10/05/2024 21:15:30", "Qtde. Ingressos: 5", "Página 1 de 1"})
     EXPECT_TRUE(lText.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lText.toStdString();
 }
 
@@ -412,14 +427,16 @@ TEST_F(ExportTest, LongViewsGoOnOverFurtherSheetsAndLongTextsSurvive)
   TDashboardListLayout lLayout = IngressosListLayout();
   // Seven columns make a workbook stream over 7 MB, which needs the extra
   // allocation-table index sectors of the container.
-  lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_ID"),
-                     QStringLiteral("VEN_DTHR"), QStringLiteral("ING_DESCRICAO"), QStringLiteral("EVE_NOME"),
+  lLayout.Columns = {QStringLiteral("POV_DESCRICAO"), QStringLiteral("VEN_VALOR"),
+                     QStringLiteral("VEN_ID"),        QStringLiteral("VEN_DTHR"),
+                     QStringLiteral("ING_DESCRICAO"), QStringLiteral("EVE_NOME"),
                      QStringLiteral("VEN_QTDE_LIDA")};
   FModel->SetLayout(lLayout);
   ExportSheet(ListSheet(*FModel, QStringLiteral("Listagem")), TExportFormat::efExcel, File("long.xls"));
   ASSERT_GT(QFile(File("long.xls")).size(), 7500000);
 
-  const QJsonArray lSheets = ReadExport(QStringLiteral("xls"), File("long.xls"))[QStringLiteral("sheets")].toArray();
+  const QJsonArray lSheets =
+      ReadExport(QStringLiteral("xls"), File("long.xls"))[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(lSheets.size(), 2);
   EXPECT_EQ(lSheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Listagem (2)"));
   const QJsonArray lFirst = lSheets[0].toObject()[QStringLiteral("rows")].toArray();
@@ -446,7 +463,8 @@ int PrintToPdf(const TDashboardSheet& pSheet, const QString& pFileName, QPageLay
 TEST_F(ExportTest, PrintedWideListsCutNoValueAndGoOnToFurtherPagesWhenTheyMust)
 {
   // Every column of the ticket list, long texts, large amounts.
-  const QString lLongEvent = QStringLiteral("Festival Internacional de Música e Cultura Popular do Norte e Nordeste");
+  const QString lLongEvent =
+      QStringLiteral("Festival Internacional de Música e Cultura Popular do Norte e Nordeste");
   std::vector<TSaleSample> lSales;
   for (qint64 i = 0; i < 30; ++i)
     lSales.push_back({i, QStringLiteral("Bilheteria Central do Parque %1").arg(i % 3),
@@ -470,7 +488,8 @@ TEST_F(ExportTest, PrintedWideListsCutNoValueAndGoOnToFurtherPagesWhenTheyMust)
     QPageLayout::Orientation Orientation;
   };
   int lPortraitPages = 0;
-  for (const TCase& lCase : {TCase{"retrato.pdf", QPageLayout::Portrait}, TCase{"paisagem.pdf", QPageLayout::Landscape}})
+  for (const TCase& lCase :
+       {TCase{"retrato.pdf", QPageLayout::Portrait}, TCase{"paisagem.pdf", QPageLayout::Landscape}})
   {
     const int lPages = PrintToPdf(lSheet, File(lCase.Name), lCase.Orientation);
     if (lCase.Orientation == QPageLayout::Portrait)
@@ -510,9 +529,10 @@ TEST(MasterDetailExportTest, EveryEquipmentIsFollowedByItsCashSessions)
   lEquipamentos->OpenWith({qint64(7), QStringLiteral("POS 7"), QStringLiteral("Bar"), QStringLiteral("Sim"),
                            QStringLiteral("Aberto"), qint64(8), QStringLiteral("POS 8"), QVariant(),
                            QStringLiteral("Não"), QStringLiteral("Disponível")});
-  lCaixas->OpenWith({qint64(1), qint64(7), qint64(3), QStringLiteral("Festa"), At(QStringLiteral("10/05/2024 18:00:00")),
-                     At(QStringLiteral("10/05/2024 23:00:00")), qint64(10000), qint64(2), qint64(7), qint64(3),
-                     QStringLiteral("Festa"), At(QStringLiteral("11/05/2024 18:00:00")), QVariant(), qint64(0)});
+  lCaixas->OpenWith({qint64(1), qint64(7), qint64(3), QStringLiteral("Festa"),
+                     At(QStringLiteral("10/05/2024 18:00:00")), At(QStringLiteral("10/05/2024 23:00:00")),
+                     qint64(10000), qint64(2), qint64(7), qint64(3), QStringLiteral("Festa"),
+                     At(QStringLiteral("11/05/2024 18:00:00")), QVariant(), qint64(0)});
   TDashboardGroupingModel lMaster(lEquipamentos.get());
   lMaster.SetLayout(EquipamentosListLayout());
   QTemporaryDir lDir;
@@ -545,6 +565,7 @@ TEST(MasterDetailExportTest, EveryEquipmentIsFollowedByItsCashSessions)
   for (const char* lValue : {"POS 7", "Data/Hora Fechamento", "10/05/2024 18:00:00", "10/05/2024 23:00:00",
                              "11/05/2024 18:00:00", "R$ 100,00", "R$ 0,00", "POS 8", "Disponível"})
     EXPECT_TRUE(lPrinted.contains(QString::fromUtf8(lValue))) << lValue << "\n" << lPrinted.toStdString();
-  EXPECT_LT(lPrinted.indexOf(QStringLiteral("10/05/2024 23:00:00")), lPrinted.indexOf(QStringLiteral("POS 8")));
+  EXPECT_LT(lPrinted.indexOf(QStringLiteral("10/05/2024 23:00:00")),
+            lPrinted.indexOf(QStringLiteral("POS 8")));
 }
 } // namespace

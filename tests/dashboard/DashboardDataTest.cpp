@@ -120,7 +120,8 @@ TEST_F(DashboardDataTest, ChipSalesCarryTheSessionTextAlsoForAnOpenSession)
   EXPECT_EQ(Column(lFichas, "FVE_ID"), (std::vector<qint64>{1, 2, 3}));
   EXPECT_EQ(Cell(lFichas, 0, "EQC_ABERTURA_FECHAMENTO").toString(),
             QStringLiteral("10/05/2024 18:00:00 até 10/05/2024 23:00:00"));
-  EXPECT_EQ(Cell(lFichas, 2, "EQC_ABERTURA_FECHAMENTO").toString(), QStringLiteral("11/05/2024 18:00:00 até "));
+  EXPECT_EQ(Cell(lFichas, 2, "EQC_ABERTURA_FECHAMENTO").toString(),
+            QStringLiteral("11/05/2024 18:00:00 até "));
   EXPECT_EQ(Cell(lFichas, 0, "FIC_DESCRICAO").toString(), QStringLiteral("Água"));
   EXPECT_EQ(Cell(lFichas, 0, "EQP_DESCRICAO").toString(), QStringLiteral("Bar do Lago"));
   EXPECT_EQ(Column(lFichas, "FVE_VALOR"), (std::vector<qint64>{500, 20, 500}));
@@ -131,14 +132,16 @@ TEST_F(DashboardDataTest, SalesWhoseCatalogueRowsAreMissingStayWithEmptyTexts)
 {
   // Point of sale 99 and ticket kind 999 are not stored here; the sale still
   // belongs to an event that is not excluded.
-  FFixture->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                                   "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                                   "(5, 99, 999, 1, 'EAN5', 50, 'Normal', :DTHR, 'Bilheteria', 0, 1, 1)"),
-                    {{"DTHR", At("12/05/2024 10:00:00")}});
-  FFixture->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                                   "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                                   "(6, 99, 999, 2, 'EAN6', 50, 'Normal', :DTHR, 'Bilheteria', 0, 1, 1)"),
-                    {{"DTHR", At("12/05/2024 10:00:00")}});
+  FFixture->Execute(
+      QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                     "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                     "(5, 99, 999, 1, 'EAN5', 50, 'Normal', :DTHR, 'Bilheteria', 0, 1, 1)"),
+      {{"DTHR", At("12/05/2024 10:00:00")}});
+  FFixture->Execute(
+      QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                     "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                     "(6, 99, 999, 2, 'EAN6', 50, 'Normal', :DTHR, 'Bilheteria', 0, 1, 1)"),
+      {{"DTHR", At("12/05/2024 10:00:00")}});
   // No equipment nor cash session; no chip (its cash session names the event).
   FFixture->AddFichaVenda(5, 50, 99, 99, 1.5, QStringLiteral("12/05/2024 19:00:00"));
   FFixture->AddFichaVenda(6, 999, 7, 1, 2.5, QStringLiteral("12/05/2024 19:30:00"));

@@ -17,10 +17,12 @@ public:
 
   TTempDatabase& Database() { return FDatabase; }
 
-  void AddVenda(int pId, int pEventoId, int pIngressoId, double pValor, const QString& pDtHr, int pCheckin = 0,
-                const QVariant& pQtdeLida = 0);
-  void AddCaixa(int pId, int pEquipamentoId, int pEventoId, const QString& pAbertura, const QString& pFechamento);
-  void AddFichaVenda(int pId, int pFichaId, int pEquipamentoId, int pCaixaId, double pValor, const QString& pDtHr);
+  void AddVenda(int pId, int pEventoId, int pIngressoId, double pValor, const QString& pDtHr,
+                int pCheckin = 0, const QVariant& pQtdeLida = 0);
+  void AddCaixa(int pId, int pEquipamentoId, int pEventoId, const QString& pAbertura,
+                const QString& pFechamento);
+  void AddFichaVenda(int pId, int pFichaId, int pEquipamentoId, int pCaixaId, double pValor,
+                     const QString& pDtHr);
 
   void Execute(const QString& pSql, const QVariantMap& pParams);
 

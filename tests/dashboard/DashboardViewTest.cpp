@@ -1,12 +1,11 @@
 #include "DashboardFixture.h"
 
-#include "views/Platform.h"
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/ProgramFolder.h"
-#include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/pivotviews/ServerChartView.h"
 #include "dashboard/pivotviews/ServerPivotView.h"
+#include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FileDialogs.h"
@@ -17,15 +16,16 @@
 #include "dashboard/views/ServerDashboardView.h"
 #include "dashboard/views/SummaryFooter.h"
 #include "support/RecordingAppender.h"
+#include "views/Platform.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -119,12 +119,18 @@ TEST_F(DashboardViewTest, OpensOnTheFirstPagesWithTheDefaultPeriodAndRunsNoSearc
   EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("16/05/2024 12:00:00"));
   EXPECT_TRUE(FView->DashboardCTR().Ingressos().IsEmpty());
   EXPECT_TRUE(FAppender->Entries().isEmpty());
-  const QStringList lMenu{QStringLiteral("Exportar para Excel"), QStringLiteral("Exportar para PDF"),
-                          QStringLiteral("Exportar para HTML"),  QStringLiteral("Exportar para XML"),
-                          QStringLiteral("Exportar para Texto"), QString(),
-                          QStringLiteral("Imprimir"),            QString(),
-                          QStringLiteral("Customizar"),          QString(),
-                          QStringLiteral("Salvar Layout"),       QStringLiteral("Carregar Layout")};
+  const QStringList lMenu{QStringLiteral("Exportar para Excel"),
+                          QStringLiteral("Exportar para PDF"),
+                          QStringLiteral("Exportar para HTML"),
+                          QStringLiteral("Exportar para XML"),
+                          QStringLiteral("Exportar para Texto"),
+                          QString(),
+                          QStringLiteral("Imprimir"),
+                          QString(),
+                          QStringLiteral("Customizar"),
+                          QString(),
+                          QStringLiteral("Salvar Layout"),
+                          QStringLiteral("Carregar Layout")};
   QStringList lShown;
   for (QAction* lAction : FView->PopupMenuExp().actions())
     lShown.append(lAction->isSeparator() ? QString() : lAction->text());
@@ -177,11 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TSeverity::svWarn, 0, 0},
         TSearchCase{"NothingSold", "01/01/2023 00:00:00", "31/12/2023 00:00:00",
                     "Nenhuma informação foi localizada no período informado!", TSeverity::svInfo, 0, 0},
-        TSearchCase{"OnlyChipSales", "01/06/2024 00:00:00", "30/06/2024 00:00:00", "", TSeverity::svInfo, 0, 1},
+        TSearchCase{"OnlyChipSales", "01/06/2024 00:00:00", "30/06/2024 00:00:00", "", TSeverity::svInfo, 0,
+                    1},
         TSearchCase{"StartAfterEnd", "30/06/2024 00:00:00", "01/05/2024 00:00:00",
                     "Nenhuma informação foi localizada no período informado!", TSeverity::svInfo, 0, 0},
         TSearchCase{"StartNotADate", "32/05/2024", "30/06/2024 00:00:00",
-                    "'32/05/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!", TSeverity::svWarn, 0, 0},
+                    "'32/05/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!",
+                    TSeverity::svWarn, 0, 0},
         TSearchCase{"EndNotADate", "01/05/2024", "30/06/2024 25:00:00",
                     "'30/06/2024 25:00:00' não é uma data e hora final válida (dd/mm/aaaa hh:mm:ss)!",
                     TSeverity::svWarn, 0, 0}),
@@ -207,7 +215,8 @@ TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
   lList.Navigator()->findChild<QAction*>(QStringLiteral("Last"))->trigger();
   EXPECT_EQ(lList.CurrentPosition(), 2);
   EXPECT_EQ(lList.Navigator()->findChild<QAction*>(QStringLiteral("Append"))->isEnabled(), false);
-  EXPECT_EQ(lList.Model().data(lList.Tree().currentIndex(), TDashboardGroupingModel::SourceRowRole).toInt(), 1);
+  EXPECT_EQ(lList.Model().data(lList.Tree().currentIndex(), TDashboardGroupingModel::SourceRowRole).toInt(),
+            1);
 }
 
 // The sum of every series value of a chart, over its categories.
@@ -225,10 +234,11 @@ TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
 {
   // A ticket sale of a point of sale and ticket kind not stored here; chip
   // sales without equipment and cash session, and one without its chip.
-  FFixture->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                                   "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                                   "(5, 99, 999, 1, 'EAN5', 50, 'Normal', :DTHR, 'Bilheteria', 0, 0, 1)"),
-                    {{"DTHR", TextToDateTime(QStringLiteral("12/05/2024 10:00:00"))}});
+  FFixture->Execute(
+      QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                     "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                     "(5, 99, 999, 1, 'EAN5', 50, 'Normal', :DTHR, 'Bilheteria', 0, 0, 1)"),
+      {{"DTHR", TextToDateTime(QStringLiteral("12/05/2024 10:00:00"))}});
   FFixture->AddFichaVenda(2, 50, 99, 99, 7.25, QStringLiteral("12/06/2024 20:00:00"));
   FFixture->AddFichaVenda(3, 999, 7, 1, 2.75, QStringLiteral("12/06/2024 21:00:00"));
   Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
@@ -236,13 +246,15 @@ TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
   TDashboardListView& lTickets = FView->GrdIngListagem();
   EXPECT_EQ(lTickets.Model().Order().size(), 4u);
   EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("VEN_VALOR")), QStringLiteral("R$ 1,415.00"));
-  EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("POV_DESCRICAO")), QStringLiteral("Qtde. Ingressos: 4"));
+  EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("POV_DESCRICAO")),
+            QStringLiteral("Qtde. Ingressos: 4"));
   EXPECT_EQ(lTickets.Footer().TextUnder(QStringLiteral("VEN_QTDE_LIDA")), QStringLiteral("Qtde. Lida: 4"));
   const TDashboardDataSet& lIngressos = FView->DashboardCTR().Ingressos();
   const int lLast = lIngressos.RowCount() - 1;
   ASSERT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QStringLiteral("VEN_ID"))).toInt(), 5);
   for (const char* lField : {"POV_DESCRICAO", "POV_SITUACAO", "ING_DESCRICAO", "ING_TIPO", "ING_PASSAPORTE"})
-    EXPECT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QString::fromLatin1(lField))).toString(), QString())
+    EXPECT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QString::fromLatin1(lField))).toString(),
+              QString())
         << lField;
   EXPECT_EQ(lIngressos.Value(lLast, lIngressos.FieldIndex(QStringLiteral("EVE_NOME"))).toString(),
             QStringLiteral("Festa de São João"));
@@ -252,28 +264,28 @@ TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
   EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 110.00"));
   EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FIC_DESCRICAO")), QStringLiteral("Quantidade.: 3"));
 
-  auto* lPivot = dynamic_cast<TServerPivotView*>(FView->InnerView(TServerDashboardView::pgIngressos,
-                                                                   TServerDashboardView::ipOLAP));
+  auto* lPivot = dynamic_cast<TServerPivotView*>(
+      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipOLAP));
   ASSERT_NE(lPivot, nullptr);
   lPivot->MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
   lPivot->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
   const TPivotGrid& lGrid = lPivot->Grid();
   EXPECT_EQ(lGrid.Cell(lGrid.RowCount() - 1, 1).Text, QStringLiteral("R$ 1,415.00"));
-  auto* lChipPivot = dynamic_cast<TServerPivotView*>(FView->InnerView(TServerDashboardView::pgFichas,
-                                                                       TServerDashboardView::ipOLAP));
+  auto* lChipPivot = dynamic_cast<TServerPivotView*>(
+      FView->InnerView(TServerDashboardView::pgFichas, TServerDashboardView::ipOLAP));
   ASSERT_NE(lChipPivot, nullptr);
   lChipPivot->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
   lChipPivot->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
   const TPivotGrid& lChipGrid = lChipPivot->Grid();
   EXPECT_EQ(lChipGrid.Cell(lChipGrid.RowCount() - 1, 1).Text, QStringLiteral("R$ 110.00"));
 
-  auto* lChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgIngressos,
-                                                                   TServerDashboardView::ipGrafico));
+  auto* lChart = dynamic_cast<TServerChartView*>(
+      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipGrafico));
   ASSERT_NE(lChart, nullptr);
   EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 1415.0);
   EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_QTDE_ING")), 4.0);
-  auto* lChipChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgFichas,
-                                                                       TServerDashboardView::ipGrafico));
+  auto* lChipChart = dynamic_cast<TServerChartView*>(
+      FView->InnerView(TServerDashboardView::pgFichas, TServerDashboardView::ipGrafico));
   ASSERT_NE(lChipChart, nullptr);
   EXPECT_DOUBLE_EQ(ChartTotal(lChipChart->Data(), QStringLiteral("FVE_VALOR")), 110.0);
 }
@@ -281,10 +293,10 @@ TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
 TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
 {
   Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
-  auto* lPivot = dynamic_cast<TServerPivotView*>(FView->InnerView(TServerDashboardView::pgIngressos,
-                                                                   TServerDashboardView::ipOLAP));
-  auto* lChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgIngressos,
-                                                                   TServerDashboardView::ipGrafico));
+  auto* lPivot = dynamic_cast<TServerPivotView*>(
+      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipOLAP));
+  auto* lChart = dynamic_cast<TServerChartView*>(
+      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipGrafico));
   ASSERT_TRUE(lPivot && lChart);
   lPivot->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
   auto lPivotTotal = [lPivot] { return lPivot->Grid().Cell(lPivot->Grid().RowCount() - 1, 1).Text; };
@@ -295,7 +307,8 @@ TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
   QTimer::singleShot(0, [] {
     if (auto* lDialog = qobject_cast<TFilterEditorDialog*>(QApplication::activeModalWidget()))
     {
-      lDialog->AddCondition({QStringLiteral("ING_DESCRICAO"), TFilterOperator::foEqual, QStringLiteral("Pista")});
+      lDialog->AddCondition(
+          {QStringLiteral("ING_DESCRICAO"), TFilterOperator::foEqual, QStringLiteral("Pista")});
       lDialog->accept();
     }
   });
@@ -305,8 +318,8 @@ TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
   EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 130.5);
   EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_QTDE_ING")), 2.0);
   // The chip page keeps its own (empty) filter.
-  auto* lChipChart = dynamic_cast<TServerChartView*>(FView->InnerView(TServerDashboardView::pgFichas,
-                                                                       TServerDashboardView::ipGrafico));
+  auto* lChipChart = dynamic_cast<TServerChartView*>(
+      FView->InnerView(TServerDashboardView::pgFichas, TServerDashboardView::ipGrafico));
   EXPECT_DOUBLE_EQ(ChartTotal(lChipChart->Data(), QStringLiteral("FVE_VALOR")), 100.0);
 
   // Saved with the list layout; loading it brings the filter back everywhere.
@@ -335,7 +348,10 @@ TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)
   lList.GroupBy(QStringLiteral("EVE_NOME"));
   lList.SortBy(QStringLiteral("VEN_VALOR"));
   lList.SetColumnVisible(QStringLiteral("EVE_UF"), false);
-  lList.Tree().header()->moveSection(lList.Tree().header()->visualIndex(FView->DashboardCTR().Ingressos().FieldIndex(QStringLiteral("VEN_VALOR"))), 0);
+  lList.Tree().header()->moveSection(
+      lList.Tree().header()->visualIndex(
+          FView->DashboardCTR().Ingressos().FieldIndex(QStringLiteral("VEN_VALOR"))),
+      0);
   TDashboardFilter lFilter;
   lFilter.Conditions = {{QStringLiteral("VEN_VALOR"), TFilterOperator::foGreater, qint64(10000)}};
   lList.SetFilter(lFilter);
@@ -390,7 +406,8 @@ TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
   ASSERT_TRUE(QFileInfo::exists(lFile));
   ASSERT_EQ(FAppender->Entries().size(), 1);
   EXPECT_TRUE(FAppender->Entries().first().IsQuestion);
-  EXPECT_EQ(FAppender->Entries().first().Text, QStringLiteral("Arquivo gerado com sucesso! Deseja abrir o arquivo?"));
+  EXPECT_EQ(FAppender->Entries().first().Text,
+            QStringLiteral("Arquivo gerado com sucesso! Deseja abrir o arquivo?"));
   EXPECT_EQ(FAppender->Entries().first().DefaultFocus, TResponse::reYes);
   EXPECT_EQ(FLauncher->Opened, QStringList{lFile});
 
@@ -409,7 +426,8 @@ TEST_F(DashboardViewTest, FilterButtonOpensTheListOfThePageEvenOnThePivotPage)
     auto* lDialog = qobject_cast<TFilterEditorDialog*>(QApplication::activeModalWidget());
     if (!lDialog)
       return;
-    lDialog->AddCondition({QStringLiteral("FIC_DESCRICAO"), TFilterOperator::foContains, QStringLiteral("água")});
+    lDialog->AddCondition(
+        {QStringLiteral("FIC_DESCRICAO"), TFilterOperator::foContains, QStringLiteral("água")});
     lFirstField = lDialog->findChild<QComboBox*>()->currentData().toString();
     lDialog->accept();
   });
@@ -434,7 +452,8 @@ TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
 
   Trigger("Imprimir1Click");
   FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
-  EXPECT_EQ(FPreviews, (QStringList{QStringLiteral("Listagem/EQP_NOME"), QStringLiteral("Listagem/EQP_NOME")}));
+  EXPECT_EQ(FPreviews,
+            (QStringList{QStringLiteral("Listagem/EQP_NOME"), QStringLiteral("Listagem/EQP_NOME")}));
 
   const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("equipamentos.txt"));
   FAnswers = {lFile};
@@ -442,7 +461,8 @@ TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
   Trigger("ExportarparaTexto1Click");
   QFile lText(lFile);
   ASSERT_TRUE(lText.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(lText.readAll()).contains(QStringLiteral("\tFesta de São João\t11/05/2024 18:00:00\t\tR$ 0.00")));
+  EXPECT_TRUE(QString::fromUtf8(lText.readAll())
+                  .contains(QStringLiteral("\tFesta de São João\t11/05/2024 18:00:00\t\tR$ 0.00")));
 }
 
 TEST_F(DashboardViewTest, CustomizeTogglesTheColumnChooserOfTheCurrentList)
@@ -451,7 +471,8 @@ TEST_F(DashboardViewTest, CustomizeTogglesTheColumnChooserOfTheCurrentList)
   Trigger("Customizar1Click");
   EXPECT_TRUE(lList.ColumnChooser()->isVisible());
   auto* lColumns = lList.ColumnChooser()->findChild<QListWidget*>();
-  lColumns->item(FView->DashboardCTR().Ingressos().FieldIndex(QStringLiteral("VEN_ID")))->setCheckState(Qt::Checked);
+  lColumns->item(FView->DashboardCTR().Ingressos().FieldIndex(QStringLiteral("VEN_ID")))
+      ->setCheckState(Qt::Checked);
   EXPECT_TRUE(lList.CurrentLayout().Columns.contains(QStringLiteral("VEN_ID")));
   Trigger("Customizar1Click");
   EXPECT_FALSE(lList.ColumnChooser()->isVisible());

@@ -45,11 +45,15 @@ protected:
   QStringList Lines(const QString& pFile) const
   {
     QFile lFile(pFile);
-    return lFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lFile.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                           : QStringList();
+    return lFile.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(lFile.readAll()).split(u'\n', Qt::SkipEmptyParts)
+               : QStringList();
   }
 
-  QString Path(const char* pName) const { return FFixture->Database().Folder().FilePath(QString::fromLatin1(pName)); }
+  QString Path(const char* pName) const
+  {
+    return FFixture->Database().Folder().FilePath(QString::fromLatin1(pName));
+  }
 
   std::unique_ptr<TDashboardFixture> FFixture;
   QString FOut;
@@ -91,26 +95,29 @@ TEST_F(ReportCommandTest, UsesALayoutSavedByTheWindowAndWritesEveryFormat)
         << lFormat << ": " << FErr.toStdString();
     EXPECT_GT(QFile(lFile).size(), 0) << lFormat;
   }
-  EXPECT_EQ(Lines(Path("report.txt")),
-            (QStringList{QStringLiteral("Ingresso\tR$ Valor"),
-                         QStringLiteral("Ingresso: Camarote (R$ 1,234.50, Qtde. Ingressos: 1, Qtde. Lida: 0)"),
-                         QStringLiteral("Camarote\tR$ 1,234.50"),
-                         QStringLiteral("Ingresso: Pista (R$ 130.50, Qtde. Ingressos: 2, Qtde. Lida: 3)"),
-                         QStringLiteral("Pista\tR$ 120.50"), QStringLiteral("Pista\tR$ 10.00"),
-                         QStringLiteral("\tR$ 1,365.00")}));
+  EXPECT_EQ(
+      Lines(Path("report.txt")),
+      (QStringList{QStringLiteral("Ingresso\tR$ Valor"),
+                   QStringLiteral("Ingresso: Camarote (R$ 1,234.50, Qtde. Ingressos: 1, Qtde. Lida: 0)"),
+                   QStringLiteral("Camarote\tR$ 1,234.50"),
+                   QStringLiteral("Ingresso: Pista (R$ 130.50, Qtde. Ingressos: 2, Qtde. Lida: 3)"),
+                   QStringLiteral("Pista\tR$ 120.50"), QStringLiteral("Pista\tR$ 10.00"),
+                   QStringLiteral("\tR$ 1,365.00")}));
 }
 
 TEST_F(ReportCommandTest, ThePdfOfTheWideTicketListShowsEveryAmountDateAndTotalWhole)
 {
-  FFixture->Execute(QStringLiteral("UPDATE EVENTO SET EVE_NOME = :NOME, EVE_LOCAL = :LOCAL WHERE EVE_ID = 1"),
-                    {{"NOME", QStringLiteral("Festival Internacional de Música e Cultura Popular do Norte e Nordeste")},
-                     {"LOCAL", QStringLiteral("Parque de Exposições Governador Magalhães Barata, Pavilhão Central")}});
+  FFixture->Execute(
+      QStringLiteral("UPDATE EVENTO SET EVE_NOME = :NOME, EVE_LOCAL = :LOCAL WHERE EVE_ID = 1"),
+      {{"NOME", QStringLiteral("Festival Internacional de Música e Cultura Popular do Norte e Nordeste")},
+       {"LOCAL", QStringLiteral("Parque de Exposições Governador Magalhães Barata, Pavilhão Central")}});
   QStringList lExpected;
   qint64 lCents = 12050 + 123450 + 1000;
   for (int i = 0; i < 40; ++i)
   {
     const double lValor = 100000 + i * 1234.56;
-    const QString lDtHr = QStringLiteral("12/05/2024 %1:%2:07").arg(10 + i / 6).arg(i % 60, 2, 10, QChar(u'0'));
+    const QString lDtHr =
+        QStringLiteral("12/05/2024 %1:%2:07").arg(10 + i / 6).arg(i % 60, 2, 10, QChar(u'0'));
     FFixture->AddVenda(10 + i, 1, i % 2 ? 100 : 101, lValor, lDtHr);
     lCents += std::llround(lValor * 100);
     lExpected << DisplayText(TFieldKind::fkMoney, std::llround(lValor * 100)) << lDtHr;
@@ -123,7 +130,8 @@ TEST_F(ReportCommandTest, ThePdfOfTheWideTicketListShowsEveryAmountDateAndTotalW
             CliSuccess)
       << FErr.toStdString();
   lExpected << DisplayText(TFieldKind::fkMoney, lCents) << QStringLiteral("Qtde. Ingressos: 43")
-            << QStringLiteral("R$ 1,234.50") << QStringLiteral("10/05/2024 21:15:30") << QStringLiteral("Bilheteria Única");
+            << QStringLiteral("R$ 1,234.50") << QStringLiteral("10/05/2024 21:15:30")
+            << QStringLiteral("Bilheteria Única");
   const QString lText = PdfText(lFile);
   for (const QString& lValue : lExpected)
     EXPECT_TRUE(lText.contains(lValue)) << lValue.toStdString();
@@ -189,23 +197,46 @@ const QString COut = QStringLiteral("--out");
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ReportFailureTest,
     testing::Values(
-        TFailureCase{"UnknownView", {CView, QStringLiteral("caixas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliUsageError, "visão"},
-        TFailureCase{"UnknownFormat", {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("doc"), COut, QStringLiteral("OUT")}, CliUsageError, "formato"},
-        TFailureCase{"NoPeriod", {CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")}, CliFailure, "Você deve informar uma data e hora inicial!"},
+        TFailureCase{
+            "UnknownView",
+            {CView, QStringLiteral("caixas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+            CliUsageError,
+            "visão"},
+        TFailureCase{"UnknownFormat",
+                     {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("doc"), COut,
+                      QStringLiteral("OUT")},
+                     CliUsageError,
+                     "formato"},
+        TFailureCase{
+            "NoPeriod",
+            {CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+            CliFailure,
+            "Você deve informar uma data e hora inicial!"},
         TFailureCase{"EmptyStart",
-                     {CFrom, QString(), CTo, QStringLiteral("01/03/2024"), CView, QStringLiteral("ingressos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
-                     CliFailure, "Você deve informar uma data e hora inicial!"},
+                     {CFrom, QString(), CTo, QStringLiteral("01/03/2024"), CView, QStringLiteral("ingressos"),
+                      CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure,
+                     "Você deve informar uma data e hora inicial!"},
         TFailureCase{"EmptyEnd",
-                     {CFrom, QStringLiteral("01/03/2024"), CTo, QStringLiteral("  "), CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
-                     CliFailure, "Você deve informar uma data e hora final!"},
+                     {CFrom, QStringLiteral("01/03/2024"), CTo, QStringLiteral("  "), CView,
+                      QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure,
+                     "Você deve informar uma data e hora final!"},
         TFailureCase{"BadStart",
-                     {CFrom, QStringLiteral("31/02/2024"), CTo, QStringLiteral("01/03/2024"), CView, QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
-                     CliFailure, "'31/02/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!"},
+                     {CFrom, QStringLiteral("31/02/2024"), CTo, QStringLiteral("01/03/2024"), CView,
+                      QStringLiteral("fichas"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure,
+                     "'31/02/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!"},
         TFailureCase{"BadEnd",
-                     {CFrom, QStringLiteral("01/02/2024"), CTo, QStringLiteral("amanhã"), CView, QStringLiteral("ingressos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
-                     CliFailure, "'amanhã' não é uma data e hora final válida (dd/mm/aaaa hh:mm:ss)!"},
+                     {CFrom, QStringLiteral("01/02/2024"), CTo, QStringLiteral("amanhã"), CView,
+                      QStringLiteral("ingressos"), CFormat, QStringLiteral("txt"), COut,
+                      QStringLiteral("OUT")},
+                     CliFailure,
+                     "'amanhã' não é uma data e hora final válida (dd/mm/aaaa hh:mm:ss)!"},
         TFailureCase{"MissingLayout",
-                     {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT"), QStringLiteral("--layout"), QStringLiteral("/nao/existe.lst")},
-                     CliFailure, "/nao/existe.lst o arquivo selecionado não existe!"}),
+                     {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("txt"), COut,
+                      QStringLiteral("OUT"), QStringLiteral("--layout"), QStringLiteral("/nao/existe.lst")},
+                     CliFailure,
+                     "/nao/existe.lst o arquivo selecionado não existe!"}),
     [](const testing::TestParamInfo<TFailureCase>& pInfo) { return std::string(pInfo.param.Name); });
 } // namespace

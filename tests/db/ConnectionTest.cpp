@@ -47,8 +47,11 @@ TEST_F(ConnectionTest, FirstCallOpensAndUpgradesLaterCallsReturnTheSameAdapter)
   TConnectionAdapter& lFirst = ServerConnection();
   EXPECT_TRUE(lFirst.HasConnection());
   EXPECT_EQ(&lFirst, &ServerConnection());
-  EXPECT_EQ(lFirst.Statement().Build(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
-                                                     "WHERE RDB$RELATION_NAME = 'FICHA_VIA'")).AsString().trimmed(),
+  EXPECT_EQ(lFirst.Statement()
+                .Build(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                      "WHERE RDB$RELATION_NAME = 'FICHA_VIA'"))
+                .AsString()
+                .trimmed(),
             QStringLiteral("FICHA_VIA"));
 }
 
@@ -90,9 +93,9 @@ TEST_F(ConnectionTest, EmptyPathFailsEveryRequestNamingTheSetting)
     }
     catch (const EServerDatabaseException& lError)
     {
-      EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum banco de dados foi configurado em Server.Database no arquivo ") +
-                                      Db().Folder().FilePath(QStringLiteral("VaduServer.properties")) +
-                                      QStringLiteral("!"));
+      EXPECT_EQ(lError.Message(),
+                QStringLiteral("Nenhum banco de dados foi configurado em Server.Database no arquivo ") +
+                    Db().Folder().FilePath(QStringLiteral("VaduServer.properties")) + QStringLiteral("!"));
     }
   }
   EXPECT_EQ(ServerDatabase(), nullptr);
@@ -126,7 +129,8 @@ TEST_F(ConnectionTest, ConfiguresIsLoggedOnEntryExitAndFailure)
   EXPECT_THROW(ServerConnection(), EServerDatabaseException);
   TLoggingAspect::Unregister();
   const QString lLog = ReadLog(Db());
-  EXPECT_EQ(lLog.count(QStringLiteral("Classe: TServerDatabase > Método: Configures")), 4) << qPrintable(lLog);
+  EXPECT_EQ(lLog.count(QStringLiteral("Classe: TServerDatabase > Método: Configures")), 4)
+      << qPrintable(lLog);
   EXPECT_EQ(lLog.count(QStringLiteral("Exceção > Classe: TServerDatabase")), 1) << qPrintable(lLog);
 }
 
@@ -158,16 +162,20 @@ TEST(LocalDatabasePath, ServerOrFile)
     const char* Path;
     bool Server;
   };
-  for (const TCase& lCase : {TCase{"/dados/VADUSERVER.FDB", false}, TCase{"VADUSERVER.FDB", false},
-                             TCase{"./dados/a:b.fdb", false}, TCase{"/dados/a:b.fdb", false},
-                             TCase{"C:\\Dados\\BANCO.FDB", false}, TCase{"localhost:/dados/BANCO.FDB", true},
-                             TCase{"servidor/3051:/dados/BANCO.FDB", true}, TCase{"inet://servidor/dados", true}})
+  for (const TCase& lCase :
+       {TCase{"/dados/VADUSERVER.FDB", false}, TCase{"VADUSERVER.FDB", false},
+        TCase{"./dados/a:b.fdb", false}, TCase{"/dados/a:b.fdb", false}, TCase{"C:\\Dados\\BANCO.FDB", false},
+        TCase{"localhost:/dados/BANCO.FDB", true}, TCase{"servidor/3051:/dados/BANCO.FDB", true},
+        TCase{"inet://servidor/dados", true}})
     EXPECT_EQ(NamesDatabaseServer(QString::fromUtf8(lCase.Path)), lCase.Server) << lCase.Path;
 }
 
 TEST_F(ConnectionTest, OutsideATransactionEveryStatementIsCommittedAtOnce)
 {
-  ServerConnection().Statement().Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (1, 'A')")).Execute(false);
+  ServerConnection()
+      .Statement()
+      .Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (1, 'A')"))
+      .Execute(false);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 1);
 }
 
@@ -200,9 +208,13 @@ TEST_F(ConnectionTest, RollbackUndoesEverythingSinceStartTransaction)
 TEST_F(ConnectionTest, AutoCommitExecuteRollsBackItsOwnFailureAndRaisesIt)
 {
   TConnectionAdapter& lConnection = ServerConnection();
-  EXPECT_THROW(lConnection.Statement().Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID) VALUES (1)")).Execute(true),
+  EXPECT_THROW(lConnection.Statement()
+                   .Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID) VALUES (1)"))
+                   .Execute(true),
                EDatabaseError);
   EXPECT_FALSE(lConnection.InTransaction());
-  lConnection.Statement().Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (2, 'B')")).Execute(true);
+  lConnection.Statement()
+      .Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (2, 'B')"))
+      .Execute(true);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 1);
 }

@@ -1,5 +1,5 @@
-#include "DbTest.h"
 #include "DbRows.h"
+#include "DbTest.h"
 
 #include "db/ServerCaixaDAO.h"
 #include "db/ServerDatabase.h"
@@ -25,13 +25,14 @@ class TKeylessDAO final : public TServerBaseDAO
 public:
   TKeylessDAO()
   {
-    TFieldDef lField{QStringLiteral("CATEGORIA.CAT_DESCRICAO"), TFieldType::ftString, 100, QStringLiteral("Descrição")};
-    AddDataSet(QStringLiteral("Semchave"), {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), QString(), {lField}});
+    TFieldDef lField{QStringLiteral("CATEGORIA.CAT_DESCRICAO"), TFieldType::ftString, 100,
+                     QStringLiteral("Descrição")};
+    AddDataSet(QStringLiteral("Semchave"),
+               {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), QString(), {lField}});
   }
 };
 
-template <typename E, typename F>
-QString MessageOf(F&& pCall)
+template <typename E, typename F> QString MessageOf(F&& pCall)
 {
   try
   {
@@ -61,7 +62,8 @@ TEST_P(ExclusionTest, EventsNotListedAreMarkedExcluded)
   for (const int lId : {5, 7, 9, 12})
     DbRows::Evento(Db(), lId);
   TServerEventoDAO().UpdateEventoParaExluidoNotInIds(GetParam().Ids);
-  EXPECT_EQ(List(QStringLiteral("SELECT LIST(EVE_EXCLUIDO, '') FROM (SELECT EVE_EXCLUIDO FROM EVENTO ORDER BY EVE_ID)")),
+  EXPECT_EQ(List(QStringLiteral(
+                "SELECT LIST(EVE_EXCLUIDO, '') FROM (SELECT EVE_EXCLUIDO FROM EVENTO ORDER BY EVE_ID)")),
             QString::fromUtf8(GetParam().Excluded));
 }
 
@@ -69,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Ids, ExclusionTest,
                          ::testing::Values(TExclusionCase{"SomeIds", {7, 9}, "1001"},
                                            TExclusionCase{"EmptyList", {}, "1111"},
                                            TExclusionCase{"AllIds", {5, 7, 9, 12}, "0000"}),
-                         [](const ::testing::TestParamInfo<TExclusionCase>& pInfo) { return pInfo.param.Name; });
+                         [](const ::testing::TestParamInfo<TExclusionCase>& pInfo) {
+                           return pInfo.param.Name;
+                         });
 
 TEST_F(DaoTest, TicketExclusionCoversEveryEventAndTodosMarksEverything)
 {
@@ -79,10 +83,12 @@ TEST_F(DaoTest, TicketExclusionCoversEveryEventAndTodosMarksEverything)
   DbRows::Ingresso(Db(), 21, 2);
   TServerEventoDAO lDao;
   lDao.UpdateIngressoParaExluidoNotInIds({11});
-  EXPECT_EQ(List(QStringLiteral("SELECT LIST(ING_EXCLUIDO, '') FROM (SELECT ING_EXCLUIDO FROM INGRESSO ORDER BY ING_ID)")),
+  EXPECT_EQ(List(QStringLiteral(
+                "SELECT LIST(ING_EXCLUIDO, '') FROM (SELECT ING_EXCLUIDO FROM INGRESSO ORDER BY ING_ID)")),
             QStringLiteral("01"));
   lDao.UpdateTodosParaExcluido();
-  EXPECT_EQ(List(QStringLiteral("SELECT SUM(EVE_EXCLUIDO) || '/' || (SELECT SUM(ING_EXCLUIDO) FROM INGRESSO) FROM EVENTO")),
+  EXPECT_EQ(List(QStringLiteral(
+                "SELECT SUM(EVE_EXCLUIDO) || '/' || (SELECT SUM(ING_EXCLUIDO) FROM INGRESSO) FROM EVENTO")),
             QStringLiteral("2/2"));
 }
 
@@ -98,7 +104,8 @@ TEST_F(DaoTest, ExclusionUpdatesJoinTheCallersTransaction)
   TServerEquipamentoDAO().UpdateEquipamentoParaExluidoNotInIds({});
   TServerFichaDAO().UpdateFichaParaExluidoNotInIds({}, 10);
   lDao.Connection().Rollback();
-  EXPECT_EQ(List(QStringLiteral("SELECT POV_EXCLUIDO || EQP_EXCLUIDO || FIC_EXCLUIDO FROM PONTO_VENDA, EQUIPAMENTO, FICHA")),
+  EXPECT_EQ(List(QStringLiteral(
+                "SELECT POV_EXCLUIDO || EQP_EXCLUIDO || FIC_EXCLUIDO FROM PONTO_VENDA, EQUIPAMENTO, FICHA")),
             QStringLiteral("000"));
   lDao.UpdatePDVParaExluidoNotInIds({2});
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT POV_EXCLUIDO FROM PONTO_VENDA")).toInt(), 1);
@@ -112,7 +119,8 @@ TEST_F(DaoTest, ChipExclusionNeverTouchesOtherEvents)
   DbRows::Ficha(Db(), 2, 10);
   DbRows::Ficha(Db(), 3, 20);
   TServerFichaDAO().UpdateFichaParaExluidoNotInIds({2}, 10);
-  EXPECT_EQ(List(QStringLiteral("SELECT LIST(FIC_EXCLUIDO, '') FROM (SELECT FIC_EXCLUIDO FROM FICHA ORDER BY FIC_ID)")),
+  EXPECT_EQ(List(QStringLiteral(
+                "SELECT LIST(FIC_EXCLUIDO, '') FROM (SELECT FIC_EXCLUIDO FROM FICHA ORDER BY FIC_ID)")),
             QStringLiteral("100"));
 }
 
@@ -135,8 +143,10 @@ TEST_F(DaoTest, FilterByIdMessages)
 {
   TServerEventoDAO lDao;
   const QString lNoDataSet = QStringLiteral("Nenhum DataSet foi informado para filtragem!");
-  EXPECT_EQ(MessageOf<EVaduBaseDAOException>([&] { lDao.FilterById(QStringLiteral("Inexistente"), 1); }), lNoDataSet);
-  EXPECT_EQ(MessageOf<EVaduBaseDAOException>([&] { lDao.OpenEmpty(static_cast<TDataSet*>(nullptr)); }), lNoDataSet);
+  EXPECT_EQ(MessageOf<EVaduBaseDAOException>([&] { lDao.FilterById(QStringLiteral("Inexistente"), 1); }),
+            lNoDataSet);
+  EXPECT_EQ(MessageOf<EVaduBaseDAOException>([&] { lDao.OpenEmpty(static_cast<TDataSet*>(nullptr)); }),
+            lNoDataSet);
   TKeylessDAO lKeyless;
   EXPECT_EQ(MessageOf<EVaduBaseDAOException>([&] { lKeyless.FilterById(QStringLiteral("Semchave"), 1); }),
             QStringLiteral("Nenhum campo foi definido como chave em seu DataSet!"));
@@ -145,7 +155,8 @@ TEST_F(DaoTest, FilterByIdMessages)
 
 TEST_F(DaoTest, ServerRowIsReadWithoutCondition)
 {
-  Db().Execute(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (4, 'Servidor', 'abc')"));
+  Db().Execute(QStringLiteral(
+      "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (4, 'Servidor', 'abc')"));
   TServerServidorDAO lDao;
   lDao.FecthAll(QStringLiteral("Servidor"));
   EXPECT_EQ(lDao.Servidor().FieldByName(QStringLiteral("SER_APIKEY")).AsString(), QStringLiteral("abc"));
@@ -184,18 +195,23 @@ TEST_F(DaoTest, IdChecksRaiseBeforeAnyQueryIsTouched)
   TServerReimpressaoDAO lReimpressao;
   EXPECT_EQ(MessageOf<EServerFichaDAOException>([&] { lFicha.FilterFichaByEventoId(0); }), lEvento);
   EXPECT_EQ(MessageOf<EServerFichaDAOException>([&] { lFicha.FilterVendaOfflineByEventoId(0); }), lEvento);
-  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterCaixasByEquipamentoId(0); }), lEquipamento);
+  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterCaixasByEquipamentoId(0); }),
+            lEquipamento);
   EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterCaixasAbertosByEquipamentoId(0); }),
             lEquipamento);
-  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterCaixasOfflineByEventoId(0); }), lEvento);
-  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterUltmCaixaByEventoIdAndEquipamentoId(0, 0); }),
+  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterCaixasOfflineByEventoId(0); }),
             lEvento);
-  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>([&] { lEquip.FilterUltmCaixaByEventoIdAndEquipamentoId(1, 0); }),
+  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>(
+                [&] { lEquip.FilterUltmCaixaByEventoIdAndEquipamentoId(0, 0); }),
+            lEvento);
+  EXPECT_EQ(MessageOf<EServerEquipamentoDAOExcpetion>(
+                [&] { lEquip.FilterUltmCaixaByEventoIdAndEquipamentoId(1, 0); }),
             lEquipamento);
   EXPECT_EQ(MessageOf<EServerVendaDAOException>([&] { lVenda.FilterVendaOfflineByEventoId(0); }), lEvento);
   EXPECT_EQ(MessageOf<EServerVendaDAOException>([&] { lVenda.FilterVendaByBarCode(QString()); }),
             QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
-  EXPECT_EQ(MessageOf<EServerBaseDAOException>([&] { lReimpressao.FilterReimpressoesOfflineByEventoId(0); }), lEvento);
+  EXPECT_EQ(MessageOf<EServerBaseDAOException>([&] { lReimpressao.FilterReimpressoesOfflineByEventoId(0); }),
+            lEvento);
   EXPECT_FALSE(lReimpressao.IngressoReimpressao().Active());
   EXPECT_FALSE(lReimpressao.FichaReimpressao().Active());
   EXPECT_FALSE(lVenda.Venda().Active());
@@ -245,7 +261,8 @@ TEST_F(DaoTest, BarCodeLookUpFindsTheSaleOrOpensEmpty)
   TServerVendaDAO lDao;
   lDao.FilterVendaByBarCode(QStringLiteral("7891234"));
   ASSERT_EQ(lDao.Venda().RecordCount(), 1);
-  EXPECT_EQ(lDao.Venda().FieldByName(QStringLiteral("ING_DESCRICAO")).AsString(), QStringLiteral("Ingresso 10"));
+  EXPECT_EQ(lDao.Venda().FieldByName(QStringLiteral("ING_DESCRICAO")).AsString(),
+            QStringLiteral("Ingresso 10"));
   lDao.FilterVendaByBarCode(QStringLiteral("000"));
   EXPECT_TRUE(lDao.Venda().IsEmpty());
   lDao.FilterVendaOfflineByEventoId(1);
@@ -342,7 +359,8 @@ TEST_F(DaoTest, OfflineMovementsOfAnEvent)
   Db().Execute(QStringLiteral("INSERT INTO INGRESSO_REIMPRESSAO VALUES (2, 10, 1, 1, CURRENT_TIMESTAMP)"));
   Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (1, 5, 7, 0, CURRENT_TIMESTAMP)"));
   Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 1, CURRENT_TIMESTAMP, 2, 10, 'Sangria', 0)"));
-  Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 2, CURRENT_TIMESTAMP, 2, 10, 'Outro evento', 0)"));
+  Db().Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 2, CURRENT_TIMESTAMP, 2, 10, 'Outro evento', 0)"));
   TServerReimpressaoDAO lReimpressao;
   lReimpressao.FilterReimpressoesOfflineByEventoId(1);
   EXPECT_EQ(lReimpressao.IngressoReimpressao().RecordCount(), 1);
@@ -357,5 +375,6 @@ TEST_F(DaoTest, OfflineMovementsOfAnEvent)
   TServerCaixaDAO lCaixa;
   lCaixa.FilterCaixasOfflineByEventoId(1);
   ASSERT_EQ(lCaixa.Caixa().RecordCount(), 1);
-  EXPECT_EQ(lCaixa.Caixa().FieldByName(QStringLiteral("CAX_HISTORICO")).AsString(), QStringLiteral("Sangria"));
+  EXPECT_EQ(lCaixa.Caixa().FieldByName(QStringLiteral("CAX_HISTORICO")).AsString(),
+            QStringLiteral("Sangria"));
 }

@@ -1,5 +1,5 @@
-#include "DbTest.h"
 #include "DbRows.h"
+#include "DbTest.h"
 
 #include "common/Clock.h"
 #include "db/DatabaseException.h"
@@ -53,21 +53,21 @@ TEST_P(MoneyTest, AmountsAreStoredAndReadToTheCent)
   DbRows::PontoVenda(Db(), 1);
   lDao.Caixa().Post();
 
-  EXPECT_EQ(StoredText(QStringLiteral("SELECT CAST(CAX_VALOR AS VARCHAR(30)) FROM CAIXA")), QString::fromUtf8(GetParam().Stored));
+  EXPECT_EQ(StoredText(QStringLiteral("SELECT CAST(CAX_VALOR AS VARCHAR(30)) FROM CAIXA")),
+            QString::fromUtf8(GetParam().Stored));
   lDao.FilterById(QStringLiteral("Caixa"), lId);
   EXPECT_EQ(lDao.Caixa().FieldByName(QStringLiteral("CAX_VALOR")).AsMoney(), GetParam().Amount);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, MoneyTest,
-                         ::testing::Values(TMoneyCase{"PointOnePlusPointTwo",
-                                                      TMoney::FromText(QStringLiteral("0.1")) +
-                                                        TMoney::FromText(QStringLiteral("0.2")),
-                                                      "0.30"},
-                                           TMoneyCase{"FromBinaryDouble", *TMoney::FromDouble(0.1 + 0.2), "0.30"},
-                                           TMoneyCase{"Negative", TMoney::FromCents(-5), "-0.05"},
-                                           TMoneyCase{"LargestOfTheColumn", TMoney::FromCents(999999999999999),
-                                                      "9999999999999.99"}),
-                         [](const ::testing::TestParamInfo<TMoneyCase>& pInfo) { return pInfo.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, MoneyTest,
+    ::testing::Values(
+        TMoneyCase{"PointOnePlusPointTwo",
+                   TMoney::FromText(QStringLiteral("0.1")) + TMoney::FromText(QStringLiteral("0.2")), "0.30"},
+        TMoneyCase{"FromBinaryDouble", *TMoney::FromDouble(0.1 + 0.2), "0.30"},
+        TMoneyCase{"Negative", TMoney::FromCents(-5), "-0.05"},
+        TMoneyCase{"LargestOfTheColumn", TMoney::FromCents(999999999999999), "9999999999999.99"}),
+    [](const ::testing::TestParamInfo<TMoneyCase>& pInfo) { return pInfo.param.Name; });
 
 TEST_F(DataSetTest, InsertFillsSequenceKeyAndDefaultsBeforePost)
 {
@@ -116,7 +116,8 @@ TEST_F(DataSetTest, EditWritesOnlyItsOwnTableAndOnlyTheChangedColumns)
   lDao.Venda().FieldByName(QStringLiteral("ING_DESCRICAO")).SetAsString(QStringLiteral("só na memória"));
   lDao.Venda().Post();
 
-  EXPECT_EQ(StoredText(QStringLiteral("SELECT VEN_ONLINE || '/' || VEN_CHECKIN || '/' || VEN_QTDE_LIDA FROM VENDA")),
+  EXPECT_EQ(StoredText(
+                QStringLiteral("SELECT VEN_ONLINE || '/' || VEN_CHECKIN || '/' || VEN_QTDE_LIDA FROM VENDA")),
             QStringLiteral("1/1/1"));
   EXPECT_EQ(StoredText(QStringLiteral("SELECT ING_DESCRICAO FROM INGRESSO")), QStringLiteral("Ingresso 10"));
 }
@@ -189,5 +190,6 @@ TEST_F(DataSetTest, SortAndLocateWorkOnTheHeldRows)
   EXPECT_FALSE(lDao.Evento().Locate(QStringLiteral("EVE_ID"), 7));
   EXPECT_EQ(lDao.Evento().FieldByName(QStringLiteral("EVE_ID")).AsInteger(), 5);
   EXPECT_THROW(lDao.Evento().FieldByName(QStringLiteral("NAO_EXISTE")), EDatabaseError);
-  EXPECT_THROW(lDao.Evento().FieldByName(QStringLiteral("EVE_NOME")).SetAsString(QStringLiteral("x")), EDatabaseError);
+  EXPECT_THROW(lDao.Evento().FieldByName(QStringLiteral("EVE_NOME")).SetAsString(QStringLiteral("x")),
+               EDatabaseError);
 }

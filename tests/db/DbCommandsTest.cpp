@@ -48,11 +48,12 @@ TEST_F(DbCommandsTest, CreateMakesABaseDatabaseThatUpgradePrintsStepsFor)
   TCliRun lUpgrade = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
   ASSERT_EQ(lUpgrade.Code, 0) << qPrintable(lUpgrade.Err);
   EXPECT_EQ(lUpgrade.Out.split(u'\n', Qt::SkipEmptyParts),
-            (QStringList{QStringLiteral("Coluna ORGANIZADOR.ORG_LOGO_CABECALHO criada"), QStringLiteral("Tabela CAIXA criada"),
-                         QStringLiteral("Tabela INGRESSO_REIMPRESSAO criada"),
-                         QStringLiteral("Tabela FICHA_REIMPRESSAO criada"), QStringLiteral("Tabela FICHA_VIA criada"),
-                         QStringLiteral("Índice IDX_VEN_DTHR criado"), QStringLiteral("Índice IDX_FVE_DTHR criado"),
-                         QStringLiteral("Tabela SINCRONIZACAO criada")}));
+            (QStringList{
+                QStringLiteral("Coluna ORGANIZADOR.ORG_LOGO_CABECALHO criada"),
+                QStringLiteral("Tabela CAIXA criada"), QStringLiteral("Tabela INGRESSO_REIMPRESSAO criada"),
+                QStringLiteral("Tabela FICHA_REIMPRESSAO criada"), QStringLiteral("Tabela FICHA_VIA criada"),
+                QStringLiteral("Índice IDX_VEN_DTHR criado"), QStringLiteral("Índice IDX_FVE_DTHR criado"),
+                QStringLiteral("Tabela SINCRONIZACAO criada")}));
 
   TCliRun lAgain = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
   EXPECT_EQ(lAgain.Code, 0);
@@ -67,7 +68,7 @@ TEST_F(DbCommandsTest, CreateRefusesAnExistingOrUnreachablePath)
   EXPECT_TRUE(lExisting.Err.contains(QStringLiteral("já existe"))) << qPrintable(lExisting.Err);
 
   TCliRun lNoFolder = RunCommand({QStringLiteral("db"), QStringLiteral("create"),
-                           lDb.Folder().FilePath(QStringLiteral("nao/existe/X.FDB"))});
+                                  lDb.Folder().FilePath(QStringLiteral("nao/existe/X.FDB"))});
   EXPECT_EQ(lNoFolder.Code, 1);
   EXPECT_FALSE(lNoFolder.Err.isEmpty());
 

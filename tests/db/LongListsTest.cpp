@@ -2,8 +2,8 @@
 // engine's 1,500 values of one IN list, ticket kinds moved between events, and
 // the bar-code look-up over sales whose ticket kind is missing or whose bar
 // code is stored twice.
-#include "DbTest.h"
 #include "DbRows.h"
+#include "DbTest.h"
 
 #include "db/ServerDatabase.h"
 #include "db/ServerEquipamentoDAO.h"
@@ -51,10 +51,11 @@ protected:
     // cRows rows with ids 1..cRows in one statement. Run as is, not prepared by
     // Qt, which would take the block's :I for a placeholder of its own.
     QSqlQuery lQuery(ServerConnection().Database());
-    const QString lSql = QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN %2; "
-                                        "I = I + 1; END END")
-                             .arg(cRows)
-                             .arg(QString::fromLatin1(GetParam().Insert));
+    const QString lSql =
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN %2; "
+                       "I = I + 1; END END")
+            .arg(cRows)
+            .arg(QString::fromLatin1(GetParam().Insert));
     ASSERT_TRUE(lQuery.exec(lSql)) << lQuery.lastError().text().toStdString();
   }
 
@@ -83,11 +84,10 @@ TEST_P(LongListTest, ExcludesExactlyTheUnlistedInTheCallersTransaction)
 
   GetParam().Update(lIds);
   EXPECT_EQ(Excluded(), QStringLiteral("10/%1").arg(cRows));
-  const QString lFirst = Db()
-                             .Scalar(QStringLiteral("SELECT MIN(%1_ID) || '-' || MAX(%1_ID) FROM %2 WHERE %1_EXCLUIDO = 1")
-                                         .arg(QString::fromLatin1(GetParam().Prefix),
-                                              QString::fromLatin1(GetParam().Table)))
-                             .toString();
+  const QString lFirst =
+      Db().Scalar(QStringLiteral("SELECT MIN(%1_ID) || '-' || MAX(%1_ID) FROM %2 WHERE %1_EXCLUIDO = 1")
+                      .arg(QString::fromLatin1(GetParam().Prefix), QString::fromLatin1(GetParam().Table)))
+          .toString();
   EXPECT_EQ(lFirst, QStringLiteral("1-10"));
 }
 
@@ -99,29 +99,33 @@ INSTANTIATE_TEST_SUITE_P(
                       "VALUES (:I, 'E', 'Aberto', 0)",
                       [](const QList<qint64>& pIds) {
                         // The fixture's two events are listed too.
-                        TServerEventoDAO().UpdateEventoParaExluidoNotInIds(QList<qint64>(pIds) << cEventoA << cEventoB);
+                        TServerEventoDAO().UpdateEventoParaExluidoNotInIds(QList<qint64>(pIds)
+                                                                           << cEventoA << cEventoB);
                       }},
-        TLongListCase{"TicketKinds", "INGRESSO", "ING",
-                      "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                      "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
-                      "VALUES (:I, IIF(MOD(:I, 2) = 0, 900001, 900002), 'I', 1, 1, 0, 'Ativo', 1, 1, 0, 1)",
-                      [](const QList<qint64>& pIds) { TServerEventoDAO().UpdateIngressoParaExluidoNotInIds(pIds); }},
-        TLongListCase{"PointsOfSale", "PONTO_VENDA", "POV",
-                      "INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
-                      "VALUES (:I, 'P', 'Ativo', 0)",
-                      [](const QList<qint64>& pIds) { TServerPontoVendaDAO().UpdatePDVParaExluidoNotInIds(pIds); }},
+        TLongListCase{
+            "TicketKinds", "INGRESSO", "ING",
+            "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+            "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
+            "VALUES (:I, IIF(MOD(:I, 2) = 0, 900001, 900002), 'I', 1, 1, 0, 'Ativo', 1, 1, 0, 1)",
+            [](const QList<qint64>& pIds) { TServerEventoDAO().UpdateIngressoParaExluidoNotInIds(pIds); }},
+        TLongListCase{
+            "PointsOfSale", "PONTO_VENDA", "POV",
+            "INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
+            "VALUES (:I, 'P', 'Ativo', 0)",
+            [](const QList<qint64>& pIds) { TServerPontoVendaDAO().UpdatePDVParaExluidoNotInIds(pIds); }},
         TLongListCase{"Equipment", "EQUIPAMENTO", "EQP",
                       "INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_EXCLUIDO, EQP_CAIXA_SITUACAO) "
                       "VALUES (:I, 'POS', 0, 'Aberto')",
                       [](const QList<qint64>& pIds) {
                         TServerEquipamentoDAO().UpdateEquipamentoParaExluidoNotInIds(pIds);
                       }},
-        TLongListCase{"ChipsOfOneEvent", "FICHA", "FIC",
-                      "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
-                      "VALUES (:I, 900001, 1, 'F', 1, 0)",
-                      [](const QList<qint64>& pIds) {
-                        TServerFichaDAO().UpdateFichaParaExluidoNotInIds(pIds, cEventoA);
-                      }}),
+        TLongListCase{
+            "ChipsOfOneEvent", "FICHA", "FIC",
+            "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
+            "VALUES (:I, 900001, 1, 'F', 1, 0)",
+            [](const QList<qint64>& pIds) {
+              TServerFichaDAO().UpdateFichaParaExluidoNotInIds(pIds, cEventoA);
+            }}),
     [](const ::testing::TestParamInfo<TLongListCase>& pInfo) { return pInfo.param.Name; });
 
 namespace

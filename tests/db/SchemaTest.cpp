@@ -1,5 +1,5 @@
-#include "DbTest.h"
 #include "DbRows.h"
+#include "DbTest.h"
 
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCaixaDAO.h"
@@ -14,19 +14,25 @@ class SchemaTest : public TDbTest
 protected:
   TTempDatabase::TSchema Schema() const override { return TTempDatabase::TSchema::Base; }
 
-  int Count(const QString& pSql, const QVariantList& pValues = {}) { return Db().Scalar(pSql, pValues).toInt(); }
+  int Count(const QString& pSql, const QVariantList& pValues = {})
+  {
+    return Db().Scalar(pSql, pValues).toInt();
+  }
   bool HasTable(const QString& pTable)
   {
-    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {pTable}) == 1;
+    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+                 {pTable}) == 1;
   }
   bool HasSequence(const QString& pSequence)
   {
-    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {pSequence}) == 1;
+    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
+                 {pSequence}) == 1;
   }
   QStringList Upgrade()
   {
     QStringList lSteps;
-    UpgradeSchema(ServerConnectionWithoutUpgrade(), [&lSteps](const QString& pStep) { lSteps.append(pStep); });
+    UpgradeSchema(ServerConnectionWithoutUpgrade(),
+                  [&lSteps](const QString& pStep) { lSteps.append(pStep); });
     return lSteps;
   }
   // The adapter of the run, after its own upgrade at the first call.
@@ -36,23 +42,27 @@ protected:
 
 TEST_F(SchemaTest, BaseDatabaseLacksTheUpgradeObjectsAndTheFirstConnectionAddsThem)
 {
-  for (const QString& lTable : {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"),
-                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA"),
-                                QStringLiteral("SINCRONIZACAO")})
+  for (const QString& lTable :
+       {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FICHA_REIMPRESSAO"),
+        QStringLiteral("FICHA_VIA"), QStringLiteral("SINCRONIZACAO")})
     EXPECT_FALSE(HasTable(lTable)) << qPrintable(lTable);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")), 0);
+  EXPECT_EQ(Count(QStringLiteral(
+                "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")),
+            0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0")), 3);
 
   ServerConnection();
 
-  for (const QString& lTable : {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"),
-                                QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FICHA_VIA"),
-                                QStringLiteral("SINCRONIZACAO")})
+  for (const QString& lTable :
+       {QStringLiteral("CAIXA"), QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FICHA_REIMPRESSAO"),
+        QStringLiteral("FICHA_VIA"), QStringLiteral("SINCRONIZACAO")})
     EXPECT_TRUE(HasTable(lTable)) << qPrintable(lTable);
   for (const QString& lSequence : {QStringLiteral("SEQ_CAX_ID"), QStringLiteral("SEQ_IRE_ID"),
                                    QStringLiteral("SEQ_FRE_ID"), QStringLiteral("SEQ_FIV_ID")})
     EXPECT_TRUE(HasSequence(lSequence)) << qPrintable(lSequence);
-  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")), 1);
+  EXPECT_EQ(Count(QStringLiteral(
+                "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'ORG_LOGO_CABECALHO'")),
+            1);
   // The new tables work through their DAO at once.
   TServerCaixaDAO lDao;
   lDao.OpenEmpty(QStringLiteral("Caixa"));
@@ -87,15 +97,22 @@ TEST_F(SchemaTest, MissingCaixaGetsItsKeyBothReferencesAndSequence)
   EXPECT_TRUE(HasTable(QStringLiteral("CAIXA")));
   EXPECT_TRUE(HasSequence(QStringLiteral("SEQ_CAX_ID")));
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS "
-                                       "WHERE RDB$CONSTRAINT_NAME = 'PK_CAIXA'")).toString(),
+                                       "WHERE RDB$CONSTRAINT_NAME = 'PK_CAIXA'"))
+                .toString(),
             QStringLiteral("PRIMARY KEY"));
   // FK_CAX_POV_ID cascades updates only; deleting a point of sale with cash rows is refused.
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT TRIM(RDB$UPDATE_RULE) || '/' || TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS "
-                                       "WHERE RDB$CONSTRAINT_NAME = 'FK_CAX_POV_ID'")).toString(),
-            QStringLiteral("CASCADE/RESTRICT"));
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT TRIM(RDB$UPDATE_RULE) || '/' || TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS "
-                                       "WHERE RDB$CONSTRAINT_NAME = 'FK_CAX_EVE_ID'")).toString(),
-            QStringLiteral("CASCADE/CASCADE"));
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral(
+                      "SELECT TRIM(RDB$UPDATE_RULE) || '/' || TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS "
+                      "WHERE RDB$CONSTRAINT_NAME = 'FK_CAX_POV_ID'"))
+          .toString(),
+      QStringLiteral("CASCADE/RESTRICT"));
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral(
+                      "SELECT TRIM(RDB$UPDATE_RULE) || '/' || TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS "
+                      "WHERE RDB$CONSTRAINT_NAME = 'FK_CAX_EVE_ID'"))
+          .toString(),
+      QStringLiteral("CASCADE/CASCADE"));
 }
 
 TEST_F(SchemaTest, SequenceLeftBehindDoesNotBlockItsStep)
@@ -132,8 +149,9 @@ TEST_F(SchemaTest, DeletingAChipDeletesItsCopiesAndReprints)
   DbRows::Ficha(Db(), 5, 1);
   DbRows::Equipamento(Db(), 3);
   Db().Execute(QStringLiteral("INSERT INTO FICHA_VIA (FIV_ID, FIV_FIC_ID, FIV_NUMERO) VALUES (1, 5, 1)"));
-  Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO (FRE_ID, FRE_FIC_ID, FRE_EQP_ID, FRE_ONLINE, FRE_DATA_HORA) "
-                              "VALUES (1, 5, 3, 0, CURRENT_TIMESTAMP)"));
+  Db().Execute(QStringLiteral(
+      "INSERT INTO FICHA_REIMPRESSAO (FRE_ID, FRE_FIC_ID, FRE_EQP_ID, FRE_ONLINE, FRE_DATA_HORA) "
+      "VALUES (1, 5, 3, 0, CURRENT_TIMESTAMP)"));
   Db().Execute(QStringLiteral("DELETE FROM FICHA WHERE FIC_ID = 5"));
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FICHA_VIA")), 0);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FICHA_REIMPRESSAO")), 0);
@@ -173,7 +191,9 @@ protected:
   }
   bool HasConstraint(const QString& pName)
   {
-    return Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"), {pName}) == 1;
+    return Count(
+               QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"),
+               {pName}) == 1;
   }
 };
 } // namespace
@@ -196,41 +216,46 @@ TEST_P(HalfDoneStepTest, UpgradeCreatesWhatTheStepLacks)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Steps, HalfDoneStepTest,
-  ::testing::Values(
-    THalfDoneStep{"CaixaWithoutKey",
-                  {QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT PK_CAIXA")},
-                  QStringLiteral("Tabela CAIXA completada: PK_CAIXA"),
-                  {QStringLiteral("PK_CAIXA"), QStringLiteral("FK_CAX_EVE_ID"), QStringLiteral("FK_CAX_POV_ID")},
-                  QStringLiteral("SEQ_CAX_ID")},
-    THalfDoneStep{"CaixaWithoutReferencesAndSequence",
-                  {QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT FK_CAX_EVE_ID"),
-                   QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT FK_CAX_POV_ID"),
-                   QStringLiteral("DROP SEQUENCE SEQ_CAX_ID")},
-                  QStringLiteral("Tabela CAIXA completada: FK_CAX_EVE_ID, FK_CAX_POV_ID, SEQ_CAX_ID"),
-                  {QStringLiteral("PK_CAIXA"), QStringLiteral("FK_CAX_EVE_ID"), QStringLiteral("FK_CAX_POV_ID")},
-                  QStringLiteral("SEQ_CAX_ID")},
-    THalfDoneStep{"IngressoReimpressaoTableOnly",
-                  {QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT FK_IRE_ING"),
-                   QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT FK_IRE_POV"),
-                   QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT PK_INGRESSO_REIMPRESSAO"),
-                   QStringLiteral("DROP SEQUENCE SEQ_IRE_ID")},
-                  QStringLiteral("Tabela INGRESSO_REIMPRESSAO completada: PK_INGRESSO_REIMPRESSAO, FK_IRE_ING, "
-                                 "FK_IRE_POV, SEQ_IRE_ID"),
-                  {QStringLiteral("PK_INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"), QStringLiteral("FK_IRE_POV")},
-                  QStringLiteral("SEQ_IRE_ID")},
-    THalfDoneStep{"FichaReimpressaoWithoutOneReference",
-                  {QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO DROP CONSTRAINT FK_FRE_FIC")},
-                  QStringLiteral("Tabela FICHA_REIMPRESSAO completada: FK_FRE_FIC"),
-                  {QStringLiteral("PK_FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"), QStringLiteral("FK_FRE_FIC")},
-                  QStringLiteral("SEQ_FRE_ID")},
-    THalfDoneStep{"FichaViaWithoutKeyAndReference",
-                  {QStringLiteral("ALTER TABLE FICHA_VIA DROP CONSTRAINT FK_FIV_FIC_ID"),
-                   QStringLiteral("ALTER TABLE FICHA_VIA DROP CONSTRAINT PK_FICHA_VIA")},
-                  QStringLiteral("Tabela FICHA_VIA completada: PK_FICHA_VIA, FK_FIV_FIC_ID"),
-                  {QStringLiteral("PK_FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID")},
-                  QStringLiteral("SEQ_FIV_ID")}),
-  [](const ::testing::TestParamInfo<THalfDoneStep>& pInfo) { return std::string(pInfo.param.Name); });
+    Steps, HalfDoneStepTest,
+    ::testing::Values(
+        THalfDoneStep{
+            "CaixaWithoutKey",
+            {QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT PK_CAIXA")},
+            QStringLiteral("Tabela CAIXA completada: PK_CAIXA"),
+            {QStringLiteral("PK_CAIXA"), QStringLiteral("FK_CAX_EVE_ID"), QStringLiteral("FK_CAX_POV_ID")},
+            QStringLiteral("SEQ_CAX_ID")},
+        THalfDoneStep{
+            "CaixaWithoutReferencesAndSequence",
+            {QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT FK_CAX_EVE_ID"),
+             QStringLiteral("ALTER TABLE CAIXA DROP CONSTRAINT FK_CAX_POV_ID"),
+             QStringLiteral("DROP SEQUENCE SEQ_CAX_ID")},
+            QStringLiteral("Tabela CAIXA completada: FK_CAX_EVE_ID, FK_CAX_POV_ID, SEQ_CAX_ID"),
+            {QStringLiteral("PK_CAIXA"), QStringLiteral("FK_CAX_EVE_ID"), QStringLiteral("FK_CAX_POV_ID")},
+            QStringLiteral("SEQ_CAX_ID")},
+        THalfDoneStep{
+            "IngressoReimpressaoTableOnly",
+            {QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT FK_IRE_ING"),
+             QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT FK_IRE_POV"),
+             QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO DROP CONSTRAINT PK_INGRESSO_REIMPRESSAO"),
+             QStringLiteral("DROP SEQUENCE SEQ_IRE_ID")},
+            QStringLiteral("Tabela INGRESSO_REIMPRESSAO completada: PK_INGRESSO_REIMPRESSAO, FK_IRE_ING, "
+                           "FK_IRE_POV, SEQ_IRE_ID"),
+            {QStringLiteral("PK_INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
+             QStringLiteral("FK_IRE_POV")},
+            QStringLiteral("SEQ_IRE_ID")},
+        THalfDoneStep{"FichaReimpressaoWithoutOneReference",
+                      {QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO DROP CONSTRAINT FK_FRE_FIC")},
+                      QStringLiteral("Tabela FICHA_REIMPRESSAO completada: FK_FRE_FIC"),
+                      {QStringLiteral("PK_FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
+                       QStringLiteral("FK_FRE_FIC")},
+                      QStringLiteral("SEQ_FRE_ID")},
+        THalfDoneStep{"FichaViaWithoutKeyAndReference",
+                      {QStringLiteral("ALTER TABLE FICHA_VIA DROP CONSTRAINT FK_FIV_FIC_ID"),
+                       QStringLiteral("ALTER TABLE FICHA_VIA DROP CONSTRAINT PK_FICHA_VIA")},
+                      QStringLiteral("Tabela FICHA_VIA completada: PK_FICHA_VIA, FK_FIV_FIC_ID"),
+                      {QStringLiteral("PK_FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID")},
+                      QStringLiteral("SEQ_FIV_ID")}),
+    [](const ::testing::TestParamInfo<THalfDoneStep>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST_F(SchemaTest, HalfDoneCaixaTakesTerminalInsertsAgain)
 {

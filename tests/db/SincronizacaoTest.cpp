@@ -1,7 +1,7 @@
 // The synchronisation's state in the database: the lock two synchronisations
 // of one database meet at, and what is still offline per open event.
-#include "DbTest.h"
 #include "DbRows.h"
+#include "DbTest.h"
 
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
@@ -40,7 +40,8 @@ TEST_F(SincronizacaoTest, SecondLockWaitsThenReportsTheRunningSynchronisation)
   }
   catch (const ESincronizacaoEmAndamento& lError)
   {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Já existe uma sincronização em andamento para este banco de dados."));
+    EXPECT_EQ(lError.Message(),
+              QStringLiteral("Já existe uma sincronização em andamento para este banco de dados."));
   }
   EXPECT_GE(lTimer.elapsed(), 900) << "it waits for the holder before giving up";
 
@@ -62,8 +63,11 @@ TEST_F(SincronizacaoTest, LockReleasedMeanwhileIsTakenWithinTheWait)
 TEST_F(SincronizacaoTest, LockDoesNotBlockTheDataItGuards)
 {
   TSynchronizationLock lLock(1s);
-  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadVendas, 3, QDateTime::currentDateTime());
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SIN_QUANTIDADE FROM SINCRONIZACAO WHERE SIN_EVE_ID = 10")).toInt(), 3);
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadVendas, 3,
+                      QDateTime::currentDateTime());
+  EXPECT_EQ(
+      Db().Scalar(QStringLiteral("SELECT SIN_QUANTIDADE FROM SINCRONIZACAO WHERE SIN_EVE_ID = 10")).toInt(),
+      3);
 }
 
 TEST_F(SincronizacaoTest, PendenciasCountTheOfflineRowsOfEachOpenEvent)
@@ -84,9 +88,12 @@ TEST_F(SincronizacaoTest, PendenciasCountTheOfflineRowsOfEachOpenEvent)
   DbRows::CaixaEquipamento(Db(), 2, 7, 20, true, 1);
   DbRows::FichaVenda(Db(), 1, 1000, 7, 1);
   DbRows::FichaVenda(Db(), 2, 1000, 7, 1, 1);
-  Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
-  Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
-  Db().Execute(QStringLiteral("INSERT INTO INGRESSO_REIMPRESSAO VALUES (1, 100, 1, 0, '2026-05-01 09:00:00')"));
+  Db().Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  Db().Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  Db().Execute(
+      QStringLiteral("INSERT INTO INGRESSO_REIMPRESSAO VALUES (1, 100, 1, 0, '2026-05-01 09:00:00')"));
   Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (1, 1000, 7, 0, '2026-05-01 09:00:00')"));
   Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (2, 1000, 7, 1, '2026-05-01 09:00:00')"));
 
@@ -103,7 +110,7 @@ TEST_F(SincronizacaoTest, PendenciasCountTheOfflineRowsOfEachOpenEvent)
   for (TSincronizacaoTipo lTipo : CUploadTipos)
     EXPECT_EQ(CountOffline(ServerConnection(), 10, lTipo),
               lEventos[1].Offline[std::size_t(std::find(CUploadTipos.begin(), CUploadTipos.end(), lTipo) -
-                                                  CUploadTipos.begin())]);
+                                              CUploadTipos.begin())]);
 }
 
 TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
@@ -113,10 +120,8 @@ TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
   const QDateTime lTarde(QDate(2026, 5, 1), QTime(11, 30, 15));
   RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stDownloadVendas, 12, lTarde);
   for (TSincronizacaoTipo lTipo : CUploadTipos)
-  {
     if (lTipo != TSincronizacaoTipo::stUploadReimpressoes)
       RecordSincronizacao(ServerConnection(), 10, lTipo, 1, lTarde);
-  }
   TEventoPendencias lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
   EXPECT_EQ(lEvento.UltimoDownload, lTarde);
   EXPECT_FALSE(lEvento.UltimoUpload.isValid()) << "the reprints never reached the web system";
@@ -129,7 +134,8 @@ TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
   lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
   EXPECT_EQ(lEvento.UltimoUpload, lTarde);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SIN_QUANTIDADE FROM SINCRONIZACAO WHERE SIN_EVE_ID = 10 "
-                                       "AND SIN_TIPO = 'UploadReimpressoes'")).toInt(),
+                                       "AND SIN_TIPO = 'UploadReimpressoes'"))
+                .toInt(),
             4)
       << "one row per event and kind, overwritten";
 }

@@ -1,5 +1,5 @@
-#include "DbTest.h"
 #include "DbRows.h"
+#include "DbTest.h"
 
 #include "db/ServerCategoriaDAO.h"
 #include "db/ServerDatabase.h"
@@ -36,7 +36,8 @@ TEST_F(TextTest, AccentedTextIsStoredAsSingleByteWindows1252)
   EXPECT_EQ(RoundTrip(QStringLiteral("São João, Pará")), QStringLiteral("São João, Pará"));
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT OCTET_LENGTH(CAT_DESCRICAO) FROM CATEGORIA")).toInt(), 14);
   const QByteArray lExpected("S\xe3o Jo\xe3o, Par\xe1");
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CAST(CAT_DESCRICAO AS BLOB SUB_TYPE 0) FROM CATEGORIA")).toByteArray(),
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT CAST(CAT_DESCRICAO AS BLOB SUB_TYPE 0) FROM CATEGORIA"))
+                .toByteArray(),
             lExpected);
 }
 
@@ -48,33 +49,35 @@ TEST_F(TextTest, CharacterOutsideWindows1252IsStoredAsQuestionMark)
 TEST_F(TextTest, RowWrittenByIsqlInWindows1252ReadsBack)
 {
   const QString lScript = Db().Folder().WriteFile(
-    QStringLiteral("insert.sql"),
-    QByteArray("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_CIDADE, EVE_UF, EVE_SITUACAO, EVE_EXCLUIDO) "
-               "VALUES (9, 'S\xe3o Jo\xe3o, Par\xe1', 'Bel\xe9m', 'PA', 'Aberto', 0);\nCOMMIT;\n"));
+      QStringLiteral("insert.sql"),
+      QByteArray("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_CIDADE, EVE_UF, EVE_SITUACAO, EVE_EXCLUIDO) "
+                 "VALUES (9, 'S\xe3o Jo\xe3o, Par\xe1', 'Bel\xe9m', 'PA', 'Aberto', 0);\nCOMMIT;\n"));
   Db().CloseSideConnection();
   QProcess lIsql;
-  QStringList lArguments{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"), QStringLiteral("-user"),
-                         QStringLiteral("SYSDBA")};
+  QStringList lArguments{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"),
+                         QStringLiteral("-user"), QStringLiteral("SYSDBA")};
   if (!TTempDatabase::Password().isEmpty())
     lArguments << QStringLiteral("-password") << TTempDatabase::Password();
   lArguments << Db().DatabasePath() << QStringLiteral("-i") << lScript;
   lIsql.start(QStringLiteral("isql-fb"), lArguments);
   ASSERT_TRUE(lIsql.waitForFinished(60000));
-  ASSERT_EQ(lIsql.exitCode(), 0) << lIsql.readAllStandardError().constData() << lIsql.readAllStandardOutput().constData();
+  ASSERT_EQ(lIsql.exitCode(), 0) << lIsql.readAllStandardError().constData()
+                                 << lIsql.readAllStandardOutput().constData();
 
   TServerEventoDAO lDao;
   lDao.FilterById(QStringLiteral("Evento"), 9);
-  EXPECT_EQ(lDao.Evento().FieldByName(QStringLiteral("EVE_NOME")).AsString(), QStringLiteral("São João, Pará"));
+  EXPECT_EQ(lDao.Evento().FieldByName(QStringLiteral("EVE_NOME")).AsString(),
+            QStringLiteral("São João, Pará"));
   EXPECT_EQ(lDao.Evento().FieldByName(QStringLiteral("EVE_UF")).AsString(), QStringLiteral("PA"));
   // A free statement's text columns are converted as well.
   TIteratorDataSetPtr lEventos = lDao.FindAllEventos();
   ASSERT_TRUE(lEventos->HasNext());
   EXPECT_EQ(lEventos->FieldByName(QStringLiteral("EVE_CIDADE")).AsString(), QStringLiteral("Belém"));
   EXPECT_EQ(ServerConnection()
-              .Statement()
-              .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_CIDADE = :CIDADE"))
-              .Bind(QStringLiteral("CIDADE"), QStringLiteral("Belém"))
-              .AsString(),
+                .Statement()
+                .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_CIDADE = :CIDADE"))
+                .Bind(QStringLiteral("CIDADE"), QStringLiteral("Belém"))
+                .AsString(),
             QStringLiteral("São João, Pará"));
 }
 
@@ -90,7 +93,8 @@ TEST_F(TextTest, LongTextInABlobKeepsItsCharacters)
     lDao.Evento().FieldByName(QStringLiteral("EVE_DESCRICAO")).SetAsString(lDescricao);
     lDao.Evento().Post();
   }
-  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT OCTET_LENGTH(EVE_DESCRICAO) FROM EVENTO")).toInt(), lDescricao.size());
+  EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT OCTET_LENGTH(EVE_DESCRICAO) FROM EVENTO")).toInt(),
+            lDescricao.size());
   TServerEventoDAO lDao;
   lDao.FilterById(QStringLiteral("Evento"), 3);
   EXPECT_EQ(lDao.Evento().FieldByName(QStringLiteral("EVE_DESCRICAO")).AsString(), lDescricao);
@@ -113,6 +117,7 @@ TEST_F(TextTest, TextFromOutsideIsBoundNeverSpliced)
   lDao.FilterEquipamentoByApiKey(lKey.left(32));
   ASSERT_EQ(lDao.Equipamento().RecordCount(), 1);
   EXPECT_EQ(lDao.Equipamento().FieldByName(QStringLiteral("EQP_ID")).AsInteger(), 2);
-  EXPECT_EQ(lDao.Equipamento().FieldByName(QStringLiteral("EQP_CAIXA_SITUACAO")).AsString(), QStringLiteral("Disponível"));
+  EXPECT_EQ(lDao.Equipamento().FieldByName(QStringLiteral("EQP_CAIXA_SITUACAO")).AsString(),
+            QStringLiteral("Disponível"));
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM EQUIPAMENTO")).toInt(), 2);
 }

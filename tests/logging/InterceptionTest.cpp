@@ -1,6 +1,6 @@
+#include "logging/Interception.h"
 #include "common/Exception.h"
 #include "logging/Logger.h"
-#include "logging/Interception.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ public:
 
   void Fail()
   {
-    LoggedCall(this, "Fail", {}, [] { throw Exception(QStringLiteral("Nenhuma informação foi localizada!")); });
+    LoggedCall(this, "Fail", {},
+               [] { throw Exception(QStringLiteral("Nenhuma informação foi localizada!")); });
   }
 
   void TakeOut() { Unweave(); }
@@ -51,8 +52,9 @@ protected:
   QStringList Messages() const
   {
     QStringList lMessages;
-    for (const QString& lLine : QString::fromUtf8(FFolder.ReadFile("Logs/Logs.txt")).split(u'\n', Qt::SkipEmptyParts))
-      lMessages.append(lLine.section(QStringLiteral("[") , 1).chopped(1));
+    for (const QString& lLine :
+         QString::fromUtf8(FFolder.ReadFile("Logs/Logs.txt")).split(u'\n', Qt::SkipEmptyParts))
+      lMessages.append(lLine.section(QStringLiteral("["), 1).chopped(1));
     return lMessages;
   }
 
@@ -67,10 +69,10 @@ TEST_F(LoggingAspectTest, WritesEntryAndExitLines)
   const QStringList lMessages = Messages();
   ASSERT_EQ(lMessages.size(), 2);
   EXPECT_TRUE(lMessages[0].startsWith("info]"));
-  EXPECT_TRUE(lMessages[0].endsWith(
-      QStringLiteral("Message: Entrou > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):57]")));
-  EXPECT_TRUE(lMessages[1].endsWith(QStringLiteral(
-      "Message: Saiu > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):57] > Result: (empty)")));
+  EXPECT_TRUE(lMessages[0].endsWith(QStringLiteral(
+      "Message: Entrou > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):57]")));
+  EXPECT_TRUE(lMessages[1].endsWith(QStringLiteral("Message: Saiu > Classe: TServerFichaBC > Método: Upload "
+                                                   "> Params: [pEventoId(Int64):57] > Result: (empty)")));
 }
 
 TEST_F(LoggingAspectTest, MasksSecretsAndWritesTheResult)
@@ -78,7 +80,8 @@ TEST_F(LoggingAspectTest, MasksSecretsAndWritesTheResult)
   TServerFichaBC lBC;
   EXPECT_EQ(lBC.Count("A1B2C3D4E5F6", 7), 42);
   const QString lLog = Messages().join(u'\n');
-  EXPECT_TRUE(lLog.contains(QStringLiteral("Params: [pApiKey(string):A1B2**** | pEventoId(Int64):7] > Result: 42")));
+  EXPECT_TRUE(
+      lLog.contains(QStringLiteral("Params: [pApiKey(string):A1B2**** | pEventoId(Int64):7] > Result: 42")));
   EXPECT_FALSE(lLog.contains("C3D4"));
 }
 
@@ -88,11 +91,12 @@ TEST_F(LoggingAspectTest, AFailureWritesEntryAndExceptionLinesAndTravelsOn)
   EXPECT_THROW(lBC.Fail(), Exception);
   const QStringList lMessages = Messages();
   ASSERT_EQ(lMessages.size(), 2);
-  EXPECT_TRUE(lMessages[0].endsWith(QStringLiteral("Entrou > Classe: TServerFichaBC > Método: Fail > Params: ")));
+  EXPECT_TRUE(
+      lMessages[0].endsWith(QStringLiteral("Entrou > Classe: TServerFichaBC > Método: Fail > Params: ")));
   EXPECT_TRUE(lMessages[1].startsWith("error]"));
-  EXPECT_TRUE(lMessages[1].endsWith(
-      QStringLiteral("Message: Exceção > Classe: TServerFichaBC > Método: Fail > Params:  > Result: (empty) > "
-                     "Exception: Nenhuma informação foi localizada!")));
+  EXPECT_TRUE(lMessages[1].endsWith(QStringLiteral(
+      "Message: Exceção > Classe: TServerFichaBC > Método: Fail > Params:  > Result: (empty) > "
+      "Exception: Nenhuma informação foi localizada!")));
 }
 
 TEST_F(LoggingAspectTest, ObjectsOutOfInterceptionWriteNothing)

@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
   TLogFile lLog(lSettings);
   const int lCount = lArgs[5].toInt();
   for (int lLine = 0; lLine < lCount; ++lLine)
-    lLog.Write(QStringLiteral("%1 %2 linha do processo\r\n").arg(lArgs[4]).arg(lLine, 6, 10, QLatin1Char('0')));
+    lLog.Write(
+        QStringLiteral("%1 %2 linha do processo\r\n").arg(lArgs[4]).arg(lLine, 6, 10, QLatin1Char('0')));
   return 0;
 }

@@ -1,5 +1,5 @@
-#include "common/Clock.h"
 #include "logging/Logger.h"
+#include "common/Clock.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -60,8 +60,8 @@ TEST_F(LoggerTest, WritesLinesInTheLogFormat)
   ConfigureLogger();
   Logger().Error("TServerPrincipalView.ActSincronizarDadosExecute: Nenhum ponto de venda!");
   Logger().Info(QStringLiteral(" Entrou > Classe: X > Método: Y > Params: "));
-  static const QRegularExpression lLine(
-      QStringLiteral("^2024-05-31 14:07:09,123 \\[(error|info)\\] Log4D \\(\\d+\\) - Log \\| Message:(.*)\r$"));
+  static const QRegularExpression lLine(QStringLiteral(
+      "^2024-05-31 14:07:09,123 \\[(error|info)\\] Log4D \\(\\d+\\) - Log \\| Message:(.*)\r$"));
   const QStringList lLines = QString::fromUtf8(Log()).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lLines.size(), 2);
   const auto lFirst = lLine.match(lLines[0]);

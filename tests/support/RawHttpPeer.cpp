@@ -31,12 +31,8 @@ int BindLoopback(int& pPort)
 qsizetype ContentLength(const QByteArray& pHeaders)
 {
   for (const QByteArray& lLine : pHeaders.split('\n'))
-  {
     if (lLine.toLower().startsWith("content-length:"))
-    {
       return lLine.mid(15).trimmed().toLongLong();
-    }
-  }
   return 0;
 }
 } // namespace
@@ -57,9 +53,7 @@ TRawHttpPeer::~TRawHttpPeer()
 QByteArray TRawHttpPeer::Request()
 {
   if (FThread.joinable())
-  {
     FThread.join();
-  }
   return FRequest;
 }
 
@@ -67,37 +61,25 @@ void TRawHttpPeer::Serve()
 {
   pollfd lPoll{FSocket, POLLIN, 0};
   if (::poll(&lPoll, 1, 10000) <= 0)
-  {
     return;
-  }
   const int lClient = ::accept(FSocket, nullptr, nullptr);
   if (lClient < 0)
-  {
     return;
-  }
   char lBuffer[4096];
   qsizetype lHeaderEnd = -1;
   while (true)
   {
     pollfd lRead{lClient, POLLIN, 0};
     if (::poll(&lRead, 1, 10000) <= 0)
-    {
       break;
-    }
     const ssize_t lCount = ::recv(lClient, lBuffer, sizeof lBuffer, 0);
     if (lCount <= 0)
-    {
       break;
-    }
     FRequest.append(lBuffer, lCount);
     if (lHeaderEnd < 0)
-    {
       lHeaderEnd = FRequest.indexOf("\r\n\r\n");
-    }
     if (lHeaderEnd >= 0 && FRequest.size() >= lHeaderEnd + 4 + ContentLength(FRequest.left(lHeaderEnd)))
-    {
       break;
-    }
   }
   ::send(lClient, FAnswer.constData(), static_cast<size_t>(FAnswer.size()), MSG_NOSIGNAL);
   ::shutdown(lClient, SHUT_RDWR);

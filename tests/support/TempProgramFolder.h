@@ -12,7 +12,7 @@ public:
   TTempProgramFolder();
   ~TTempProgramFolder();
 
-  QString Path() const;                     // ends with '/'
+  QString Path() const; // ends with '/'
   QString FilePath(const QString& pName) const;
   // Writes a file in the program folder, creating its folders; returns its path.
   QString WriteFile(const QString& pName, const QByteArray& pContent) const;

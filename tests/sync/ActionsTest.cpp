@@ -5,8 +5,8 @@
 
 #include "common/MessageContext.h"
 #include "config/WebConfig.h"
-#include "logging/Logger.h"
 #include "logging/Interception.h"
+#include "logging/Logger.h"
 #include "support/RecordingAppender.h"
 #include "sync/SynchronizeActions.h"
 
@@ -50,7 +50,8 @@ protected:
 TEST_F(TActionsTest, UploadStopsAtTheFirstFailingStep)
 {
   SeedCatalogue();
-  Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, 0)");
+  Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, "
+       "0)");
   Exec("INSERT INTO CAIXA VALUES (1, 1, 10, '2024-01-05 09:03:07', 1, 100, 'Sangria', 0)");
   Exec("INSERT INTO FICHA_VENDA VALUES (1, 1000, 8.5, '2024-01-05 09:03:07', 'F1', 0, 1, 7, 1)");
   Exec("INSERT INTO EQUIPAMENTO_CAIXA VALUES (1, 7, 10, '2024-01-05 08:00:00', NULL, 0)");
@@ -68,8 +69,9 @@ TEST_F(TActionsTest, UploadStopsAtTheFirstFailingStep)
   for (const TWebSimRequest& lRequest : Web().Requests())
     lPaths.append(lRequest.Path);
   EXPECT_EQ(lPaths, (QStringList{"/rest/venda/add", "/rest/caixa/add"}));
-  EXPECT_EQ(FAppender->Texts(),
-            QStringList{"Não foi possível fazer o upload: Erro interno do servidor web! Erro: caixa recusado"});
+  EXPECT_EQ(
+      FAppender->Texts(),
+      QStringList{"Não foi possível fazer o upload: Erro interno do servidor web! Erro: caixa recusado"});
   EXPECT_EQ(FAppender->Entries().value(0).Severity, TSeverity::svError);
   EXPECT_TRUE(Log().contains(
       "TServerSynchronizeView.BtnUploadClick: Erro interno do servidor web! Erro: caixa recusado"));
@@ -96,8 +98,9 @@ TEST_F(TActionsTest, InitialSynchronisationSkipsTheEventsWhenThePointsOfSaleFail
 
   EXPECT_EQ(ExecuteSynchronizeAction(InitialSynchronizeAction(), FShell), TSynchronizeResult::srFailed);
   EXPECT_TRUE(RequestsTo(QStringLiteral("/rest/eventos/servidor/SERVERKEY0001")).isEmpty());
-  EXPECT_EQ(FAppender->Texts(), QStringList{"Não foi possível sincronizar os dados: Nenhum ponto de venda foi "
-                                            "localizado para sincronizar!"});
+  EXPECT_EQ(FAppender->Texts(),
+            QStringList{"Não foi possível sincronizar os dados: Nenhum ponto de venda foi "
+                        "localizado para sincronizar!"});
   EXPECT_TRUE(Log().contains("TServerPrincipalView.ActSincronizarDadosExecute: Nenhum ponto de venda foi "
                              "localizado para sincronizar!"));
 }
@@ -133,15 +136,28 @@ TEST_P(TConnectivityTest, ChecksComeFirstAndAgainInsideTheGuardedSteps)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, TConnectivityTest,
-    testing::Values(
-        TConnectivityCase{"NoInternet", {false}, {}, TSynchronizeResult::srOffline,
-                          "ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"},
-        TConnectivityCase{"WebSystemDown", {true}, {false}, TSynchronizeResult::srOffline,
-                          "ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"},
-        TConnectivityCase{"InternetLostBeforeTheSteps", {true, false}, {true}, TSynchronizeResult::srFailed,
-                          "Não foi possível fazer o upload: Sem conexão de internet ou servidor web offline!"},
-        TConnectivityCase{"WebSystemLostBeforeTheSteps", {true, true}, {true, false}, TSynchronizeResult::srFailed,
-                          "Não foi possível fazer o upload: Sem conexão de internet ou servidor web offline!"}),
+    testing::Values(TConnectivityCase{"NoInternet",
+                                      {false},
+                                      {},
+                                      TSynchronizeResult::srOffline,
+                                      "ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"},
+                    TConnectivityCase{"WebSystemDown",
+                                      {true},
+                                      {false},
+                                      TSynchronizeResult::srOffline,
+                                      "ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"},
+                    TConnectivityCase{
+                        "InternetLostBeforeTheSteps",
+                        {true, false},
+                        {true},
+                        TSynchronizeResult::srFailed,
+                        "Não foi possível fazer o upload: Sem conexão de internet ou servidor web offline!"},
+                    TConnectivityCase{
+                        "WebSystemLostBeforeTheSteps",
+                        {true, true},
+                        {true, false},
+                        TSynchronizeResult::srFailed,
+                        "Não foi possível fazer o upload: Sem conexão de internet ou servidor web offline!"}),
     [](const testing::TestParamInfo<TConnectivityCase>& pInfo) { return pInfo.param.Name; });
 
 // Settings that cannot name a web system are reported as what they are, not
@@ -180,16 +196,15 @@ TEST_P(TWebSettingsTest, ABadSettingIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, TWebSettingsTest,
-    testing::Values(
-        TSettingsCase{"MissingFile", {}, "O arquivo %1 não foi encontrado!"},
-        TSettingsCase{"PortNotANumber", "Web.Host=http://127.0.0.1\r\nWeb.Port=oitenta\r\n",
-                      "Web.Port em %1 não é uma porta (1 a 65535): \"oitenta\"!"},
-        TSettingsCase{"PortOutOfRange", "Web.Host=http://127.0.0.1\r\nWeb.Port=70000\r\n",
-                      "Web.Port em %1 não é uma porta (1 a 65535): \"70000\"!"},
-        TSettingsCase{"HostWithBlanks", "Web.Host=vadu exemplo.com\r\nWeb.Port=80\r\n",
-                      "Web.Host em %1 contém espaços: \"vadu exemplo.com\"!"},
-        TSettingsCase{"SchemeNotHttp", "Web.Host=ftp://vadu.example\r\nWeb.Port=21\r\n",
-                      "Web.Host em %1 usa o esquema \"ftp\"; use http ou https!"}),
+    testing::Values(TSettingsCase{"MissingFile", {}, "O arquivo %1 não foi encontrado!"},
+                    TSettingsCase{"PortNotANumber", "Web.Host=http://127.0.0.1\r\nWeb.Port=oitenta\r\n",
+                                  "Web.Port em %1 não é uma porta (1 a 65535): \"oitenta\"!"},
+                    TSettingsCase{"PortOutOfRange", "Web.Host=http://127.0.0.1\r\nWeb.Port=70000\r\n",
+                                  "Web.Port em %1 não é uma porta (1 a 65535): \"70000\"!"},
+                    TSettingsCase{"HostWithBlanks", "Web.Host=vadu exemplo.com\r\nWeb.Port=80\r\n",
+                                  "Web.Host em %1 contém espaços: \"vadu exemplo.com\"!"},
+                    TSettingsCase{"SchemeNotHttp", "Web.Host=ftp://vadu.example\r\nWeb.Port=21\r\n",
+                                  "Web.Host em %1 usa o esquema \"ftp\"; use http ou https!"}),
     [](const testing::TestParamInfo<TSettingsCase>& pInfo) { return pInfo.param.Name; });
 
 // The aspect's lines around the marked operations: the server key masked, the
@@ -212,16 +227,22 @@ TEST_F(TActionsTest, MarkedOperationsWriteTheirEntryExitAndExceptionLines)
                             "[pApiKey(string):SERV****]"))
       << lLog.toStdString();
   EXPECT_FALSE(lLog.contains(QString::fromLatin1(CServerKey))) << "the server key is never written whole";
-  EXPECT_TRUE(lLog.contains(" Exceção > Classe: TServerVendaBC > Método: Download > Params: [pEventoId(Int64):10]"
-                            " > Result: (empty) > Exception: Nenhuma informação foi localizada!"));
-  EXPECT_TRUE(lLog.contains(" Entrou > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):57]"));
+  EXPECT_TRUE(
+      lLog.contains(" Exceção > Classe: TServerVendaBC > Método: Download > Params: [pEventoId(Int64):10]"
+                    " > Result: (empty) > Exception: Nenhuma informação foi localizada!"));
+  EXPECT_TRUE(
+      lLog.contains(" Entrou > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):57]"));
   EXPECT_TRUE(lLog.contains(" Saiu > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):57]"
                             " > Result: (empty)"));
-  EXPECT_TRUE(lLog.contains(" Exceção > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):10] > "
-                            "Result: (empty) > Exception: Erro interno do servidor web! Erro: recusado"));
-  EXPECT_FALSE(lLog.contains(" Saiu > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):10]"));
-  for (const char* lClass : {"TServerVendaBC", "TServerCaixaBC", "TServerEquipamentoBC", "TServerReimpressaoBC"})
-    EXPECT_TRUE(lLog.contains(QStringLiteral(" Saiu > Classe: %1 > Método: Upload > Params: [pEventoId(Int64):57]")
-                                  .arg(QString::fromLatin1(lClass))))
+  EXPECT_TRUE(
+      lLog.contains(" Exceção > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):10] > "
+                    "Result: (empty) > Exception: Erro interno do servidor web! Erro: recusado"));
+  EXPECT_FALSE(
+      lLog.contains(" Saiu > Classe: TServerFichaBC > Método: Upload > Params: [pEventoId(Int64):10]"));
+  for (const char* lClass :
+       {"TServerVendaBC", "TServerCaixaBC", "TServerEquipamentoBC", "TServerReimpressaoBC"})
+    EXPECT_TRUE(
+        lLog.contains(QStringLiteral(" Saiu > Classe: %1 > Método: Upload > Params: [pEventoId(Int64):57]")
+                          .arg(QString::fromLatin1(lClass))))
         << lClass;
 }

@@ -22,18 +22,20 @@ const QString CEventosPath = QStringLiteral("/rest/eventos/servidor/SERVERKEY000
 
 QByteArray PontoVenda(int pId)
 {
-  return QStringLiteral("{'id':%1,'descricao':'Ponto %1','situacao':'Ativo','responsavel':'Ana','email':'a@b.c',"
-                        "'fone':'6199','cep':'70000','endereco':'Rua A','complemento':'Sala 2','endnro':'12',"
-                        "'bairro':'Centro','cidade':'Brasilia','uf':'DF','serial':'SER%1','apikey':'PDVKEY%1',"
-                        "'bilheteria':true,'promoter':false,'caixaObrigatorio':true}")
+  return QStringLiteral(
+             "{'id':%1,'descricao':'Ponto %1','situacao':'Ativo','responsavel':'Ana','email':'a@b.c',"
+             "'fone':'6199','cep':'70000','endereco':'Rua A','complemento':'Sala 2','endnro':'12',"
+             "'bairro':'Centro','cidade':'Brasilia','uf':'DF','serial':'SER%1','apikey':'PDVKEY%1',"
+             "'bilheteria':true,'promoter':false,'caixaObrigatorio':true}")
       .arg(pId)
       .toLatin1();
 }
 
 QByteArray Equipamento(int pId, bool pCortesia)
 {
-  return QStringLiteral("{'id':%1,'equipamento':{'id':%2,'nome':'POS %2','serial':'SN%2','apikey':'EQPKEY%2'},"
-                        "'descricao':'Caixa %2','cortesia':%3}")
+  return QStringLiteral(
+             "{'id':%1,'equipamento':{'id':%2,'nome':'POS %2','serial':'SN%2','apikey':'EQPKEY%2'},"
+             "'descricao':'Caixa %2','cortesia':%3}")
       .arg(pId + 100)
       .arg(pId)
       .arg(pCortesia ? QStringLiteral("true") : QStringLiteral("false"))
@@ -78,9 +80,7 @@ QByteArray Evento10(const QByteArray& pNome = "Festival de Verao", bool pTicket1
          "'hrFim':'04:00:00','local':'Estadio','cep':'70000-000','endereco':'Eixo Monumental',"
          "'bairro':'Asa Norte','complemento':'Portao 3','cidade':'Brasilia','endnro':'s/n','uf':'DF',"
          "'situacao':'Aberto','mapa':'m','senha':'s','ingressos':[" +
-         lIngressos +
-         "],'fichas':[" +
-         pFichas + "],'camarotes':[]}";
+         lIngressos + "],'fichas':[" + pFichas + "],'camarotes':[]}";
 }
 
 // Event 20: no category (id 0), no organiser object, one ticket, no chip.
@@ -120,7 +120,8 @@ protected:
 
   QVariant Excluido(const QString& pTable, const QString& pPrefix, int pId)
   {
-    return Scalar(QStringLiteral("SELECT %2_EXCLUIDO FROM %1 WHERE %2_ID = %3").arg(pTable, pPrefix).arg(pId));
+    return Scalar(
+        QStringLiteral("SELECT %2_EXCLUIDO FROM %1 WHERE %2_ID = %3").arg(pTable, pPrefix).arg(pId));
   }
 };
 
@@ -135,44 +136,47 @@ TEST_F(TCatalogueTest, FirstDownloadFillsAnEmptyBaseDatabase)
 
   EXPECT_EQ(Rows("SELECT SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY FROM SERVIDOR"),
             Expect({{3, "Servidor do festival", "SN-3", "SERVERKEY0001"}}));
-  EXPECT_EQ(Rows("SELECT EQP_ID, EQP_NOME, EQP_DESCRICAO, EQP_CORTESIA, EQP_SERIAL, EQP_APIKEY, EQP_EXCLUIDO, "
-                 "EQP_CAIXA_SITUACAO FROM EQUIPAMENTO ORDER BY EQP_ID"),
-            Expect({{7, "POS 7", "Caixa 7", 0, "SN7", "EQPKEY7", 0, "Disponível"},
-                                 {8, "POS 8", "Caixa 8", 1, "SN8", "EQPKEY8", 0, "Disponível"}}));
+  EXPECT_EQ(
+      Rows("SELECT EQP_ID, EQP_NOME, EQP_DESCRICAO, EQP_CORTESIA, EQP_SERIAL, EQP_APIKEY, EQP_EXCLUIDO, "
+           "EQP_CAIXA_SITUACAO FROM EQUIPAMENTO ORDER BY EQP_ID"),
+      Expect({{7, "POS 7", "Caixa 7", 0, "SN7", "EQPKEY7", 0, "Disponível"},
+              {8, "POS 8", "Caixa 8", 1, "SN8", "EQPKEY8", 0, "Disponível"}}));
   EXPECT_EQ(Rows("SELECT POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_RESPONSAVEL, POV_EMAIL, POV_FONE, POV_CEP, "
                  "POV_ENDERECO, POV_COMPLEMENTO, POV_ENDNRO, POV_BAIRRO, POV_CIDADE, POV_UF, POV_SERIAL, "
                  "POV_APIKEY, POV_BILHETERIA, POV_EXCLUIDO FROM PONTO_VENDA WHERE POV_ID = 2"),
             Expect({{2, "Ponto 2", "Ativo", "Ana", "a@b.c", "6199", "70000", "Rua A", "Sala 2", "12",
-                                  "Centro", "Brasilia", "DF", "SER2", "PDVKEY2", 1, 0}}));
+                     "Centro", "Brasilia", "DF", "SER2", "PDVKEY2", 1, 0}}));
 
-  EXPECT_EQ(Rows("SELECT EVE_ID, EVE_CAT_ID, EVE_ORG_ID, EVE_NOME, EVE_DESCRICAO, EVE_DT_INICIO, EVE_HR_INICIO, "
-                 "EVE_DT_FIM, EVE_HR_FIM, EVE_LOCAL, EVE_CEP, EVE_ENDERECO, EVE_COMPLEMENTO, EVE_BAIRRO, "
-                 "EVE_CIDADE, EVE_ENDNRO, EVE_UF, EVE_SITUACAO, EVE_EXCLUIDO FROM EVENTO WHERE EVE_ID = 10"),
-            Expect({{10, 5, 6, "Festival de Verao", "Tres dias", QDate(2024, 2, 1), QTime(18, 0),
-                                  QDate(2024, 2, 3), QTime(4, 0), "Estadio", "70000-000", "Eixo Monumental",
-                                  "Portao 3", "Asa Norte", "Brasilia", "s/n", "DF", "Aberto", 0}}));
+  EXPECT_EQ(
+      Rows("SELECT EVE_ID, EVE_CAT_ID, EVE_ORG_ID, EVE_NOME, EVE_DESCRICAO, EVE_DT_INICIO, EVE_HR_INICIO, "
+           "EVE_DT_FIM, EVE_HR_FIM, EVE_LOCAL, EVE_CEP, EVE_ENDERECO, EVE_COMPLEMENTO, EVE_BAIRRO, "
+           "EVE_CIDADE, EVE_ENDNRO, EVE_UF, EVE_SITUACAO, EVE_EXCLUIDO FROM EVENTO WHERE EVE_ID = 10"),
+      Expect({{10, 5, 6, "Festival de Verao", "Tres dias", QDate(2024, 2, 1), QTime(18, 0), QDate(2024, 2, 3),
+               QTime(4, 0), "Estadio", "70000-000", "Eixo Monumental", "Portao 3", "Asa Norte", "Brasilia",
+               "s/n", "DF", "Aberto", 0}}));
   EXPECT_EQ(Rows("SELECT CAT_ID, CAT_DESCRICAO FROM CATEGORIA"), Expect({{5, "Shows"}}));
   EXPECT_EQ(Rows("SELECT ORG_ID, ORG_NOME, ORG_CPFCNPJ, ORG_RESPONSAVEL, ORG_EMAIL, ORG_FONE, ORG_CABECALHO, "
                  "ORG_LOGO_CABECALHO FROM ORGANIZADOR"),
             Expect({{6, "Produtora X", "12.345.678/0001-90", "Bruno", "x@y.z", "6133", "PRODUTORA X",
-                                  QByteArray::fromHex("89504e470d0a1a0a")}}));
+                     QByteArray::fromHex("89504e470d0a1a0a")}}));
 
   // Money goes in exactly to the cent: 0.1 + 0.2 as a double stores 0.30.
-  EXPECT_EQ(Rows("SELECT ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_TIPO, CAST(ING_VLR_NORMAL * 100 AS INTEGER), "
-                 "CAST(ING_VLR_MEIA * 100 AS INTEGER), ING_SITUACAO, ING_BILHETERIA, ING_PASSAPORTE, ING_QTDE, "
-                 "ING_EXCLUIDO, ING_VIAS, ING_HR_INICIO, ING_DT_INICIO, ING_DT_FIM, ING_HR_FIM FROM INGRESSO "
-                 "ORDER BY ING_ID"),
-            Expect({
-                {100, 10, "Pista", "Inteira", 30, 1550, "Ativo", 1, 0, 500, 0, 1, QTime(8, 0), QDate(2024, 2, 1),
-                 QDate(2024, 2, 10), QTime(23, 59, 59)},
-                {101, 10, "Camarote", "VIP", 12000, 6000, "Ativo", 0, 1, 50, 0, 3, QVariant(), QVariant(),
-                 QVariant(), QVariant()},
-                {200, 20, "Entrada", "Inteira", 1000, 500, "Ativo", 1, 0, 10, 0, 1, QVariant(), QVariant(),
-                 QVariant(), QVariant()}}));
+  EXPECT_EQ(
+      Rows("SELECT ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_TIPO, CAST(ING_VLR_NORMAL * 100 AS INTEGER), "
+           "CAST(ING_VLR_MEIA * 100 AS INTEGER), ING_SITUACAO, ING_BILHETERIA, ING_PASSAPORTE, ING_QTDE, "
+           "ING_EXCLUIDO, ING_VIAS, ING_HR_INICIO, ING_DT_INICIO, ING_DT_FIM, ING_HR_FIM FROM INGRESSO "
+           "ORDER BY ING_ID"),
+      Expect({{100, 10, "Pista", "Inteira", 30, 1550, "Ativo", 1, 0, 500, 0, 1, QTime(8, 0),
+               QDate(2024, 2, 1), QDate(2024, 2, 10), QTime(23, 59, 59)},
+              {101, 10, "Camarote", "VIP", 12000, 6000, "Ativo", 0, 1, 50, 0, 3, QVariant(), QVariant(),
+               QVariant(), QVariant()},
+              {200, 20, "Entrada", "Inteira", 1000, 500, "Ativo", 1, 0, 10, 0, 1, QVariant(), QVariant(),
+               QVariant(), QVariant()}}));
 
-  EXPECT_EQ(Rows("SELECT FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, CAST(FIC_VALOR * 100 AS INTEGER), FIC_IMG, "
-                 "FIC_EXCLUIDO FROM FICHA"),
-            Expect({{1000, 10, 1, "Cerveja", 850, QByteArray::fromHex("010203"), 0}}));
+  EXPECT_EQ(
+      Rows("SELECT FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, CAST(FIC_VALOR * 100 AS INTEGER), FIC_IMG, "
+           "FIC_EXCLUIDO FROM FICHA"),
+      Expect({{1000, 10, 1, "Cerveja", 850, QByteArray::fromHex("010203"), 0}}));
   EXPECT_EQ(Rows("SELECT FIV_ID, FIV_FIC_ID, FIV_NUMERO, FIV_DESCRICAO, CAST(FIV_VALOR * 100 AS INTEGER) "
                  "FROM FICHA_VIA ORDER BY FIV_ID"),
             Expect({{11, 1000, 1, "Via A", 850}, {12, 1000, 2, "Via B", 850}, {13, 1000, 3, "Via C", 850}}));
@@ -232,9 +236,10 @@ TEST_F(TCatalogueTest, SecondDownloadUpdatesRowsInPlace)
   lEvento10.replace("'impCabecalho':'PRODUTORA X'", "'impCabecalho':null");
   lEvento10.replace("'impLogomarca':'iVBORw0KGgo='", "'impLogomarca':''");
   lEvento10.replace("'dtFim':'03/02/2024'", "'dtFim':''");
-  lEvento10.replace("{'id':11,'numero':1,'descricao':'Via A','valor':8.5},{'id':12,'numero':2,'descricao':'Via B',"
-                    "'valor':8.5},",
-                    "");
+  lEvento10.replace(
+      "{'id':11,'numero':1,'descricao':'Via A','valor':8.5},{'id':12,'numero':2,'descricao':'Via B',"
+      "'valor':8.5},",
+      "");
   SetCatalogue({PontoVenda(1)}, {Equipamento(7, false)}, {lEvento10});
   Synchronize();
 
@@ -257,12 +262,13 @@ TEST_F(TCatalogueTest, FailureAtTheTenthEventLeavesNothingOfTheDownload)
 
   QList<QByteArray> lEventos;
   for (int lId = 11; lId <= 19; ++lId)
-    lEventos.append(QStringLiteral("{'id':%1,'categoria':{'id':%1,'descricao':'C%1'},'nome':'E%1',"
-                                   "'situacao':'Aberto','ingressos':[{'id':%1%1,'descricao':'I','situacao':'A',"
-                                   "'vlrNormal':1,'vlrMeia':1,'vlrOutro':1,'bilheteria':true,'passaporte':false,"
-                                   "'vias':[]}]}")
-                        .arg(lId)
-                        .toLatin1());
+    lEventos.append(
+        QStringLiteral("{'id':%1,'categoria':{'id':%1,'descricao':'C%1'},'nome':'E%1',"
+                       "'situacao':'Aberto','ingressos':[{'id':%1%1,'descricao':'I','situacao':'A',"
+                       "'vlrNormal':1,'vlrMeia':1,'vlrOutro':1,'bilheteria':true,'passaporte':false,"
+                       "'vias':[]}]}")
+            .arg(lId)
+            .toLatin1());
   lEventos.prepend(Evento10("Renomeado"));
   lEventos.append("{'id':30,'nome':'Data errada','dtInicio':'31/02/2024','situacao':'Aberto'}");
   Web().SetJson(CEventosPath, Json(List(lEventos)));
@@ -276,8 +282,7 @@ TEST_F(TCatalogueTest, FailureAtTheTenthEventLeavesNothingOfTheDownload)
   {
     EXPECT_TRUE(lError.Message().contains(QStringLiteral("31/02/2024"))) << lError.Message().toStdString();
   }
-  EXPECT_EQ(Rows("SELECT EVE_ID, EVE_NOME, EVE_EXCLUIDO FROM EVENTO"),
-            Expect({{10, "Original", 0}}));
+  EXPECT_EQ(Rows("SELECT EVE_ID, EVE_NOME, EVE_EXCLUIDO FROM EVENTO"), Expect({{10, "Original", 0}}));
   EXPECT_EQ(Count("INGRESSO"), 2);
   EXPECT_EQ(Count("INGRESSO", "ING_EXCLUIDO = 1"), 0);
   EXPECT_EQ(Count("CATEGORIA"), 1);
@@ -362,8 +367,7 @@ TEST_F(TCatalogueTest, ServerRecordKeepsOneRowAndTheEquipmentItDoesNotList)
   Web().SetJson(CServidorPath, Json(Servidor({}, 4)));
   ServerServidorBC().Download();
   EXPECT_EQ(Rows("SELECT SER_ID, SER_APIKEY FROM SERVIDOR"), Expect({{4, "SERVERKEY0001"}}));
-  EXPECT_EQ(Rows("SELECT EQP_ID, EQP_EXCLUIDO FROM EQUIPAMENTO ORDER BY EQP_ID"),
-            Expect({{7, 0}, {8, 1}}));
+  EXPECT_EQ(Rows("SELECT EQP_ID, EQP_EXCLUIDO FROM EQUIPAMENTO ORDER BY EQP_ID"), Expect({{7, 0}, {8, 1}}));
 
   // An entry with equipment id 0 writes no row; the others are saved.
   Web().SetJson(CServidorPath, Json(Servidor({Equipamento(0, false), Equipamento(9, false)})));
@@ -377,7 +381,8 @@ TEST_F(TCatalogueTest, FailedServerDownloadIsRolledBackAndCanBeRepeated)
   SeedServidor();
   ServerServidorBC();
   Exec("CREATE EXCEPTION E_TESTE 'equipamento recusado'");
-  Exec("CREATE TRIGGER T_TESTE FOR EQUIPAMENTO BEFORE INSERT AS BEGIN IF (NEW.EQP_ID = 99) THEN EXCEPTION E_TESTE; "
+  Exec("CREATE TRIGGER T_TESTE FOR EQUIPAMENTO BEFORE INSERT AS BEGIN IF (NEW.EQP_ID = 99) THEN EXCEPTION "
+       "E_TESTE; "
        "END");
   Web().SetJson(CServidorPath, Json(Servidor({Equipamento(7, false), Equipamento(99, false)}, 9)));
 
@@ -388,7 +393,8 @@ TEST_F(TCatalogueTest, FailedServerDownloadIsRolledBackAndCanBeRepeated)
   }
   catch (const EServerServidorBCException& lError)
   {
-    EXPECT_TRUE(lError.Message().contains(QStringLiteral("equipamento recusado"))) << lError.Message().toStdString();
+    EXPECT_TRUE(lError.Message().contains(QStringLiteral("equipamento recusado")))
+        << lError.Message().toStdString();
   }
   EXPECT_EQ(Rows("SELECT SER_ID FROM SERVIDOR"), Expect({{3}}));
   EXPECT_EQ(Count("EQUIPAMENTO"), 0);

@@ -45,11 +45,12 @@ protected:
                   Json("{'id':3,'descricao':'Servidor','apikey':'SERVERKEY0001','equipamentos':[]}"));
     Web().SetJson(QStringLiteral("/rest/ponto-venda/all"),
                   Json("[{'id':1,'descricao':'Bilheteria','situacao':'Ativo','bilheteria':true}]"));
-    Web().SetJson(QStringLiteral("/rest/eventos/servidor/SERVERKEY0001"),
-                  Json("[{'id':10,'categoria':{'id':5,'descricao':'Shows'},'organizador':{'id':6,'nome':'Org'},"
-                       "'nome':'Festival','cidade':'Brasilia','uf':'DF','situacao':'Aberto','ingressos':[]},"
-                       "{'id':20,'nome':'Feira','situacao':'Aberto'},{'id':30,'nome':'Antigo',"
-                       "'situacao':'Finalizado'}]"));
+    Web().SetJson(
+        QStringLiteral("/rest/eventos/servidor/SERVERKEY0001"),
+        Json("[{'id':10,'categoria':{'id':5,'descricao':'Shows'},'organizador':{'id':6,'nome':'Org'},"
+             "'nome':'Festival','cidade':'Brasilia','uf':'DF','situacao':'Aberto','ingressos':[]},"
+             "{'id':20,'nome':'Feira','situacao':'Aberto'},{'id':30,'nome':'Antigo',"
+             "'situacao':'Finalizado'}]"));
   }
 };
 
@@ -64,7 +65,8 @@ TEST_F(TSyncCliTest, RegisterReadsTheKeyFromStandardInput)
 
   lRun = Run({"server", "register", "-"});
   EXPECT_EQ(lRun.ExitCode, 1);
-  EXPECT_TRUE(lRun.Err.contains(QStringLiteral("Nenhuma chave foi lida da entrada padrão!"))) << lRun.Err.toStdString();
+  EXPECT_TRUE(lRun.Err.contains(QStringLiteral("Nenhuma chave foi lida da entrada padrão!")))
+      << lRun.Err.toStdString();
 }
 
 TEST_F(TSyncCliTest, RegisterSynchroniseListAndUpload)
@@ -79,11 +81,15 @@ TEST_F(TSyncCliTest, RegisterSynchroniseListAndUpload)
 
   lRun = Run({"events"});
   EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
-  EXPECT_EQ(lRun.Out, QStringLiteral("20\tFeira\tAberto\t\t\t\t\n10\tFestival\tAberto\tShows\tOrg\tBrasilia\tDF\n"));
+  EXPECT_EQ(lRun.Out,
+            QStringLiteral("20\tFeira\tAberto\t\t\t\t\n10\tFestival\tAberto\tShows\tOrg\tBrasilia\tDF\n"));
 
-  Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, 0)");
-  Exec("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
-       "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, 'Pista', 1, 1, 1, 'A', 1, 1, 0)");
+  Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, "
+       "0)");
+  Exec(
+      "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
+      "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, 'Pista', 1, 1, 1, 'A', 1, 1, "
+      "0)");
   lRun = Run({"sync", "upload", "10"});
   EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
   EXPECT_EQ(lRun.Out, QStringLiteral("Upload efetuado com sucesso!\n"));
@@ -91,7 +97,8 @@ TEST_F(TSyncCliTest, RegisterSynchroniseListAndUpload)
 
   lRun = Run({"sync", "download", "10"});
   EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
-  EXPECT_EQ(lRun.Out, QStringLiteral("Download efetuado com sucesso!\n")) << "no sale on the web system is no error";
+  EXPECT_EQ(lRun.Out, QStringLiteral("Download efetuado com sucesso!\n"))
+      << "no sale on the web system is no error";
 }
 
 TEST_F(TSyncCliTest, FailuresPrintTheWindowsSentenceAndAreLogged)
@@ -104,10 +111,12 @@ TEST_F(TSyncCliTest, FailuresPrintTheWindowsSentenceAndAreLogged)
   const TCliRun lRun = Run({"sync", "upload", "10"});
   EXPECT_EQ(lRun.ExitCode, 1);
   EXPECT_TRUE(lRun.Out.isEmpty());
-  EXPECT_TRUE(lRun.Err.contains("Não foi possível fazer o upload: Erro interno do servidor web! Erro: recusado"))
+  EXPECT_TRUE(
+      lRun.Err.contains("Não foi possível fazer o upload: Erro interno do servidor web! Erro: recusado"))
       << lRun.Err.toStdString();
-  EXPECT_TRUE(QString::fromUtf8(Folder().ReadFile(QStringLiteral("Logs/Logs.txt")))
-                  .contains("TServerSynchronizeView.BtnUploadClick: Erro interno do servidor web! Erro: recusado"));
+  EXPECT_TRUE(
+      QString::fromUtf8(Folder().ReadFile(QStringLiteral("Logs/Logs.txt")))
+          .contains("TServerSynchronizeView.BtnUploadClick: Erro interno do servidor web! Erro: recusado"));
   EXPECT_EQ(Scalar("SELECT CAX_ONLINE FROM CAIXA"), 0);
 }
 
@@ -141,21 +150,27 @@ TEST_P(TSyncCliRefusalTest, RefusesWithoutTouchingTheWebSystem)
 INSTANTIATE_TEST_SUITE_P(
     Commands, TSyncCliRefusalTest,
     testing::Values(
-        TRefusedCase{"RegisterWithoutKey", {"server", "register"}, 2, "Uso: vaduserver-cli server register APIKEY"},
+        TRefusedCase{
+            "RegisterWithoutKey", {"server", "register"}, 2, "Uso: vaduserver-cli server register APIKEY"},
         TRefusedCase{"UploadWithoutEvent", {"sync", "upload"}, 2, "Uso: vaduserver-cli sync upload EVENT_ID"},
         TRefusedCase{"DownloadOfAWord", {"sync", "download", "dez"}, 2, "Uso: vaduserver-cli sync download"},
-        TRefusedCase{"DownloadOfAnUnknownEvent", {"sync", "download", "99"}, 1,
+        TRefusedCase{"DownloadOfAnUnknownEvent",
+                     {"sync", "download", "99"},
+                     1,
                      "ATENÇÃO! Você deve selecionar um evento ***Aberto***!"},
-        TRefusedCase{"UploadOfAClosedEvent", {"sync", "upload", "20"}, 1,
+        TRefusedCase{"UploadOfAClosedEvent",
+                     {"sync", "upload", "20"},
+                     1,
                      "ATENÇÃO! Você deve selecionar um evento ***Aberto***!"}),
     [](const testing::TestParamInfo<TRefusedCase>& pInfo) { return pInfo.param.Name; });
 
 TEST_F(TSyncCliTest, NoInternetStopsBeforeTheWebSystem)
 {
   SeedCatalogue();
-  Folder().WriteFile(QStringLiteral("VaduServer.properties"),
-                     "Server.Database=" + DatabasePath().toUtf8() +
-                         "\r\nServer.DatabasePassword=plovudrin\r\nServer.InternetCheckUrl=http://127.0.0.1:1/\r\n");
+  Folder().WriteFile(
+      QStringLiteral("VaduServer.properties"),
+      "Server.Database=" + DatabasePath().toUtf8() +
+          "\r\nServer.DatabasePassword=plovudrin\r\nServer.InternetCheckUrl=http://127.0.0.1:1/\r\n");
   const TCliRun lRun = Run({"sync", "upload", "10"});
   EXPECT_EQ(lRun.ExitCode, 1);
   EXPECT_TRUE(lRun.Err.contains("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"))
@@ -181,5 +196,6 @@ TEST_F(TSyncCliTest, AnUnreachableWebSystemIsExplainedOnTheNextLineAndInTheLog)
   EXPECT_TRUE(lCause.startsWith(QStringLiteral("Causa: "))) << lRun.Err.toStdString();
   EXPECT_GT(lCause.size(), 10);
   const QString lLog = QString::fromUtf8(Folder().ReadFile(QStringLiteral("Logs/Logs.txt")));
-  EXPECT_TRUE(lLog.contains(QStringLiteral("TStatusResource.Online: ") + lCause.mid(7))) << lLog.toStdString();
+  EXPECT_TRUE(lLog.contains(QStringLiteral("TStatusResource.Online: ") + lCause.mid(7)))
+      << lLog.toStdString();
 }

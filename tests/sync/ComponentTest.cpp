@@ -49,8 +49,9 @@ TEST_F(TSyncTest, CashSessionsOfTheSelectedEquipment)
   lComponent.Persistence().FilterById(QStringLiteral("Equipamento"), 7);
   lComponent.OpenCash(10);
   EXPECT_EQ(Rows("SELECT EQP_CAIXA_SITUACAO FROM EQUIPAMENTO"), Expect({{"Aberto"}}));
-  const TRows lSessions = Rows("SELECT EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, EQC_DTHR_FECHAMENTO, "
-                               "EQC_ONLINE FROM EQUIPAMENTO_CAIXA");
+  const TRows lSessions =
+      Rows("SELECT EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, EQC_DTHR_FECHAMENTO, "
+           "EQC_ONLINE FROM EQUIPAMENTO_CAIXA");
   ASSERT_EQ(lSessions.size(), 1);
   EXPECT_EQ(lSessions[0].mid(1), QStringList({"7", "10", "2024-02-02 18:00:00", "null", "0"}));
   EXPECT_EQ(QString::number(lComponent.GetCashId()), lSessions[0][0]);

@@ -31,12 +31,14 @@ QByteArray Ficha(qint64 pId, const QByteArray& pImg = "AQID")
          "','vias':[]}";
 }
 
-QByteArray Evento(const QByteArray& pId, const QList<QByteArray>& pIngressos, const QList<QByteArray>& pFichas,
-                  const QByteArray& pLogo = "iVBORw0KGgo=")
+QByteArray Evento(const QByteArray& pId, const QList<QByteArray>& pIngressos,
+                  const QList<QByteArray>& pFichas, const QByteArray& pLogo = "iVBORw0KGgo=")
 {
-  return "{'id':" + pId + ",'categoria':{'id':5,'descricao':'Shows'},'organizador':{'id':6,'nome':'Produtora',"
-         "'impLogomarca':'" + pLogo + "'},'nome':'Evento','situacao':'Aberto','ingressos':[" +
-         pIngressos.join(',') + "],'fichas':[" + pFichas.join(',') + "]}";
+  return "{'id':" + pId +
+         ",'categoria':{'id':5,'descricao':'Shows'},'organizador':{'id':6,'nome':'Produtora',"
+         "'impLogomarca':'" +
+         pLogo + "'},'nome':'Evento','situacao':'Aberto','ingressos':[" + pIngressos.join(',') +
+         "],'fichas':[" + pFichas.join(',') + "]}";
 }
 
 QByteArray Venda(const QByteArray& pEan, const QByteArray& pIngresso = "100")
@@ -60,7 +62,6 @@ protected:
     TSyncTest::SetUp();
     SeedServidor();
   }
-
 };
 
 TEST_F(TDownloadSafetyTest, ListsFarAboveTheEnginesInLimitExcludeExactlyTheUnlisted)
@@ -77,18 +78,21 @@ TEST_F(TDownloadSafetyTest, ListsFarAboveTheEnginesInLimitExcludeExactlyTheUnlis
   Exec("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, 'E', 'Aberto', 0)");
   for (int lId = 9001; lId <= 9005; ++lId)
   {
-    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
-                        "VALUES (%1, 10, 'Velho', 1, 1, 0, 'Ativo', 1, 1, 0, 1)")
+    Exec(QStringLiteral(
+             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
+             "VALUES (%1, 10, 'Velho', 1, 1, 0, 'Ativo', 1, 1, 0, 1)")
              .arg(lId));
-    Exec(QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
-                        "VALUES (%1, 10, 1, 'Velha', 1, 0)")
+    Exec(QStringLiteral(
+             "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
+             "VALUES (%1, 10, 1, 'Velha', 1, 0)")
              .arg(lId));
   }
   QList<QByteArray> lPontosVenda;
   for (int lId = 1; lId <= 2000; ++lId)
     lPontosVenda.append("{'id':" + QByteArray::number(lId) + ",'descricao':'P'}");
-  Exec("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (5000, 'V', 'A', 0)");
+  Exec("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (5000, 'V', 'A', "
+       "0)");
   Web().SetJson(CEventosPath, Json(List({Evento("10", lIngressos, lFichas)})));
   Web().SetJson(CPontosVendaPath, Json(List(lPontosVenda)));
 
@@ -127,8 +131,8 @@ TEST_F(TDownloadSafetyTest, TicketKindsAndChipsMovedToAnotherEventFollowIt)
 TEST_F(TDownloadSafetyTest, APictureThatDoesNotDecodeIsStoredAsNoPictureWithOneLogLine)
 {
   ConfigureLogger();
-  Web().SetJson(CEventosPath, Json(List({Evento("10", {Ingresso(100)}, {Ficha(1000, "@@not base64@@")},
-                                                "***")})));
+  Web().SetJson(CEventosPath,
+                Json(List({Evento("10", {Ingresso(100)}, {Ficha(1000, "@@not base64@@")}, "***")})));
   DownloadEventos();
   EXPECT_EQ(Rows("SELECT FIC_ID, FIC_IMG FROM FICHA"), Expect({{1000, QVariant()}}));
   EXPECT_EQ(Rows("SELECT ORG_ID, ORG_LOGO_CABECALHO FROM ORGANIZADOR"), Expect({{6, QVariant()}}));
@@ -168,7 +172,9 @@ TEST_P(TBadId, FailsTheWholeDownloadInsteadOfLandingOnIdZero)
 INSTANTIATE_TEST_SUITE_P(Ids, TBadId,
                          testing::Values(TBadIdCase{"text", "'abc'"}, TBadIdCase{"fraction", "10.5"},
                                          TBadIdCase{"beyond_64_bits", "1e23"}),
-                         [](const testing::TestParamInfo<TBadIdCase>& pInfo) { return std::string(pInfo.param.Name); });
+                         [](const testing::TestParamInfo<TBadIdCase>& pInfo) {
+                           return std::string(pInfo.param.Name);
+                         });
 
 class TSalesSafetyTest : public TDownloadSafetyTest
 {
@@ -181,12 +187,13 @@ protected:
 
   void InsertVenda(int pId, const QString& pEan, int pIngresso, int pCheckin)
   {
-    Exec(QStringLiteral("INSERT INTO VENDA VALUES (%1, 1, %2, 10, '%3', 50, 'Inteira', '2024-02-01 20:00:00', "
-                        "'PDV', 1, %4, NULL, 1)")
-             .arg(pId)
-             .arg(pIngresso)
-             .arg(pEan)
-             .arg(pCheckin));
+    Exec(
+        QStringLiteral("INSERT INTO VENDA VALUES (%1, 1, %2, 10, '%3', 50, 'Inteira', '2024-02-01 20:00:00', "
+                       "'PDV', 1, %4, NULL, 1)")
+            .arg(pId)
+            .arg(pIngresso)
+            .arg(pEan)
+            .arg(pCheckin));
   }
 };
 
@@ -209,8 +216,9 @@ TEST_F(TSalesSafetyTest, DuplicateBarCodesPickTheCheckedInRowAndDeleteNothing)
   DownloadVendas(10);
   // The checked-in copy wins, so the checked-in ticket is left alone; among
   // others the oldest row is the one refreshed.
-  EXPECT_EQ(Rows("SELECT VEN_ID, VEN_CHECKIN, VEN_ONLINE, CAST(VEN_VALOR AS INTEGER) FROM VENDA ORDER BY VEN_ID"),
-            Expect({{1, 0, 1, 50}, {2, 1, 1, 50}, {3, 0, 0, 10}, {4, 0, 1, 50}}));
+  EXPECT_EQ(
+      Rows("SELECT VEN_ID, VEN_CHECKIN, VEN_ONLINE, CAST(VEN_VALOR AS INTEGER) FROM VENDA ORDER BY VEN_ID"),
+      Expect({{1, 0, 1, 50}, {2, 1, 1, 50}, {3, 0, 0, 10}, {4, 0, 1, 50}}));
 }
 
 TEST_F(TSalesSafetyTest, ACancelledDownloadStoresNothing)

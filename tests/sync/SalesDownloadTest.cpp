@@ -72,12 +72,11 @@ TEST_F(TSalesDownloadTest, SalesAreStoredOfflineByBarCodeLeavingCheckedInTickets
 
   EXPECT_EQ(StoredVenda(QStringLiteral("CHECKED")), lChecked) << "a checked-in ticket is never overwritten";
   EXPECT_EQ(StoredVenda(QStringLiteral("UPLOADED")),
-            Expect({{2, 100, 10, 4550, "Meia", 3, QDateTime(QDate(2024, 2, 1), QTime(19, 0)), 0,
-                                  "Site", 0}}))
+            Expect({{2, 100, 10, 4550, "Meia", 3, QDateTime(QDate(2024, 2, 1), QTime(19, 0)), 0, "Site", 0}}))
       << "a sale downloaded again is offline again";
-  EXPECT_EQ(StoredVenda(QStringLiteral("NEW")),
-            Expect({{2, 100, 10, 30, "Meia", 3, QDateTime(QDate(2024, 2, 2), QTime(21, 30, 15)), 1,
-                                  "Site", 0}}))
+  EXPECT_EQ(
+      StoredVenda(QStringLiteral("NEW")),
+      Expect({{2, 100, 10, 30, "Meia", 3, QDateTime(QDate(2024, 2, 2), QTime(21, 30, 15)), 1, "Site", 0}}))
       << "an empty dtHr stores the current moment";
   EXPECT_EQ(Count("VENDA"), 3);
   EXPECT_EQ(RequestsTo(CVendasPath).size(), 1);

@@ -1,9 +1,9 @@
 #include "SyncFixture.h"
 
 #include "config/ServerConfig.h"
+#include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 #include "db/Statement.h"
-#include "db/schema/DatabaseCreator.h"
 #include "sync/ServerServidorBC.h"
 
 #include <QFile>
@@ -158,13 +158,15 @@ void TSyncTest::SeedCatalogue()
     Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
                         "VALUES (%1, 'Evento %1', 'Aberto', 0)")
              .arg(lEvento));
-    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
-                        "VALUES (%1, %2, 'Pista', 50, 25, 0, 'Ativo', 1, 100, 0, 1)")
+    Exec(QStringLiteral(
+             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
+             "VALUES (%1, %2, 'Pista', 50, 25, 0, 'Ativo', 1, 100, 0, 1)")
              .arg(lEvento * 10)
              .arg(lEvento));
-    Exec(QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
-                        "VALUES (%1, %2, 1, 'Cerveja', 8.5, 0)")
+    Exec(QStringLiteral(
+             "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
+             "VALUES (%1, %2, 1, 'Cerveja', 8.5, 0)")
              .arg(lEvento * 100)
              .arg(lEvento));
   }

@@ -44,8 +44,10 @@ protected:
             .arg(FWeb->Port());
     FDb->Folder().WriteFile(QStringLiteral("VaduServer.properties"), lProperties.toUtf8());
     TServerConfig::FreeInstance();
-    FDb->Execute(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
-    FWeb->SetJson(QStringLiteral("/rest/servidor/KEY1"), R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[]})");
+    FDb->Execute(QStringLiteral(
+        "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
+    FWeb->SetJson(QStringLiteral("/rest/servidor/KEY1"),
+                  R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[]})");
     FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
                   R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])");
     FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
@@ -107,10 +109,14 @@ TEST_F(TSyncLockTest, SyncAllRunsEveryEventAndReportsTheFailingOne)
 {
   FDb->Execute(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
                               "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
-  FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, 'Festival', 'Aberto', 0)"));
-  FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (20, 'Feira', 'Aberto', 0)"));
-  FDb->Execute(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
-  FDb->Execute(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 50, 'Sangria', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, "
+                              "'Festival', 'Aberto', 0)"));
+  FDb->Execute(QStringLiteral(
+      "INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (20, 'Feira', 'Aberto', 0)"));
+  FDb->Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  FDb->Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 50, 'Sangria', 0)"));
   FDb->CloseSideConnection();
   // Event 20, the first in the list, cannot download its sales.
   FWeb->SetResponse(QStringLiteral("/rest/venda/evento/20"), 500, "vendas indisponíveis");
@@ -118,11 +124,14 @@ TEST_F(TSyncLockTest, SyncAllRunsEveryEventAndReportsTheFailingOne)
   const TCliRun lRun = Run({QStringLiteral("sync"), QStringLiteral("all")});
 
   EXPECT_EQ(lRun.ExitCode, 1) << lRun.Err.toStdString();
-  EXPECT_EQ(lRun.Out.split(u'\n', Qt::SkipEmptyParts),
-            (QStringList{"Servidor: OK", "Catálogo: OK", "Evento 20 (Feira) upload: OK",
-                         "Evento 20 (Feira) download: FALHOU: Erro interno do servidor web! Erro: vendas indisponíveis",
-                         "Evento 10 (Festival) upload: OK", "Evento 10 (Festival) download: OK", "Pendentes: 0"}));
-  EXPECT_TRUE(lRun.Err.contains("Não foi possível fazer o download: Erro interno do servidor web! Erro: vendas indisponíveis"));
+  EXPECT_EQ(
+      lRun.Out.split(u'\n', Qt::SkipEmptyParts),
+      (QStringList{
+          "Servidor: OK", "Catálogo: OK", "Evento 20 (Feira) upload: OK",
+          "Evento 20 (Feira) download: FALHOU: Erro interno do servidor web! Erro: vendas indisponíveis",
+          "Evento 10 (Festival) upload: OK", "Evento 10 (Festival) download: OK", "Pendentes: 0"}));
+  EXPECT_TRUE(lRun.Err.contains(
+      "Não foi possível fazer o download: Erro interno do servidor web! Erro: vendas indisponíveis"));
   EXPECT_EQ(FDb->Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 1")).toInt(), 2);
   FDb->CloseSideConnection();
 

@@ -6,8 +6,8 @@
 
 #include "common/Progress.h"
 #include "config/WebConfig.h"
-#include "sync/BaseBC.h"
 #include "support/Failure.h"
+#include "sync/BaseBC.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
 
@@ -62,9 +62,9 @@ struct TChangeCase
 {
   const char* Name;
   std::function<void(qint64, const TProgress*)> Upload;
-  QStringList Seed;  // rows 1 and 2 offline
-  QString Change;    // what the equipment writes into row 1 meanwhile
-  QString Online;    // SELECT id, online ... ORDER BY id
+  QStringList Seed; // rows 1 and 2 offline
+  QString Change;   // what the equipment writes into row 1 meanwhile
+  QString Online;   // SELECT id, online ... ORDER BY id
 };
 
 void PrintTo(const TChangeCase& pCase, std::ostream* pStream)
@@ -94,35 +94,39 @@ TEST_P(TChangedMeanwhile, StaysOfflineForTheNextUpload)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TChangedMeanwhile,
     testing::Values(
-        TChangeCase{"ticket_checked_in",
-                    [](qint64 pId, const TProgress* pProgress) { UploadVendas(pId, pProgress); },
-                    {"INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
-                     "0, NULL, 0)",
-                     "INSERT INTO VENDA VALUES (2, 1, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
-                     "0, NULL, 0)"},
-                    "UPDATE VENDA SET VEN_CHECKIN = 1 WHERE VEN_ID = 1",
-                    "SELECT VEN_ID, VEN_ONLINE FROM VENDA ORDER BY VEN_ID"},
-        TChangeCase{"ticket_quantity_read",
-                    [](qint64 pId, const TProgress* pProgress) { UploadVendas(pId, pProgress); },
-                    {"INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
-                     "1, NULL, 1)",
-                     "INSERT INTO VENDA VALUES (2, 1, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
-                     "0, NULL, 0)"},
-                    "UPDATE VENDA SET VEN_QTDE_LIDA = 2 WHERE VEN_ID = 1",
-                    "SELECT VEN_ID, VEN_ONLINE FROM VENDA ORDER BY VEN_ID"},
-        TChangeCase{"cash_session_closed",
-                    [](qint64 pId, const TProgress* pProgress) { UploadCaixasEquipamentos(pId, pProgress); },
-                    {"INSERT INTO EQUIPAMENTO_CAIXA VALUES (1, 7, 10, '2024-01-06 08:00:00', NULL, 0)",
-                     "INSERT INTO EQUIPAMENTO_CAIXA VALUES (2, 7, 10, '2024-01-05 08:00:00', "
-                     "'2024-01-05 23:30:00.1234', 0)"},
-                    "UPDATE EQUIPAMENTO_CAIXA SET EQC_DTHR_FECHAMENTO = '2024-01-06 23:00:00' WHERE EQC_ID = 1",
-                    "SELECT EQC_ID, EQC_ONLINE FROM EQUIPAMENTO_CAIXA ORDER BY EQC_ID"},
-        TChangeCase{"chip_sale_amount",
-                    [](qint64 pId, const TProgress* pProgress) { UploadFichas(pId, pProgress); },
-                    {"INSERT INTO FICHA_VENDA VALUES (1, 1000, 0.29, '2024-01-05 09:03:07', 'F1', 0, 1, 7, 1)",
-                     "INSERT INTO FICHA_VENDA VALUES (2, 1000, 0.29, '2024-01-05 09:04:00', 'F2', 0, 0, 7, 1)"},
-                    "UPDATE FICHA_VENDA SET FVE_VALOR = 0.3 WHERE FVE_ID = 1",
-                    "SELECT FVE_ID, FVE_ONLINE FROM FICHA_VENDA ORDER BY FVE_ID"}),
+        TChangeCase{
+            "ticket_checked_in",
+            [](qint64 pId, const TProgress* pProgress) { UploadVendas(pId, pProgress); },
+            {"INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
+             "0, NULL, 0)",
+             "INSERT INTO VENDA VALUES (2, 1, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
+             "0, NULL, 0)"},
+            "UPDATE VENDA SET VEN_CHECKIN = 1 WHERE VEN_ID = 1",
+            "SELECT VEN_ID, VEN_ONLINE FROM VENDA ORDER BY VEN_ID"},
+        TChangeCase{
+            "ticket_quantity_read",
+            [](qint64 pId, const TProgress* pProgress) { UploadVendas(pId, pProgress); },
+            {"INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
+             "1, NULL, 1)",
+             "INSERT INTO VENDA VALUES (2, 1, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, "
+             "0, NULL, 0)"},
+            "UPDATE VENDA SET VEN_QTDE_LIDA = 2 WHERE VEN_ID = 1",
+            "SELECT VEN_ID, VEN_ONLINE FROM VENDA ORDER BY VEN_ID"},
+        TChangeCase{
+            "cash_session_closed",
+            [](qint64 pId, const TProgress* pProgress) { UploadCaixasEquipamentos(pId, pProgress); },
+            {"INSERT INTO EQUIPAMENTO_CAIXA VALUES (1, 7, 10, '2024-01-06 08:00:00', NULL, 0)",
+             "INSERT INTO EQUIPAMENTO_CAIXA VALUES (2, 7, 10, '2024-01-05 08:00:00', "
+             "'2024-01-05 23:30:00.1234', 0)"},
+            "UPDATE EQUIPAMENTO_CAIXA SET EQC_DTHR_FECHAMENTO = '2024-01-06 23:00:00' WHERE EQC_ID = 1",
+            "SELECT EQC_ID, EQC_ONLINE FROM EQUIPAMENTO_CAIXA ORDER BY EQC_ID"},
+        TChangeCase{
+            "chip_sale_amount",
+            [](qint64 pId, const TProgress* pProgress) { UploadFichas(pId, pProgress); },
+            {"INSERT INTO FICHA_VENDA VALUES (1, 1000, 0.29, '2024-01-05 09:03:07', 'F1', 0, 1, 7, 1)",
+             "INSERT INTO FICHA_VENDA VALUES (2, 1000, 0.29, '2024-01-05 09:04:00', 'F2', 0, 0, 7, 1)"},
+            "UPDATE FICHA_VENDA SET FVE_VALOR = 0.3 WHERE FVE_ID = 1",
+            "SELECT FVE_ID, FVE_ONLINE FROM FICHA_VENDA ORDER BY FVE_ID"}),
     [](const testing::TestParamInfo<TChangeCase>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST_F(TUploadSafetyTest, LongListsGoInPartsOfTheConfiguredSize)
@@ -145,7 +149,8 @@ TEST_F(TUploadSafetyTest, AFailedPartKeepsTheAcceptedPartsOnlineAndSaysHowManyRe
   TProgress lProgress;
   OnStep(lProgress, 2, [this] { Web().SetResponse(CVendaPath, 500, "fora do ar"); });
   const QString lFailure = FailureOf([&] { UploadVendas(10, &lProgress); });
-  EXPECT_TRUE(lFailure.contains(QStringLiteral("Erro interno do servidor web! Erro: fora do ar"))) << qPrintable(lFailure);
+  EXPECT_TRUE(lFailure.contains(QStringLiteral("Erro interno do servidor web! Erro: fora do ar")))
+      << qPrintable(lFailure);
   EXPECT_TRUE(lFailure.contains(QStringLiteral("2 de 5"))) << qPrintable(lFailure);
   EXPECT_TRUE(lFailure.contains(QStringLiteral("os 3 restantes"))) << qPrintable(lFailure);
   EXPECT_EQ(VendaOnline(), Expect({{1, 1}, {2, 1}, {3, 0}, {4, 0}, {5, 0}}));
@@ -212,11 +217,12 @@ TEST_P(TNotAccepted, LeavesEveryRowOffline)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TNotAccepted,
-    testing::Values(TNotAcceptedCase{"redirect_302", 302, "", {{"Location", "/rest/venda/outro"}}, "HTTP 302"},
-                    TNotAcceptedCase{"redirect_303", 303, "", {{"Location", "/rest/status"}}, "HTTP 303"},
-                    TNotAcceptedCase{"portal_page",
-                                     200,
-                                     "<html><body>Aceite os termos</body></html>",
-                                     {{"Content-Type", "text/html"}},
-                                     "não respondeu como esperado"}),
+    testing::Values(
+        TNotAcceptedCase{"redirect_302", 302, "", {{"Location", "/rest/venda/outro"}}, "HTTP 302"},
+        TNotAcceptedCase{"redirect_303", 303, "", {{"Location", "/rest/status"}}, "HTTP 303"},
+        TNotAcceptedCase{"portal_page",
+                         200,
+                         "<html><body>Aceite os termos</body></html>",
+                         {{"Content-Type", "text/html"}},
+                         "não respondeu como esperado"}),
     [](const testing::TestParamInfo<TNotAcceptedCase>& pInfo) { return std::string(pInfo.param.Name); });

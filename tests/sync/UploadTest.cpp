@@ -31,19 +31,29 @@ void PrintTo(const TUploadCase& pCase, std::ostream* pStream)
 const QList<TUploadCase>& UploadCases()
 {
   static const QList<TUploadCase> sCases{
-      {"TicketSales", "/rest/venda/add", "VENDA", "VEN",
-       {"INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_DTHR, "
+      {"TicketSales",
+       "/rest/venda/add",
+       "VENDA",
+       "VEN",
+       {"INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, "
+        "VEN_DTHR, "
         "VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
         "(1, 1, 100, 10, 'V1', 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 0, 0, NULL)",
-        "INSERT INTO VENDA VALUES (2, 2, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, 1, NULL, 2)",
-        "INSERT INTO VENDA VALUES (3, 2, 100, 10, 'V3', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 1, 0, NULL, 0)",
-        "INSERT INTO VENDA VALUES (4, 2, 200, 20, 'V4', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, 0, NULL, 0)"},
+        "INSERT INTO VENDA VALUES (2, 2, 100, 10, 'V2', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, 1, "
+        "NULL, 2)",
+        "INSERT INTO VENDA VALUES (3, 2, 100, 10, 'V3', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 1, 0, "
+        "NULL, 0)",
+        "INSERT INTO VENDA VALUES (4, 2, 200, 20, 'V4', 10, 'Meia', '2024-02-01 00:00:01', 'PDV', 0, 0, "
+        "NULL, 0)"},
        [](qint64 pEventoId) { UploadVendas(pEventoId); },
        R"([{"eventoId":10,"ingressoId":100,"pontoVendaId":1,"ean":"V1","valor":25.5,"tipo":"Inteira",)"
        R"("dtHr":"05\/01\/2024 09:03:07","checkin":false,"origem":"PDV","qtdeEntrada":0},)"
        R"({"eventoId":10,"ingressoId":100,"pontoVendaId":2,"ean":"V2","valor":10,"tipo":"Meia",)"
        R"("dtHr":"01\/02\/2024 00:00:01","checkin":true,"origem":"PDV","qtdeEntrada":2}])"},
-      {"CashMovements", "/rest/caixa/add", "CAIXA", "CAX",
+      {"CashMovements",
+       "/rest/caixa/add",
+       "CAIXA",
+       "CAX",
        {"INSERT INTO CAIXA VALUES (1, 1, 10, '2024-01-05 09:03:07', 1, 100, 'Sangria', 0)",
         "INSERT INTO CAIXA VALUES (2, 1, 10, '2024-01-05 10:00:00', 2, 12.34, NULL, 0)",
         "INSERT INTO CAIXA VALUES (3, 1, 10, '2024-01-05 10:00:00', 2, 1, NULL, 1)",
@@ -51,7 +61,10 @@ const QList<TUploadCase>& UploadCases()
        [](qint64 pEventoId) { UploadCaixas(pEventoId); },
        R"([{"eventoId":10,"pontoVendaId":1,"dtHr":"05\/01\/2024 09:03:07","valor":100,"historico":"Sangria",)"
        R"("tipo":1},{"eventoId":10,"pontoVendaId":1,"dtHr":"05\/01\/2024 10:00:00","valor":12.34,"tipo":2}])"},
-      {"ChipSales", "/rest/ficha-venda/add", "FICHA_VENDA", "FVE",
+      {"ChipSales",
+       "/rest/ficha-venda/add",
+       "FICHA_VENDA",
+       "FVE",
        {"INSERT INTO FICHA_VENDA VALUES (1, 1000, 8.5, '2024-01-05 09:03:07', 'F1', 0, 1, 7, 1)",
         "INSERT INTO FICHA_VENDA VALUES (2, 1000, 0.1, '2024-01-05 09:04:00', 'F2', 0, 0, 7, 1)",
         "INSERT INTO FICHA_VENDA VALUES (3, 1000, 8.5, '2024-01-05 09:05:00', 'F3', 1, 1, 7, 1)",
@@ -59,7 +72,10 @@ const QList<TUploadCase>& UploadCases()
        [](qint64 pEventoId) { UploadFichas(pEventoId); },
        R"([{"eventoId":10,"fichaId":1000,"valor":8.5,"dtHr":"05\/01\/2024 09:03:07","ean":"F1","equipamentoId":7},)"
        R"({"eventoId":10,"fichaId":1000,"valor":0.1,"dtHr":"05\/01\/2024 09:04:00","ean":"F2","equipamentoId":7}])"},
-      {"EquipmentCashSessions", "/rest/equipamento/caixas/add", "EQUIPAMENTO_CAIXA", "EQC",
+      {"EquipmentCashSessions",
+       "/rest/equipamento/caixas/add",
+       "EQUIPAMENTO_CAIXA",
+       "EQC",
        {"INSERT INTO EQUIPAMENTO_CAIXA VALUES (1, 7, 10, '2024-01-05 08:00:00', '2024-01-05 23:30:00', 0)",
         "INSERT INTO EQUIPAMENTO_CAIXA VALUES (2, 7, 10, '2024-01-06 08:00:00', NULL, 0)",
         "INSERT INTO EQUIPAMENTO_CAIXA VALUES (3, 7, 10, '2024-01-04 08:00:00', NULL, 1)",
@@ -131,8 +147,8 @@ TEST_P(TUploadTest, ARejectedListChangesNothing)
 TEST_P(TUploadTest, NothingOfflineSendsNoRequest)
 {
   GetParam().Upload(30);
-  Exec(QStringLiteral("UPDATE %1 SET %2_ONLINE = 1").arg(QString::fromLatin1(GetParam().Table),
-                                                          QString::fromLatin1(GetParam().Prefix)));
+  Exec(QStringLiteral("UPDATE %1 SET %2_ONLINE = 1")
+           .arg(QString::fromLatin1(GetParam().Table), QString::fromLatin1(GetParam().Prefix)));
   GetParam().Upload(10);
   EXPECT_TRUE(Web().Requests().isEmpty());
 }

@@ -28,19 +28,20 @@ QByteArray DebianPackage(const QString& pName, const QString& pVersion)
   QDir(lTree.path()).mkpath(QStringLiteral("root/opt/vaduserver"));
   QFile lControl(lTree.filePath(QStringLiteral("root/DEBIAN/control")));
   lControl.open(QIODevice::WriteOnly);
-  lControl.write(QStringLiteral("Package: %1\nVersion: %2\nArchitecture: all\nMaintainer: Vadu <contato@vadu.example>\n"
-                                "Description: pacote de teste\n")
-                     .arg(pName, pVersion)
-                     .toUtf8());
+  lControl.write(
+      QStringLiteral("Package: %1\nVersion: %2\nArchitecture: all\nMaintainer: Vadu <contato@vadu.example>\n"
+                     "Description: pacote de teste\n")
+          .arg(pName, pVersion)
+          .toUtf8());
   lControl.close();
   QFile lFile(lTree.filePath(QStringLiteral("root/opt/vaduserver/LEIAME")));
   lFile.open(QIODevice::WriteOnly);
   lFile.write("teste\n");
   lFile.close();
   QProcess lBuild;
-  lBuild.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"),
-                                            lTree.filePath(QStringLiteral("root")),
-                                            lTree.filePath(QStringLiteral("pacote.deb"))});
+  lBuild.start(QStringLiteral("dpkg-deb"),
+               {QStringLiteral("--root-owner-group"), QStringLiteral("--build"),
+                lTree.filePath(QStringLiteral("root")), lTree.filePath(QStringLiteral("pacote.deb"))});
   lBuild.waitForFinished(60000);
   QFile lPackage(lTree.filePath(QStringLiteral("pacote.deb")));
   lPackage.open(QIODevice::ReadOnly);
@@ -76,19 +77,24 @@ class RecogniseTest : public testing::TestWithParam<TRecogniseCase>
 TEST_P(RecogniseTest, TellsAPackageFromOtherFiles)
 {
   QTemporaryDir lFolder;
-  const QString lPath = WriteFile(lFolder, QStringLiteral("ApplicationUpdateInstaller.exe"), GetParam().Bytes());
+  const QString lPath =
+      WriteFile(lFolder, QStringLiteral("ApplicationUpdateInstaller.exe"), GetParam().Bytes());
   EXPECT_EQ(IsDebianPackage(lPath), GetParam().IsPackage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RecogniseTest,
     testing::Values(
-        TRecogniseCase{"debian_package", [] { return DebianPackage(cPackageName, QStringLiteral("2.0.1.0")); }, true},
-        TRecogniseCase{"windows_installer", [] { return QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) + RandomBytes(4096); },
-                       false},
+        TRecogniseCase{"debian_package",
+                       [] { return DebianPackage(cPackageName, QStringLiteral("2.0.1.0")); }, true},
+        TRecogniseCase{"windows_installer",
+                       [] { return QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) + RandomBytes(4096); }, false},
         TRecogniseCase{"empty_file", [] { return QByteArray(); }, false},
         TRecogniseCase{"other_ar_archive",
-                       [] { return QByteArray("!<arch>\nlibfoo.o/       0           0     0     644     4         `\nabcd"); },
+                       [] {
+                         return QByteArray(
+                             "!<arch>\nlibfoo.o/       0           0     0     644     4         `\nabcd");
+                       },
                        false},
         TRecogniseCase{"archive_signature_only", [] { return QByteArray("!<arch>\n"); }, false}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
@@ -103,8 +109,8 @@ TEST(PackageFileTest, AMissingFileIsNoPackage)
 TEST(PackageFileTest, ReadsTheControlFieldsOfAPackage)
 {
   QTemporaryDir lFolder;
-  const QString lPath =
-      WriteFile(lFolder, QStringLiteral("pacote.deb"), DebianPackage(cPackageName, QStringLiteral("1:2.0.1.0-3")));
+  const QString lPath = WriteFile(lFolder, QStringLiteral("pacote.deb"),
+                                  DebianPackage(cPackageName, QStringLiteral("1:2.0.1.0-3")));
   const TDebianPackage lPackage = ReadDebianPackage(lPath);
   EXPECT_EQ(lPackage.Package, cPackageName);
   EXPECT_EQ(lPackage.Version, QStringLiteral("1:2.0.1.0-3"));
@@ -168,14 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"announced_version", "vaduserver", "2.0.1.0", ""},
         TCheckCase{"with_debian_revision", "vaduserver", "2.0.1.0-1", ""},
         TCheckCase{"with_epoch_and_revision", "vaduserver", "1:2.0.1.0-2", ""},
-        TCheckCase{"another_program", "firebird3.0-server", "2.0.1.0",
-                   "O pacote baixado não é do Servidor Local: é \"firebird3.0-server\", e não \"vaduserver\"."},
-        TCheckCase{"older_version", "vaduserver", "2.0.0.9",
-                   "O pacote baixado é da versão 2.0.0.9, e não da versão 2.0.1.0 anunciada pelo sistema web."},
-        TCheckCase{"longer_version", "vaduserver", "2.0.1.0.1",
-                   "O pacote baixado é da versão 2.0.1.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."},
-        TCheckCase{"shorter_version", "vaduserver", "2.0.1",
-                   "O pacote baixado é da versão 2.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."}),
+        TCheckCase{
+            "another_program", "firebird3.0-server", "2.0.1.0",
+            "O pacote baixado não é do Servidor Local: é \"firebird3.0-server\", e não \"vaduserver\"."},
+        TCheckCase{
+            "older_version", "vaduserver", "2.0.0.9",
+            "O pacote baixado é da versão 2.0.0.9, e não da versão 2.0.1.0 anunciada pelo sistema web."},
+        TCheckCase{
+            "longer_version", "vaduserver", "2.0.1.0.1",
+            "O pacote baixado é da versão 2.0.1.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."},
+        TCheckCase{
+            "shorter_version", "vaduserver", "2.0.1",
+            "O pacote baixado é da versão 2.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 
 // ---- what the installation ended with -------------------------------------
@@ -205,17 +215,21 @@ INSTANTIATE_TEST_SUITE_P(
     Results, InstallFailureTest,
     testing::Values(
         TFailureCase{"installed", {true, 0, QStringLiteral("Setting up vaduserver (2.0.1.0) ...\n")}, ""},
-        TFailureCase{"no_pkexec", {false, -1, QString()},
+        TFailureCase{"no_pkexec",
+                     {false, -1, QString()},
                      "A autorização do administrador (pkexec) não está disponível neste computador."},
-        TFailureCase{"dialog_dismissed", {true, 126, QString()}, "A autorização do administrador foi cancelada."},
-        TFailureCase{"not_authorised", {true, 127, QStringLiteral("Error executing command as another user")},
+        TFailureCase{
+            "dialog_dismissed", {true, 126, QString()}, "A autorização do administrador foi cancelada."},
+        TFailureCase{"not_authorised",
+                     {true, 127, QStringLiteral("Error executing command as another user")},
                      "A autorização do administrador foi negada."},
-        TFailureCase{"apt_error",
-                     {true, 100,
-                      QStringLiteral("Reading package lists...\nE: Unmet dependencies.\nE: Unable to correct "
-                                     "problems, you have held broken packages.\n")},
-                     "O gerenciador de pacotes terminou com o código 100. E: Unable to correct problems, you have "
-                     "held broken packages."},
+        TFailureCase{
+            "apt_error",
+            {true, 100,
+             QStringLiteral("Reading package lists...\nE: Unmet dependencies.\nE: Unable to correct "
+                            "problems, you have held broken packages.\n")},
+            "O gerenciador de pacotes terminou com o código 100. E: Unable to correct problems, you have "
+            "held broken packages."},
         TFailureCase{"killed", {true, -1, QString()}, "O gerenciador de pacotes terminou com o código -1."}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 
@@ -245,10 +259,11 @@ protected:
   {
     QFile lScript(FBin.filePath(QStringLiteral("pkexec")));
     lScript.open(QIODevice::WriteOnly);
-    lScript.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"%1\"\necho 'saida do pkexec'\nexit %2\n")
-                      .arg(ArgumentsFile())
-                      .arg(pExitCode)
-                      .toUtf8());
+    lScript.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"%1\"\necho 'saida do pkexec'\nexit %2\n")
+            .arg(ArgumentsFile())
+            .arg(pExitCode)
+            .toUtf8());
     lScript.close();
     lScript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", FBin.path().toUtf8());
@@ -264,8 +279,9 @@ TEST_F(PkexecLauncherTest, RunsTheProgramThroughPkexecAndReportsHowItEnded)
   for (const int lExitCode : {0, 126, 100})
   {
     InstallPkexec(lExitCode);
-    const TPrivilegedResult lResult = PrivilegedLauncher().Run(
-        QStringLiteral("/usr/bin/apt-get"), {QStringLiteral("install"), QStringLiteral("/tmp/a b/pacote.deb")});
+    const TPrivilegedResult lResult =
+        PrivilegedLauncher().Run(QStringLiteral("/usr/bin/apt-get"),
+                                 {QStringLiteral("install"), QStringLiteral("/tmp/a b/pacote.deb")});
     EXPECT_TRUE(lResult.Started);
     EXPECT_EQ(lResult.ExitCode, lExitCode);
     EXPECT_EQ(lResult.Output, QStringLiteral("saida do pkexec\n"));
@@ -347,8 +363,7 @@ TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
   bool lClosed = false;
   // The application's loop must end once the package is installed.
   EXPECT_EQ(RunCheckInApplicationLoop(
-                [&](TWindow& pWindow)
-                {
+                [&](TWindow& pWindow) {
                   pWindow.BtnDownload->click();
                   pWindow.BtnInstall->click();
                   lClosed = !pWindow.View.isVisible();
@@ -367,9 +382,10 @@ TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
   EXPECT_FALSE(QFile::exists(FPrivileged->Arguments[3]));
   EXPECT_TRUE(FLauncher->Started.isEmpty());
   ASSERT_EQ(FAppender->Entries().size(), 2);
-  EXPECT_EQ(FAppender->Entries()[1].Text,
-            QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente para usar a "
-                           "nova versão."));
+  EXPECT_EQ(
+      FAppender->Entries()[1].Text,
+      QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente para usar a "
+                     "nova versão."));
   EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svInfo);
   EXPECT_TRUE(LogMessages().isEmpty());
 }
@@ -403,15 +419,13 @@ TEST_P(RefusedInstallTest, IsShownAndLoggedAndTheProgramGoesOn)
   bool lOpen = false;
   bool lInstallEnabled = false;
   bool lIdle = false;
-  ASSERT_TRUE(RunCheck(
-      [&](TWindow& pWindow)
-      {
-        pWindow.BtnDownload->click();
-        pWindow.BtnInstall->click();
-        lOpen = pWindow.View.isVisible();
-        lInstallEnabled = pWindow.BtnInstall->isEnabled();
-        lIdle = pWindow.IsIdle();
-      }));
+  ASSERT_TRUE(RunCheck([&](TWindow& pWindow) {
+    pWindow.BtnDownload->click();
+    pWindow.BtnInstall->click();
+    lOpen = pWindow.View.isVisible();
+    lInstallEnabled = pWindow.BtnInstall->isEnabled();
+    lIdle = pWindow.IsIdle();
+  }));
   EXPECT_TRUE(lOpen);
   EXPECT_EQ(FPrivileged->Runs, GetParam().Runs ? 1 : 0);
   EXPECT_EQ(QFile::exists(InstallerFile()), GetParam().KeepsInstaller);
@@ -422,7 +436,8 @@ TEST_P(RefusedInstallTest, IsShownAndLoggedAndTheProgramGoesOn)
   if (lFailure.contains(u'%'))
     lFailure = lFailure.arg(NewerVersion(), CurrentVersion());
   ASSERT_EQ(FAppender->Entries().size(), 2);
-  EXPECT_EQ(FAppender->Entries()[1].Text, QStringLiteral("Não foi possível instalar a atualização: ") + lFailure);
+  EXPECT_EQ(FAppender->Entries()[1].Text,
+            QStringLiteral("Não foi possível instalar a atualização: ") + lFailure);
   EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
   EXPECT_EQ(LogMessages(), QStringList{cLogInstall + lFailure});
 }
@@ -430,9 +445,19 @@ TEST_P(RefusedInstallTest, IsShownAndLoggedAndTheProgramGoesOn)
 INSTANTIATE_TEST_SUITE_P(
     Failures, RefusedInstallTest,
     testing::Values(
-        TRefusedCase{"password_dialog_dismissed", "vaduserver", true, {true, 126, QString()}, true, true,
+        TRefusedCase{"password_dialog_dismissed",
+                     "vaduserver",
+                     true,
+                     {true, 126, QString()},
+                     true,
+                     true,
                      "A autorização do administrador foi cancelada."},
-        TRefusedCase{"no_pkexec", "vaduserver", true, {false, -1, QString()}, true, true,
+        TRefusedCase{"no_pkexec",
+                     "vaduserver",
+                     true,
+                     {false, -1, QString()},
+                     true,
+                     true,
                      "A autorização do administrador (pkexec) não está disponível neste computador."},
         TRefusedCase{"package_manager_failed",
                      "vaduserver",
@@ -441,9 +466,20 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      true,
                      "O gerenciador de pacotes terminou com o código 100. E: Unmet dependencies."},
-        TRefusedCase{"not_the_announced_version", "vaduserver", false, {true, 0, QString()}, false, false,
+        TRefusedCase{"not_the_announced_version",
+                     "vaduserver",
+                     false,
+                     {true, 0, QString()},
+                     false,
+                     false,
                      "O pacote baixado é da versão %2, e não da versão %1 anunciada pelo sistema web."},
-        TRefusedCase{"another_program", "outro-programa", true, {true, 0, QString()}, false, false,
-                     "O pacote baixado não é do Servidor Local: é \"outro-programa\", e não \"vaduserver\"."}),
+        TRefusedCase{
+            "another_program",
+            "outro-programa",
+            true,
+            {true, 0, QString()},
+            false,
+            false,
+            "O pacote baixado não é do Servidor Local: é \"outro-programa\", e não \"vaduserver\"."}),
     [](const auto& pInfo) { return std::string(pInfo.param.Name); });
 } // namespace

@@ -10,9 +10,7 @@ TTruncatingTlsPeer::TTruncatingTlsPeer(const TTestCertificate& pCertificate, con
 {
   QFile lFile(FDir.filePath(pName));
   if (!lFile.open(QIODevice::WriteOnly) || lFile.write(pAnswer) != pAnswer.size())
-  {
     qFatal("cannot write the answer of the peer");
-  }
   lFile.close();
 
   // -HTTP serves files of the working folder as complete raw answers.
@@ -31,9 +29,7 @@ TTruncatingTlsPeer::TTruncatingTlsPeer(const TTestCertificate& pCertificate, con
     lOutput += FProcess.readAll();
   }
   if (!lMatch.hasMatch())
-  {
     qFatal("openssl s_server did not start: %s", lOutput.constData());
-  }
   FUrl = QStringLiteral("https://127.0.0.1:%1/%2").arg(lMatch.captured(1), pName);
 }
 

@@ -51,13 +51,11 @@ TEST_F(UpdateCheckTest, ANewerVersionIsAnnouncedAndOfferedInTheWindow)
   bool lLeftoverGone = false;
   bool lIdle = false;
   QString lTitle;
-  EXPECT_TRUE(RunCheck(
-      [&](TWindow& pWindow)
-      {
-        lLeftoverGone = !QFile::exists(InstallerFile());
-        lIdle = pWindow.IsIdle();
-        lTitle = pWindow.View.windowTitle();
-      }));
+  EXPECT_TRUE(RunCheck([&](TWindow& pWindow) {
+    lLeftoverGone = !QFile::exists(InstallerFile());
+    lIdle = pWindow.IsIdle();
+    lTitle = pWindow.View.windowTitle();
+  }));
   EXPECT_TRUE(lLeftoverGone);
   EXPECT_TRUE(lIdle);
   EXPECT_EQ(lTitle, QStringLiteral("Bilvo | Download e Instalação de Nova Versão"));
@@ -98,9 +96,7 @@ TEST_P(RefusedOfferTest, LogsOneLineAndShowsNothing)
 {
   const TRefusedCase& lCase = GetParam();
   if (lCase.Versao)
-  {
     PublishVersion(lCase.Versao(), InstallerUrl().replace(QLatin1String("https"), lCase.Scheme));
-  }
   EXPECT_FALSE(RunCheck());
   EXPECT_TRUE(FAppender->Entries().isEmpty());
   const QStringList lLog = LogMessages();
@@ -138,7 +134,8 @@ TEST_F(UpdateCheckTest, WithoutInternetTheCheckIsSilent)
   // Only the internet check says why it failed; the update check adds nothing.
   for (const QString& lMessage : LogMessages())
   {
-    EXPECT_TRUE(lMessage.startsWith(QStringLiteral("Preloader.IsConnectedInternet: "))) << lMessage.toStdString();
+    EXPECT_TRUE(lMessage.startsWith(QStringLiteral("Preloader.IsConnectedInternet: ")))
+        << lMessage.toStdString();
   }
   EXPECT_TRUE(FSite.Requests().isEmpty());
 }
@@ -151,9 +148,7 @@ TEST_F(UpdateCheckTest, WithTheWebSystemDownTheCheckIsSilent)
   EXPECT_TRUE(FAppender->Entries().isEmpty());
   EXPECT_TRUE(LogMessages().isEmpty());
   for (const TWebSimRequest& lRequest : FSite.Requests())
-  {
     EXPECT_NE(lRequest.Path, cVersaoPath);
-  }
 }
 } // namespace
 

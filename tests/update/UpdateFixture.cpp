@@ -1,12 +1,12 @@
 #include "update/UpdateFixture.h"
 
-#include "views/FileVersion.h"
-#include "views/Preloader.h"
 #include "config/ServerConfig.h"
 #include "logging/Logger.h"
 #include "support/web/TestCertificate.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateVersionView.h"
+#include "views/FileVersion.h"
+#include "views/Preloader.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -113,9 +113,7 @@ void TUpdateFixture::PublishVersion(const QString& pVersao, const QString& pLink
 {
   QByteArray lJson = "{\"versao\":\"" + pVersao.toUtf8() + "\",\"link\":\"" + pLink.toUtf8() + "\"";
   if (!pSha256.isEmpty())
-  {
     lJson += ",\"sha256\":\"" + pSha256 + "\"";
-  }
   FSite.SetJson(cVersaoPath, lJson + "}");
 }
 
@@ -135,9 +133,7 @@ QStringList TUpdateFixture::LogMessages() const
   const QStringList lLines =
       QString::fromUtf8(FFolder.ReadFile(QStringLiteral("Logs/Logs.txt"))).split(u'\n', Qt::SkipEmptyParts);
   for (const QString& lLine : lLines)
-  {
     lMessages.append(lLine.mid(lLine.indexOf(QLatin1String("Message:")) + 8).trimmed());
-  }
   return lMessages;
 }
 
@@ -146,26 +142,18 @@ bool TUpdateFixture::RunCheck(const std::function<void(TWindow&)>& pOnWindow)
   bool lShown = false;
   QTimer lWatch;
   lWatch.setInterval(10);
-  QObject::connect(&lWatch, &QTimer::timeout,
-                   [&]
-                   {
-                     auto* lView = qobject_cast<TVaduUpdateVersionView*>(QApplication::activeModalWidget());
-                     if (!lView)
-                     {
-                       return;
-                     }
-                     lWatch.stop();
-                     lShown = true;
-                     TWindow lWindow(*lView);
-                     if (pOnWindow)
-                     {
-                       pOnWindow(lWindow);
-                     }
-                     if (lView->isVisible())
-                     {
-                       lView->reject();
-                     }
-                   });
+  QObject::connect(&lWatch, &QTimer::timeout, [&] {
+    auto* lView = qobject_cast<TVaduUpdateVersionView*>(QApplication::activeModalWidget());
+    if (!lView)
+      return;
+    lWatch.stop();
+    lShown = true;
+    TWindow lWindow(*lView);
+    if (pOnWindow)
+      pOnWindow(lWindow);
+    if (lView->isVisible())
+      lView->reject();
+  });
   lWatch.start();
   CheckForUpdate(TVaduAplicacao::appServer);
   return lShown;

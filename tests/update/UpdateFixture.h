@@ -5,10 +5,10 @@
 // appender and launcher, the log, and a way to work with the update window
 // while it runs modally.
 
-#include "views/Platform.h"
 #include "support/RecordingAppender.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
+#include "views/Platform.h"
 
 #include <QByteArray>
 #include <QList>

@@ -49,12 +49,10 @@ protected:
   bool DownloadEndsIdle(const QString& pLink, const QByteArray& pSha256)
   {
     bool lIdle = false;
-    Offer(pLink, pSha256,
-          [&](TWindow& pWindow)
-          {
-            pWindow.BtnDownload->click();
-            lIdle = pWindow.IsIdle();
-          });
+    Offer(pLink, pSha256, [&](TWindow& pWindow) {
+      pWindow.BtnDownload->click();
+      lIdle = pWindow.IsIdle();
+    });
     return lIdle && NoFileLeft();
   }
 };
@@ -79,15 +77,13 @@ TEST_P(CompleteDownloadTest, EnablesInstallWithTheFileInPlace)
   PublishInstaller(Installer());
   bool lComplete = false;
   bool lBarFull = false;
-  Offer(InstallerUrl(), GetParam().Sha256,
-        [&](TWindow& pWindow)
-        {
-          pWindow.BtnDownload->click();
-          lComplete = pWindow.BtnInstall->isEnabled() && !pWindow.BtnDownload->isEnabled() &&
-                      pWindow.LblDownloadInfo->text().isEmpty();
-          lBarFull = pWindow.ProgressBar->maximum() == cInstallerSize &&
-                     pWindow.ProgressBar->value() == cInstallerSize;
-        });
+  Offer(InstallerUrl(), GetParam().Sha256, [&](TWindow& pWindow) {
+    pWindow.BtnDownload->click();
+    lComplete = pWindow.BtnInstall->isEnabled() && !pWindow.BtnDownload->isEnabled() &&
+                pWindow.LblDownloadInfo->text().isEmpty();
+    lBarFull =
+        pWindow.ProgressBar->maximum() == cInstallerSize && pWindow.ProgressBar->value() == cInstallerSize;
+  });
   EXPECT_TRUE(lComplete);
   EXPECT_TRUE(lBarFull);
   QFile lFile(InstallerFile());
@@ -145,8 +141,7 @@ TEST_F(UpdateWindowTest, AServerOfferingOnlyTls13IsReached)
   lMirror.SetResponse(cInstallerPath, 200, Installer(), {{"Content-Type", "application/octet-stream"}});
   bool lComplete = false;
   Offer(QStringLiteral("https://127.0.0.1:%1%2").arg(lMirror.Port()).arg(cInstallerPath), QByteArray(),
-        [&](TWindow& pWindow)
-        {
+        [&](TWindow& pWindow) {
           pWindow.BtnDownload->click();
           lComplete = pWindow.BtnInstall->isEnabled();
         });
@@ -159,14 +154,12 @@ TEST_F(UpdateWindowTest, DownloadDeletesTheInstallerLeftSinceTheOffer)
   // Nothing is served at the link: the download fails after the deletion.
   bool lLeftoverGone = false;
   bool lIdle = false;
-  Offer(InstallerUrl(), QByteArray(),
-        [&](TWindow& pWindow)
-        {
-          FFolder.WriteFile(QStringLiteral("Temp/ApplicationUpdateInstaller.exe"), "left behind");
-          pWindow.BtnDownload->click();
-          lLeftoverGone = !QFile::exists(InstallerFile());
-          lIdle = pWindow.IsIdle();
-        });
+  Offer(InstallerUrl(), QByteArray(), [&](TWindow& pWindow) {
+    FFolder.WriteFile(QStringLiteral("Temp/ApplicationUpdateInstaller.exe"), "left behind");
+    pWindow.BtnDownload->click();
+    lLeftoverGone = !QFile::exists(InstallerFile());
+    lIdle = pWindow.IsIdle();
+  });
   EXPECT_TRUE(lLeftoverGone);
   EXPECT_TRUE(lIdle);
   EXPECT_EQ(FAppender->Entries().size(), 1); // only the offer
@@ -176,21 +169,17 @@ TEST_F(UpdateWindowTest, ALeftoverThatCannotBeDeletedIsReportedAndNothingIsDownl
 {
   PublishInstaller(Installer());
   bool lIdle = false;
-  Offer(InstallerUrl(), QByteArray(),
-        [&](TWindow& pWindow)
-        {
-          QDir().mkpath(InstallerFile() + QStringLiteral("/locked"));
-          pWindow.BtnDownload->click();
-          lIdle = pWindow.IsIdle();
-        });
+  Offer(InstallerUrl(), QByteArray(), [&](TWindow& pWindow) {
+    QDir().mkpath(InstallerFile() + QStringLiteral("/locked"));
+    pWindow.BtnDownload->click();
+    lIdle = pWindow.IsIdle();
+  });
   EXPECT_TRUE(lIdle);
   ASSERT_EQ(FAppender->Entries().size(), 2);
   EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
   EXPECT_FALSE(FAppender->Entries()[1].Text.isEmpty());
   for (const TWebSimRequest& lRequest : FSite.Requests())
-  {
     EXPECT_NE(lRequest.Path, cInstallerPath);
-  }
 }
 
 TEST_F(UpdateWindowTest, ProgressIsShownInTheSystemNumberFormatWhileTheFileArrives)
@@ -198,35 +187,30 @@ TEST_F(UpdateWindowTest, ProgressIsShownInTheSystemNumberFormatWhileTheFileArriv
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   PublishInstaller(Installer());
   QStringList lTexts;
-  Offer(InstallerUrl(), QByteArray(),
-        [&](TWindow& pWindow)
-        {
-          // Runs whenever the download lets the window process its events.
-          QTimer lSample;
-          QObject::connect(&lSample, &QTimer::timeout,
-                           [&] { lTexts.append(pWindow.LblDownloadInfo->text()); });
-          lSample.start(0);
-          pWindow.BtnDownload->click();
-        });
+  Offer(InstallerUrl(), QByteArray(), [&](TWindow& pWindow) {
+    // Runs whenever the download lets the window process its events.
+    QTimer lSample;
+    QObject::connect(&lSample, &QTimer::timeout, [&] { lTexts.append(pWindow.LblDownloadInfo->text()); });
+    lSample.start(0);
+    pWindow.BtnDownload->click();
+  });
   QLocale::setDefault(QLocale::c());
   static const QRegularExpression lProgress(
       QStringLiteral("^\\d{1,3}(\\.\\d{3})* / 3\\.072 KB  -  \\d+,\\d\\d KB/s  -  \\d\\d:\\d\\d:\\d\\d$"));
-  EXPECT_TRUE(std::any_of(lTexts.cbegin(), lTexts.cend(),
-                          [](const QString& pText) { return lProgress.match(pText).hasMatch(); }))
-      << lTexts.join(u'|').toStdString();
+  EXPECT_TRUE(std::any_of(lTexts.cbegin(), lTexts.cend(), [](const QString& pText) {
+    return lProgress.match(pText).hasMatch();
+  })) << lTexts.join(u'|').toStdString();
 }
 
 TEST_F(UpdateWindowTest, ClosingTheWindowStopsTheDownload)
 {
   PublishInstaller(Installer());
   bool lClosed = false;
-  Offer(InstallerUrl(), QByteArray(),
-        [&](TWindow& pWindow)
-        {
-          QTimer::singleShot(0, &pWindow.View, [&pWindow] { pWindow.View.reject(); });
-          pWindow.BtnDownload->click();
-          lClosed = !pWindow.View.isVisible() && !pWindow.BtnInstall->isEnabled();
-        });
+  Offer(InstallerUrl(), QByteArray(), [&](TWindow& pWindow) {
+    QTimer::singleShot(0, &pWindow.View, [&pWindow] { pWindow.View.reject(); });
+    pWindow.BtnDownload->click();
+    lClosed = !pWindow.View.isVisible() && !pWindow.BtnInstall->isEnabled();
+  });
   EXPECT_TRUE(lClosed);
   EXPECT_TRUE(NoFileLeft());
   EXPECT_EQ(LogMessages(), QStringList{cLogDownload + QStringLiteral("O download foi interrompido.")});
@@ -256,13 +240,10 @@ TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
   bool lClosed = false;
   // The application's loop must end on "Instalar".
   EXPECT_EQ(RunCheckInApplicationLoop(
-                [&](TWindow& pWindow)
-                {
+                [&](TWindow& pWindow) {
                   pWindow.BtnDownload->click();
                   if (GetParam().DeleteInstaller)
-                  {
                     QFile::remove(InstallerFile());
-                  }
                   pWindow.BtnInstall->click();
                   lClosed = !pWindow.View.isVisible();
                 },

@@ -1,15 +1,15 @@
 // The base windows' pieces: message boxes, the busy window and its checks,
 // the platform layer (single instance, file version, launcher seam).
 
+#include "common/Exception.h"
+#include "support/RawHttpPeer.h"
+#include "support/TempProgramFolder.h"
 #include "views/BaseViews.h"
 #include "views/FileVersion.h"
 #include "views/MessageAppender.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/ViewAction.h"
-#include "common/Exception.h"
-#include "support/RawHttpPeer.h"
-#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,13 +27,11 @@ namespace
 // Accepts the box shown next with Enter, as a user pressing the default button would.
 void PressEnterOnNextBox()
 {
-  QTimer::singleShot(0,
-                     []
-                     {
-                       auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                       if (lBox)
-                         QTest::keyClick(lBox, Qt::Key_Return);
-                     });
+  QTimer::singleShot(0, [] {
+    auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (lBox)
+      QTest::keyClick(lBox, Qt::Key_Return);
+  });
 }
 } // namespace
 
@@ -122,19 +120,17 @@ void TViewsTest::QuestionLeftWithoutAnswerIsNo()
   TServerMessageAppender lAppender;
   // The default button is "Sim": leaving the box must not take it.
   const auto lQuestion = NewQuestion(QStringLiteral("Continuar?"), TResponse::reYes);
-  QTimer::singleShot(0,
-                     [Way]
-                     {
-                       auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                       if (!lBox)
-                         return;
-                       if (Way == QStringLiteral("escape"))
-                         QTest::keyClick(lBox, Qt::Key_Escape);
-                       else if (Way == QStringLiteral("close"))
-                         lBox->close();
-                       else
-                         lBox->hide();
-                     });
+  QTimer::singleShot(0, [Way] {
+    auto* lBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!lBox)
+      return;
+    if (Way == QStringLiteral("escape"))
+      QTest::keyClick(lBox, Qt::Key_Escape);
+    else if (Way == QStringLiteral("close"))
+      lBox->close();
+    else
+      lBox->hide();
+  });
   lAppender.Append(*lQuestion);
   QCOMPARE(int(lQuestion->Response()), int(TResponse::reNo));
 }
@@ -161,8 +157,7 @@ void TViewsTest::RunShowsTheWindowWhileTheProcedureRuns()
   Qt::CursorShape lCursor = Qt::ArrowCursor;
   QString lText;
   Preloader::Run(
-      [&]
-      {
+      [&] {
         lVisible = Preloader::View()->isVisible();
         lCursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         lText = Preloader::View()->LblPreloader->text();
@@ -203,20 +198,19 @@ void TViewsTest::ChecksAnswerFalseWhenNothingAnswers()
 void TViewsTest::ActionIsNotReenteredWhileOneRuns()
 {
   QStringList lRuns;
-  const bool lDone = RunViewAction(QStringLiteral("TProbe.First"), QString(),
-                                   [&lRuns]
-                                   {
-                                     lRuns.append(QStringLiteral("first"));
-                                     // A shortcut delivered while the first action still runs.
-                                     const bool lSecond = RunViewAction(QStringLiteral("TProbe.Second"), QString(),
-                                                                        [&lRuns] { lRuns.append(QStringLiteral("second")); });
-                                     QVERIFY(!lSecond);
-                                     QVERIFY(IsViewActionRunning());
-                                   });
+  const bool lDone = RunViewAction(QStringLiteral("TProbe.First"), QString(), [&lRuns] {
+    lRuns.append(QStringLiteral("first"));
+    // A shortcut delivered while the first action still runs.
+    const bool lSecond = RunViewAction(QStringLiteral("TProbe.Second"), QString(),
+                                       [&lRuns] { lRuns.append(QStringLiteral("second")); });
+    QVERIFY(!lSecond);
+    QVERIFY(IsViewActionRunning());
+  });
   QVERIFY(lDone);
   QCOMPARE(lRuns, QStringList{QStringLiteral("first")});
   QVERIFY(!IsViewActionRunning());
-  QVERIFY(RunViewAction(QStringLiteral("TProbe.Second"), QString(), [&lRuns] { lRuns.append(QStringLiteral("second")); }));
+  QVERIFY(RunViewAction(QStringLiteral("TProbe.Second"), QString(),
+                        [&lRuns] { lRuns.append(QStringLiteral("second")); }));
   QCOMPARE(lRuns, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
@@ -230,8 +224,7 @@ void TViewsTest::ClickWhileTheBusyWindowShowsIsDropped()
   QVERIFY(QTest::qWaitForWindowExposed(&lWindow));
   QSignalSpy lClicked(lButton, &QPushButton::clicked);
   Preloader::Run(
-      [&]
-      {
+      [&] {
         // A click that reaches the window system while the work runs.
         QTest::mouseClick(lWindow.windowHandle(), Qt::LeftButton, {}, lButton->geometry().center());
         QCoreApplication::processEvents();

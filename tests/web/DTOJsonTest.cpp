@@ -220,9 +220,7 @@ TEST_P(DTOJsonRead, TicketTypeProperty)
   const QString lFailure = MapperFailure([&] { lIngresso = ReadDTO<TIngressoDTO>(Utf8(GetParam().Json)); });
   EXPECT_EQ(lFailure, QString::fromUtf8(GetParam().Failure));
   if (lFailure.isEmpty())
-  {
     EXPECT_TRUE(GetParam().Check(lIngresso)) << GetParam().Json;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,13 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"id_from_fraction", R"({"id":7.5})", nullptr, "Invalid value for property id"},
         TReadCase{"id_from_flag", R"({"id":true})", nullptr, "Invalid value for property id"},
         TReadCase{"id_from_object", R"({"id":{"a":1}})", nullptr, "Invalid value for property id"},
-        TReadCase{"id_beyond_32_bits", R"({"id":12345678901})",
-                  [](auto& p) { return p.id == 12345678901LL; }, ""},
+        TReadCase{"id_beyond_32_bits", R"({"id":12345678901})", [](auto& p) { return p.id == 12345678901LL; },
+                  ""},
         TReadCase{"id_beyond_64_bits", R"({"id":99999999999999999999})", nullptr,
                   "Invalid value for property id"},
         TReadCase{"id_in_scientific_notation_beyond_64_bits", R"({"id":1e23})", nullptr,
                   "Invalid value for property id"},
-        TReadCase{"id_of_a_nested_item", R"({"vias":[{"id":"x"}]})", nullptr, "Invalid value for property id"},
+        TReadCase{"id_of_a_nested_item", R"({"vias":[{"id":"x"}]})", nullptr,
+                  "Invalid value for property id"},
         TReadCase{"counter_from_text_stays_lenient", R"({"qtde":"abc"})", [](auto& p) { return p.qtde == 0; },
                   ""},
         TReadCase{"first_duplicate_wins", R"({"id":1,"id":2})", [](auto& p) { return p.id == 1; }, ""},
@@ -336,24 +335,20 @@ class DTOJsonAnswer : public testing::TestWithParam<TAnswerCase>
 TEST_P(DTOJsonAnswer, TopLevel)
 {
   int lCount = -1;
-  const QString lFailure = MapperFailure(
-      [&]
-      {
-        if (GetParam().List)
-        {
-          lCount = static_cast<int>(ReadDTOList<TVendaDTO>(Utf8(GetParam().Body)).size());
-        }
-        else
-        {
-          ReadDTO<TVendaDTO>(Utf8(GetParam().Body));
-          lCount = 1;
-        }
-      });
+  const QString lFailure = MapperFailure([&] {
+    if (GetParam().List)
+    {
+      lCount = static_cast<int>(ReadDTOList<TVendaDTO>(Utf8(GetParam().Body)).size());
+    }
+    else
+    {
+      ReadDTO<TVendaDTO>(Utf8(GetParam().Body));
+      lCount = 1;
+    }
+  });
   EXPECT_EQ(lFailure, QString::fromUtf8(GetParam().Failure));
   if (lFailure.isEmpty())
-  {
     EXPECT_EQ(lCount, GetParam().Count);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

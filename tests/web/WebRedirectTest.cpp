@@ -6,10 +6,10 @@
 #include "support/TempProgramFolder.h"
 #include "support/web/TestCertificate.h"
 #include "support/web/WebSimulator.h"
-#include "web/RESTfulClient.h"
-#include "web/ServidorResource.h"
 #include "web/FichaResource.h"
 #include "web/PontoVendaResource.h"
+#include "web/RESTfulClient.h"
+#include "web/ServidorResource.h"
 #include "web/StatusResource.h"
 #include "web/VendaResource.h"
 #include "web/WebExceptions.h"
@@ -161,7 +161,8 @@ TEST_P(WebHeaderValue, WithALineBreakIsRefusedBeforeAnyRequest)
 INSTANTIATE_TEST_SUITE_P(Values, WebHeaderValue,
                          testing::Values(THeaderCase{"crlf_then_header", "KEY\r\nX-Injected: 1"},
                                          THeaderCase{"lf_continuation", "KEY\n X-Injected: 1"},
-                                         THeaderCase{"lone_cr", "KEY\rX"}, THeaderCase{"nul", QByteArray("K\0Y", 3)}),
+                                         THeaderCase{"lone_cr", "KEY\rX"},
+                                         THeaderCase{"nul", QByteArray("K\0Y", 3)}),
                          [](const testing::TestParamInfo<THeaderCase>& pInfo) {
                            return std::string(pInfo.param.Name);
                          });
@@ -186,11 +187,13 @@ class WebHtmlAnswer : public WebRedirectTest, public testing::WithParamInterface
 TEST_P(WebHtmlAnswer, IsNeverAnAcceptance)
 {
   // The portal answers every path with 200 and its page.
-  for (const char* lPath : {"/rest/ficha-venda/add", "/rest/venda/add", "/rest/ponto-venda/all", "/rest/venda/evento/10"})
+  for (const char* lPath :
+       {"/rest/ficha-venda/add", "/rest/venda/add", "/rest/ponto-venda/all", "/rest/venda/evento/10"})
     FSim.SetResponse(QString::fromLatin1(lPath), 200, "<html><body>Bem-vindo ao Wi-Fi</body></html>",
                      {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/html; charset=utf-8")}});
   const QString lOutcome = Outcome(GetParam().Call);
-  EXPECT_TRUE(lOutcome.startsWith(QStringLiteral("EVaduWebException: O servidor Web não respondeu como esperado")))
+  EXPECT_TRUE(
+      lOutcome.startsWith(QStringLiteral("EVaduWebException: O servidor Web não respondeu como esperado")))
       << qPrintable(lOutcome);
 }
 

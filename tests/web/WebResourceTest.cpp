@@ -319,12 +319,10 @@ class WebArgumentChecks : public WebResourceTest, public testing::WithParamInter
 
 TEST_P(WebArgumentChecks, FailBeforeAnyRequest)
 {
-  EXPECT_EQ(Outcome(
-                []
-                {
-                  GetParam().Call();
-                  return true;
-                }),
+  EXPECT_EQ(Outcome([] {
+              GetParam().Call();
+              return true;
+            }),
             QStringLiteral("EVaduWebException: ") + GetParam().Message);
   EXPECT_TRUE(FSim.Requests().isEmpty());
 }
@@ -420,16 +418,14 @@ TEST_P(WebResponseRules, StatusGivesResultOrError)
     break;
   case TKind::Send:
     lPath = QStringLiteral("/rest/caixa/add");
-    lCall = []
-    {
+    lCall = [] {
       NewCaixaResource()->Send({TCaixaDTO()});
       return true;
     };
     break;
   case TKind::Reprint:
     lPath = QStringLiteral("/rest/ficha-reimpressao");
-    lCall = []
-    {
+    lCall = [] {
       NewFichaReimpressaoResource()->Send({TFichaReimpressaoDTO()});
       return true;
     };
@@ -567,12 +563,10 @@ TEST_F(WebResourceTest, BodiesAreDecodedWithTheNamedCharset)
   FSim.SetResponse(
       QStringLiteral("/rest/caixa/add"), 500, "falha na opera\xe7\xe3o",
       {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain;charset=windows-1252")}});
-  EXPECT_EQ(Outcome(
-                []
-                {
-                  NewCaixaResource()->Send({TCaixaDTO()});
-                  return true;
-                }),
+  EXPECT_EQ(Outcome([] {
+              NewCaixaResource()->Send({TCaixaDTO()});
+              return true;
+            }),
             cInternal + QStringLiteral("falha na operação"));
 }
 

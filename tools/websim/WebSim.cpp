@@ -19,17 +19,11 @@ const char* const cJsonType = "application/json;charset=utf-8";
 bool IsSafePath(const QString& pPath)
 {
   if (!pPath.startsWith(QLatin1Char('/')) || pPath.contains(QLatin1Char('\\')) || pPath.contains(QChar(0)))
-  {
     return false;
-  }
   const QStringList lSegments = pPath.split(QLatin1Char('/'));
   for (const QString& lSegment : lSegments)
-  {
     if (lSegment == QLatin1String("..") || lSegment == QLatin1String("."))
-    {
       return false;
-    }
-  }
   return true;
 }
 
@@ -37,9 +31,7 @@ bool ReadFile(const QString& pName, QByteArray& pContent)
 {
   QFile lFile(pName);
   if (!lFile.open(QIODevice::ReadOnly))
-  {
     return false;
-  }
   pContent = lFile.readAll();
   return true;
 }
@@ -54,9 +46,7 @@ TWebSim::TAnswer ParseResponseFile(const QByteArray& pContent)
   {
     qsizetype lEnd = pContent.indexOf('\n', lPos);
     if (lEnd < 0)
-    {
       lEnd = pContent.size();
-    }
     const QByteArray lLine = pContent.mid(lPos, lEnd - lPos).trimmed();
     lPos = lEnd + 1;
     if (lFirst)
@@ -72,9 +62,7 @@ TWebSim::TAnswer ParseResponseFile(const QByteArray& pContent)
     }
     const qsizetype lColon = lLine.indexOf(':');
     if (lColon > 0)
-    {
       lAnswer.Headers.append({lLine.left(lColon).trimmed(), lLine.mid(lColon + 1).trimmed()});
-    }
   }
   return lAnswer;
 }
@@ -90,14 +78,12 @@ TWebSim::TWebSim(const TOptions& pOptions) : FOptions(pOptions)
   const QByteArray lCert = QFile::encodeName(FOptions.Cert);
   const QByteArray lKey = QFile::encodeName(FOptions.Key);
   const int lVersion = FOptions.TlsVersion == QLatin1String("1.3") ? TLS1_3_VERSION : TLS1_2_VERSION;
-  FServer = std::make_unique<httplib::SSLServer>(
-      [lCert, lKey, lVersion](SSL_CTX& pContext)
-      {
-        return SSL_CTX_set_min_proto_version(&pContext, lVersion) == 1 &&
-               SSL_CTX_set_max_proto_version(&pContext, lVersion) == 1 &&
-               SSL_CTX_use_certificate_chain_file(&pContext, lCert.constData()) == 1 &&
-               SSL_CTX_use_PrivateKey_file(&pContext, lKey.constData(), SSL_FILETYPE_PEM) == 1;
-      });
+  FServer = std::make_unique<httplib::SSLServer>([lCert, lKey, lVersion](SSL_CTX& pContext) {
+    return SSL_CTX_set_min_proto_version(&pContext, lVersion) == 1 &&
+           SSL_CTX_set_max_proto_version(&pContext, lVersion) == 1 &&
+           SSL_CTX_use_certificate_chain_file(&pContext, lCert.constData()) == 1 &&
+           SSL_CTX_use_PrivateKey_file(&pContext, lKey.constData(), SSL_FILETYPE_PEM) == 1;
+  });
 }
 
 TWebSim::~TWebSim() = default;
@@ -109,8 +95,9 @@ int TWebSim::Bind(QString& pError)
     pError = QStringLiteral("the certificate or key could not be loaded");
     return -1;
   }
-  const auto lHandler = [this](const httplib::Request& pRequest, httplib::Response& pResponse)
-  { Handle(pRequest, pResponse); };
+  const auto lHandler = [this](const httplib::Request& pRequest, httplib::Response& pResponse) {
+    Handle(pRequest, pResponse);
+  };
   FServer->Get(".*", lHandler);
   FServer->Post(".*", lHandler);
   FServer->Put(".*", lHandler);
@@ -119,9 +106,7 @@ int TWebSim::Bind(QString& pError)
   const int lPort = FOptions.Port == 0 ? FServer->bind_to_any_port(lHost)
                                        : (FServer->bind_to_port(lHost, FOptions.Port) ? FOptions.Port : -1);
   if (lPort < 0)
-  {
     pError = QStringLiteral("could not bind %1:%2").arg(FOptions.Host).arg(FOptions.Port);
-  }
   return lPort;
 }
 
@@ -146,9 +131,7 @@ TWebSim::TAnswer TWebSim::Lookup(const QString& pFixtures, const QByteArray& pMe
   const QString lBase = pFixtures + pPath;
   QByteArray lContent;
   if (ReadFile(lBase + QStringLiteral(".response"), lContent))
-  {
     return ParseResponseFile(lContent);
-  }
   if (ReadFile(lBase + QStringLiteral(".json"), lContent))
   {
     lAnswer.Headers.append({QByteArrayLiteral("Content-Type"), QByteArray(cJsonType)});
@@ -157,9 +140,7 @@ TWebSim::TAnswer TWebSim::Lookup(const QString& pFixtures, const QByteArray& pMe
   }
   // Without a fixture: the status probe is up, a send is accepted, a read finds nothing.
   if (pPath.endsWith(QLatin1String("/rest/status")) || pMethod == "POST")
-  {
     return lAnswer;
-  }
   lAnswer.Status = 404;
   return lAnswer;
 }
@@ -184,36 +165,22 @@ void TWebSim::Handle(const httplib::Request& pRequest, httplib::Response& pRespo
   int lDelayMs = 0;
   int lTrickleMs = 0;
   for (const auto& [lName, lValue] : lAnswer.Headers)
-  {
     if (lName.compare("Content-Type", Qt::CaseInsensitive) == 0)
-    {
       lContentType = lValue.toStdString();
-    }
     else if (lName.compare("X-Websim-Delay-Ms", Qt::CaseInsensitive) == 0)
-    {
       lDelayMs = lValue.toInt();
-    }
     else if (lName.compare("X-Websim-Trickle-Ms", Qt::CaseInsensitive) == 0)
-    {
       lTrickleMs = lValue.toInt();
-    }
     else
-    {
       pResponse.set_header(lName.toStdString(), lValue.toStdString());
-    }
-  }
   if (lDelayMs > 0)
-  {
     std::this_thread::sleep_for(std::chrono::milliseconds(lDelayMs));
-  }
   if (lTrickleMs > 0 && !lAnswer.Body.isEmpty())
   {
     // A slow web system: the body goes out a few bytes at a time.
     const std::string lBody = lAnswer.Body.toStdString();
     pResponse.set_content_provider(
-        lBody.size(), lContentType,
-        [lBody, lTrickleMs](size_t pOffset, size_t, httplib::DataSink& pSink)
-        {
+        lBody.size(), lContentType, [lBody, lTrickleMs](size_t pOffset, size_t, httplib::DataSink& pSink) {
           std::this_thread::sleep_for(std::chrono::milliseconds(lTrickleMs));
           pSink.write(lBody.data() + pOffset, std::min<size_t>(8, lBody.size() - pOffset));
           return true;
@@ -237,9 +204,7 @@ void TWebSim::Record(const httplib::Request& pRequest, int pStatus)
     const bool lSocketInfo =
         lKey.startsWith(QLatin1String("local_")) || lKey.startsWith(QLatin1String("remote_"));
     if (!lSocketInfo && !lHeaders.contains(lKey))
-    {
       lHeaders.insert(lKey, QString::fromStdString(lValue));
-    }
   }
   QJsonObject lEntry;
   lEntry.insert(QStringLiteral("method"), QString::fromStdString(pRequest.method));
@@ -253,7 +218,5 @@ void TWebSim::Record(const httplib::Request& pRequest, int pStatus)
   // Opened per request, so a test may truncate the log between requests.
   QFile lFile(FOptions.Log);
   if (lFile.open(QIODevice::WriteOnly | QIODevice::Append))
-  {
     lFile.write(QJsonDocument(lEntry).toJson(QJsonDocument::Compact) + '\n');
-  }
 }

@@ -74,26 +74,22 @@ int main(int argc, char* argv[])
   std::thread lWatcher;
   if (lParser.isSet(lStdin))
   {
-    lWatcher = std::thread(
-        [&lSim, &lDone]
-        {
-          char lBuffer[256];
-          while (std::fread(lBuffer, 1, sizeof lBuffer, stdin) > 0)
-          {
-          }
-          // Stop() only takes effect once the server runs; repeat until it has.
-          while (!lDone)
-          {
-            lSim.Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          }
-        });
+    lWatcher = std::thread([&lSim, &lDone] {
+      char lBuffer[256];
+      while (std::fread(lBuffer, 1, sizeof lBuffer, stdin) > 0)
+      {
+      }
+      // Stop() only takes effect once the server runs; repeat until it has.
+      while (!lDone)
+      {
+        lSim.Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
   }
   lSim.Run();
   lDone = true;
   if (lWatcher.joinable())
-  {
     lWatcher.join();
-  }
   return 0;
 }

@@ -42,7 +42,8 @@ int RunCli(const QStringList& pArgs, TCliOutput& pOutput)
     return CliSuccess;
   }
   const TCliCommands lCommands = AllCliCommands();
-  if (pArgs.size() == 1 && (pArgs.first() == QStringLiteral("--help") || pArgs.first() == QStringLiteral("-h")))
+  if (pArgs.size() == 1 &&
+      (pArgs.first() == QStringLiteral("--help") || pArgs.first() == QStringLiteral("-h")))
   {
     PrintUsage(lCommands, pOutput.Out);
     return CliSuccess;

@@ -2,8 +2,8 @@
 
 #include "app/cli/StdErrAppender.h"
 #include "common/MessageContext.h"
-#include "logging/Logger.h"
 #include "logging/Interception.h"
+#include "logging/Logger.h"
 
 void SetUpCliProcess()
 {

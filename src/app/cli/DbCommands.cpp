@@ -1,9 +1,9 @@
 #include "app/cli/DbCommands.h"
 
 #include "config/ServerConfig.h"
+#include "db/schema/DatabaseCreator.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerDatabase.h"
-#include "db/schema/DatabaseCreator.h"
 
 namespace
 {
@@ -63,9 +63,9 @@ int UpgradeDatabase(const QStringList& pArgs, TCliOutput& pOutput)
 TCliCommands DbCommands()
 {
   return {
-    {QStringLiteral("db create"), QStringLiteral("PATH"),
-     QStringLiteral("cria um banco de dados novo com o esquema base em PATH"), CreateDatabase},
-    {QStringLiteral("db upgrade"), QString(),
-     QStringLiteral("atualiza o esquema do banco de dados configurado (Server.Database)"), UpgradeDatabase},
+      {QStringLiteral("db create"), QStringLiteral("PATH"),
+       QStringLiteral("cria um banco de dados novo com o esquema base em PATH"), CreateDatabase},
+      {QStringLiteral("db upgrade"), QString(),
+       QStringLiteral("atualiza o esquema do banco de dados configurado (Server.Database)"), UpgradeDatabase},
   };
 }

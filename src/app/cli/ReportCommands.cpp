@@ -34,8 +34,9 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
   for (qsizetype i = 0; i < pArgs.size(); i += 2)
   {
     const QString& lName = pArgs.at(i);
-    static const QStringList lKnown{QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--view"),
-                                    QStringLiteral("--format"), QStringLiteral("--out"), QStringLiteral("--layout")};
+    static const QStringList lKnown{QStringLiteral("--from"), QStringLiteral("--to"),
+                                    QStringLiteral("--view"), QStringLiteral("--format"),
+                                    QStringLiteral("--out"),  QStringLiteral("--layout")};
     if (!lKnown.contains(lName) || i + 1 >= pArgs.size())
       return UsageError(pOutput, QStringLiteral("Argumento inválido: %1").arg(lName));
     lOptions.insert(lName.mid(2), pArgs.at(i + 1));
@@ -53,7 +54,8 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
   TDashboardPeriod lPeriod;
   if (lSales)
   {
-    lPeriod = CheckDashboardPeriod(lOptions.value(QStringLiteral("from")), lOptions.value(QStringLiteral("to")));
+    lPeriod =
+        CheckDashboardPeriod(lOptions.value(QStringLiteral("from")), lOptions.value(QStringLiteral("to")));
     if (!lPeriod.Valid())
     {
       pOutput.Err << lPeriod.Warning << "\n";
@@ -63,7 +65,8 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
   // Text needs the font database, which only a GUI application object provides.
   if (lFormat == TExportFormat::efPdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
   {
-    pOutput.Err << "A exportação para PDF precisa da interface gráfica do Qt, que este processo não iniciou!\n";
+    pOutput.Err
+        << "A exportação para PDF precisa da interface gráfica do Qt, que este processo não iniciou!\n";
     return CliFailure;
   }
 
@@ -76,13 +79,14 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
       if (lCTR.Ingressos().IsEmpty() && lCTR.Fichas().IsEmpty())
         pOutput.Out << "Nenhuma informação foi localizada no período informado!\n";
     }
-    TDashboardDataSet& lDataSet = lView == QLatin1String("ingressos")
-                                      ? lCTR.Ingressos()
-                                      : (lView == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());
-    TDashboardListLayout lLayout = lView == QLatin1String("ingressos")
-                                       ? IngressosListLayout()
-                                       : (lView == QLatin1String("fichas") ? FichasListLayout()
-                                                                           : EquipamentosListLayout());
+    TDashboardDataSet& lDataSet =
+        lView == QLatin1String("ingressos")
+            ? lCTR.Ingressos()
+            : (lView == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());
+    TDashboardListLayout lLayout =
+        lView == QLatin1String("ingressos")
+            ? IngressosListLayout()
+            : (lView == QLatin1String("fichas") ? FichasListLayout() : EquipamentosListLayout());
     TDashboardListLayout lDetailLayout = CaixasListLayout();
     const QString lLayoutFile = lOptions.value(QStringLiteral("layout"));
     if (!lLayoutFile.isEmpty())

@@ -103,16 +103,17 @@ TCliCommands SyncAllCommands()
                          const auto lScope = qScopeGuard(&FreeCommandState);
                          return SyncAll(pOutput);
                        }});
-  lCommands.push_back({QStringLiteral("status"), QString(),
-                       QStringLiteral("linhas offline por tipo e últimos upload e download de cada evento aberto"),
-                       [](const QStringList& pArgs, TCliOutput& pOutput) {
-                         if (!pArgs.isEmpty())
-                         {
-                           pOutput.Err << "Uso: vaduserver-cli status\n";
-                           return CliUsageError;
-                         }
-                         const auto lScope = qScopeGuard(&FreeCommandState);
-                         return Status(pOutput);
-                       }});
+  lCommands.push_back(
+      {QStringLiteral("status"), QString(),
+       QStringLiteral("linhas offline por tipo e últimos upload e download de cada evento aberto"),
+       [](const QStringList& pArgs, TCliOutput& pOutput) {
+         if (!pArgs.isEmpty())
+         {
+           pOutput.Err << "Uso: vaduserver-cli status\n";
+           return CliUsageError;
+         }
+         const auto lScope = qScopeGuard(&FreeCommandState);
+         return Status(pOutput);
+       }});
   return lCommands;
 }

@@ -168,9 +168,9 @@ int ListEventos(TCliOutput& pOutput)
   try
   {
     std::unique_ptr<TDataSet> lEventos = ReadOpenEventos();
-    const QStringList lColumns = {QStringLiteral("EVE_ID"),        QStringLiteral("EVE_NOME"),
-                                  QStringLiteral("EVE_SITUACAO"),  QStringLiteral("CAT_DESCRICAO"),
-                                  QStringLiteral("ORG_NOME"),      QStringLiteral("EVE_CIDADE"),
+    const QStringList lColumns = {QStringLiteral("EVE_ID"),       QStringLiteral("EVE_NOME"),
+                                  QStringLiteral("EVE_SITUACAO"), QStringLiteral("CAT_DESCRICAO"),
+                                  QStringLiteral("ORG_NOME"),     QStringLiteral("EVE_CIDADE"),
                                   QStringLiteral("EVE_UF")};
     for (lEventos->First(); !lEventos->Eof(); lEventos->Next())
     {
@@ -238,12 +238,14 @@ TCliCommands SyncCommands()
   TCliCommands lCommands;
   lCommands.push_back(
       {QStringLiteral("server register"), QStringLiteral("APIKEY | -"),
-       QStringLiteral("baixa o registro deste servidor com a chave dada (primeira instalação); com - a chave é "
-                      "lida da entrada padrão e não aparece na lista de processos"),
+       QStringLiteral(
+           "baixa o registro deste servidor com a chave dada (primeira instalação); com - a chave é "
+           "lida da entrada padrão e não aparece na lista de processos"),
        [](const QStringList& pArgs, TCliOutput& pOutput) {
          if (pArgs.size() != 1 || pArgs.first().isEmpty())
            return UsageError(QStringLiteral("server register APIKEY"), pOutput);
-         const QString lApiKey = pArgs.first() == QStringLiteral("-") ? ReadStandardInputLine() : pArgs.first();
+         const QString lApiKey =
+             pArgs.first() == QStringLiteral("-") ? ReadStandardInputLine() : pArgs.first();
          if (lApiKey.isEmpty())
          {
            pOutput.Err << "Nenhuma chave foi lida da entrada padrão!\n";
@@ -271,7 +273,8 @@ TCliCommands SyncCommands()
                            return UsageError(QStringLiteral("sync catalogue"), pOutput);
                          TCommandScope lScope;
                          TCliProgress lProgress(pOutput.Err);
-                         return RunAction(InitialSynchronizeAction(lProgress.Progress()), pOutput, &lProgress);
+                         return RunAction(InitialSynchronizeAction(lProgress.Progress()), pOutput,
+                                          &lProgress);
                        }});
   lCommands.push_back({QStringLiteral("events"), QString(),
                        QStringLiteral("lista os eventos abertos, um por linha, separados por tabulação"),
@@ -285,15 +288,14 @@ TCliCommands SyncCommands()
                        QStringLiteral("baixa o servidor e as vendas de ingressos do evento"),
                        [](const QStringList& pArgs, TCliOutput& pOutput) {
                          TCommandScope lScope;
-                         return RunEventoAction(pArgs, QStringLiteral("sync download"),
-                                                pOutput, &DownloadAction);
+                         return RunEventoAction(pArgs, QStringLiteral("sync download"), pOutput,
+                                                &DownloadAction);
                        }});
   lCommands.push_back({QStringLiteral("sync upload"), QStringLiteral("EVENT_ID"),
                        QStringLiteral("envia as movimentações offline do evento"),
                        [](const QStringList& pArgs, TCliOutput& pOutput) {
                          TCommandScope lScope;
-                         return RunEventoAction(pArgs, QStringLiteral("sync upload"),
-                                                pOutput, &UploadAction);
+                         return RunEventoAction(pArgs, QStringLiteral("sync upload"), pOutput, &UploadAction);
                        }});
   return lCommands;
 }

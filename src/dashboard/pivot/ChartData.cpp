@@ -125,8 +125,7 @@ void TChartLayout::Load(QSettings& pSettings, const QString& pGroup, const TChar
   TChartLayout lLayout;
   pSettings.beginGroup(pGroup);
   lLayout.Diagram = ChartDiagramFromName(pSettings.value(QStringLiteral("Diagram")).toString());
-  const auto lKnown = [&pFields](const QStringList& pNames)
-  {
+  const auto lKnown = [&pFields](const QStringList& pNames) {
     QStringList lNames;
     for (const QString& lName : pNames)
       if (HasLayoutField(pFields, lName))
@@ -137,7 +136,8 @@ void TChartLayout::Load(QSettings& pSettings, const QString& pGroup, const TChar
   for (const QString& lName : ReadLayoutList(pSettings, QStringLiteral("HiddenSeries")))
     if (lLayout.Series.contains(lName))
       lLayout.HiddenSeries.insert(lName);
-  lLayout.DataGroups = Reordered(ReadLayoutList(pSettings, QStringLiteral("DataGroups")), lKnown(pOffered.DataGroups));
+  lLayout.DataGroups =
+      Reordered(ReadLayoutList(pSettings, QStringLiteral("DataGroups")), lKnown(pOffered.DataGroups));
   for (const QString& lName : ReadLayoutList(pSettings, QStringLiteral("ShownGroups")))
     if (lLayout.DataGroups.contains(lName) && !lLayout.ShownGroups.contains(lName))
       lLayout.ShownGroups.append(lName);
@@ -158,8 +158,9 @@ void TChartLayout::Load(QSettings& pSettings, const QString& pGroup, const TChar
 
 TChartLayout IngressosChartLayout()
 {
-  return Offered({QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_QTDE_LIDA"), QStringLiteral("VEN_QTDE_ING")},
-                 IngressosListLayout().Columns, QStringLiteral("ING_DESCRICAO"));
+  return Offered(
+      {QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_QTDE_LIDA"), QStringLiteral("VEN_QTDE_ING")},
+      IngressosListLayout().Columns, QStringLiteral("ING_DESCRICAO"));
 }
 
 TChartLayout FichasChartLayout()
@@ -182,8 +183,8 @@ TChartLayout LoadChartLayoutFile(const QString& pFileName, const TChartLayout& p
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
   if (!lSettings.childGroups().contains(cFileGroup))
-    throw EDashboardLayoutException(
-        QStringLiteral("O arquivo %1 não contém um layout desta visão!").arg(QFileInfo(pFileName).fileName()));
+    throw EDashboardLayoutException(QStringLiteral("O arquivo %1 não contém um layout desta visão!")
+                                        .arg(QFileInfo(pFileName).fileName()));
   TChartLayout lLayout;
   lLayout.Load(lSettings, cFileGroup, pOffered, pFields);
   return lLayout;
@@ -237,15 +238,15 @@ TDashboardSheet ChartSheet(const TChartData& pData, const QString& pTitle)
   auto lColumns = std::make_shared<TSheetColumns>();
   const int lGroups = static_cast<int>(pData.GroupCaptions.size());
   for (int i = 0; i < lGroups; ++i)
-    lColumns->push_back({QStringLiteral("Grupo%1").arg(i + 1), pData.GroupCaptions.at(i), TFieldKind::fkText, 140});
+    lColumns->push_back(
+        {QStringLiteral("Grupo%1").arg(i + 1), pData.GroupCaptions.at(i), TFieldKind::fkText, 140});
   if (lGroups == 0)
     lColumns->push_back({QStringLiteral("Grupo"), QString(), TFieldKind::fkText, 140});
   for (const auto& lSeries : pData.Series)
     lColumns->push_back({lSeries.Field, lSeries.Caption, lSeries.Kind, 100});
 
   auto lData = std::make_shared<const TChartData>(pData);
-  auto lWalker = [lData, lColumns](const TDashboardSheet::TVisitor& pVisitor)
-  {
+  auto lWalker = [lData, lColumns](const TDashboardSheet::TVisitor& pVisitor) {
     TSheetLine lCaption;
     lCaption.Kind = TSheetLineKind::lkCaption;
     lCaption.Columns = lColumns.get();
@@ -259,8 +260,9 @@ TDashboardSheet ChartSheet(const TChartData& pData, const QString& pTitle)
       for (const QString& lText : lData->Categories[c])
         lLine.Values.emplace_back(lText);
       for (const auto& lSeries : lData->Series)
-        lLine.Values.push_back(lSeries.Kind == TFieldKind::fkMoney ? QVariant(qRound64(lSeries.Values[c] * 100.0))
-                                                                   : QVariant(qRound64(lSeries.Values[c])));
+        lLine.Values.push_back(lSeries.Kind == TFieldKind::fkMoney
+                                   ? QVariant(qRound64(lSeries.Values[c] * 100.0))
+                                   : QVariant(qRound64(lSeries.Values[c])));
       pVisitor(lLine);
     }
   };

@@ -42,7 +42,8 @@ struct TChartLayout
   // and that pFields has; raises EDashboardLayoutException when the settings
   // cannot be read.
   void Save(QSettings& pSettings, const QString& pGroup) const;
-  void Load(QSettings& pSettings, const QString& pGroup, const TChartLayout& pOffered, const TDashboardFields& pFields);
+  void Load(QSettings& pSettings, const QString& pGroup, const TChartLayout& pOffered,
+            const TDashboardFields& pFields);
 };
 
 // The charts the dashboard starts with: ticket sales by ticket kind with the
@@ -76,8 +77,8 @@ struct TChartData
     std::vector<double> Values; // one per category
   };
 
-  QStringList GroupCaptions;            // captions of the shown data groups
-  std::vector<QStringList> Categories;  // per category, the text of each shown group
+  QStringList GroupCaptions;           // captions of the shown data groups
+  std::vector<QStringList> Categories; // per category, the text of each shown group
   std::vector<TSeries> Series;
 
   // A category's label: its group texts joined by " - ".

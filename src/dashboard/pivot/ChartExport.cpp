@@ -26,9 +26,10 @@ int TChartPrintLink::Print(const QImage& pPicture, QPagedPaintDevice& pDevice) c
   const double lDpi = pDevice.logicalDpiY();
   const auto lMm = [lDpi](double pMillimetres) { return pMillimetres / 25.4 * lDpi; };
   const QRectF lArea(QPointF(0, 0), QSizeF(pDevice.width(), pDevice.height()));
-  const QRectF lHeader(lArea.left(), lArea.top(), lArea.width(), lMm(TDashboardPrintLink::CHeaderMillimetres));
-  const QRectF lFooter(lArea.left(), lArea.bottom() - lMm(TDashboardPrintLink::CFooterMillimetres), lArea.width(),
-                       lMm(TDashboardPrintLink::CFooterMillimetres));
+  const QRectF lHeader(lArea.left(), lArea.top(), lArea.width(),
+                       lMm(TDashboardPrintLink::CHeaderMillimetres));
+  const QRectF lFooter(lArea.left(), lArea.bottom() - lMm(TDashboardPrintLink::CFooterMillimetres),
+                       lArea.width(), lMm(TDashboardPrintLink::CFooterMillimetres));
   const QRectF lBody(lArea.left(), lHeader.bottom() + lMm(2), lArea.width(),
                      lFooter.top() - lMm(2) - (lHeader.bottom() + lMm(2)));
 

@@ -34,7 +34,8 @@ int EnclosingGroup(const TPivotTable::TAxis& pAxis, const TItem& pItem, int pLev
   return lNode;
 }
 
-std::vector<TBand> Bands(const TPivotTable& pTable, const TPivotTable::TAxis& pAxis, const std::vector<TItem>& pItems)
+std::vector<TBand> Bands(const TPivotTable& pTable, const TPivotTable::TAxis& pAxis,
+                         const std::vector<TItem>& pItems)
 {
   std::vector<TBand> lBands;
   const int lLevels = static_cast<int>(pAxis.Fields.size());
@@ -59,13 +60,14 @@ std::vector<TBand> Bands(const TPivotTable& pTable, const TPivotTable::TAxis& pA
     case TItemKind::ikValue:
     {
       const bool lGroupLevel = lDepth < lLevels - 1;
-      lBands.push_back({i, lDepth, 1, lLevels - lDepth, pTable.NodeText(pAxis, lItem.Node), lItem.Node, lGroupLevel,
-                        lGroupLevel, false});
+      lBands.push_back({i, lDepth, 1, lLevels - lDepth, pTable.NodeText(pAxis, lItem.Node), lItem.Node,
+                        lGroupLevel, lGroupLevel, false});
       break;
     }
     case TItemKind::ikTotal:
-      lBands.push_back({i, lDepth, 1, lLevels - lDepth, pTable.NodeText(pAxis, lItem.Node) + QStringLiteral(" Total"),
-                        lItem.Node, false, false, true});
+      lBands.push_back({i, lDepth, 1, lLevels - lDepth,
+                        pTable.NodeText(pAxis, lItem.Node) + QStringLiteral(" Total"), lItem.Node, false,
+                        false, true});
       break;
     case TItemKind::ikGrandTotal:
       lBands.push_back({i, 0, 1, std::max(lLevels, 1), pTable.NodeText(pAxis, 0), 0, false, false, true});
@@ -118,7 +120,8 @@ TPivotGrid::TPivotGrid(const TPivotTable& pTable, bool pExpandAll)
     {
       TPivotGridCell& lCell = At(FHeaderRows - 1, FHeaderColumns + static_cast<int>(i) * FDataColumns + d);
       lCell.Role = TPivotCellRole::crFieldCaption;
-      const TDashboardField& lField = lFields[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(d)])];
+      const TDashboardField& lField =
+          lFields[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(d)])];
       lCell.Text = PivotDataCaption(lField, pTable.Layout().FieldOptions(lField.Name).Summary);
       lCell.Total = IsTotal(lColumnItems[i]);
     }
@@ -127,14 +130,21 @@ TPivotGrid::TPivotGrid(const TPivotTable& pTable, bool pExpandAll)
     for (const TBand& lBand : Bands(pTable, pTable.Columns(), lColumnItems))
     {
       TPivotGridCell& lCell = At(lBand.Level, FHeaderColumns + lBand.Item * FDataColumns);
-      lCell = {TPivotCellRole::crColumnHeader, lBand.Text, QVariant(), lBand.Total, lBand.LevelSpan,
-               lBand.ItemSpan * FDataColumns, lBand.Node, lBand.Expandable, lBand.Collapsed};
+      lCell = {TPivotCellRole::crColumnHeader, lBand.Text, QVariant(),       lBand.Total,    lBand.LevelSpan,
+               lBand.ItemSpan * FDataColumns,  lBand.Node, lBand.Expandable, lBand.Collapsed};
     }
   for (const TBand& lBand : Bands(pTable, pTable.Rows(), lRowItems))
   {
     TPivotGridCell& lCell = At(FHeaderRows + lBand.Item, lBand.Level);
-    lCell = {TPivotCellRole::crRowHeader, lBand.Text, QVariant(), lBand.Total, lBand.ItemSpan, lBand.LevelSpan,
-             lBand.Node, lBand.Expandable, lBand.Collapsed};
+    lCell = {TPivotCellRole::crRowHeader,
+             lBand.Text,
+             QVariant(),
+             lBand.Total,
+             lBand.ItemSpan,
+             lBand.LevelSpan,
+             lBand.Node,
+             lBand.Expandable,
+             lBand.Collapsed};
   }
 
   for (size_t r = 0; r < lRowItems.size(); ++r)

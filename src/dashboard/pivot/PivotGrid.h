@@ -51,7 +51,8 @@ public:
   int HeaderColumns() const { return FHeaderColumns; }
   const TPivotGridCell& Cell(int pRow, int pColumn) const
   {
-    return FCells[static_cast<size_t>(pRow) * static_cast<size_t>(FColumnCount) + static_cast<size_t>(pColumn)];
+    return FCells[static_cast<size_t>(pRow) * static_cast<size_t>(FColumnCount) +
+                  static_cast<size_t>(pColumn)];
   }
   // The data field (index into the table's DataFields) a column shows; -1 for
   // the header columns.
@@ -63,7 +64,8 @@ public:
 private:
   TPivotGridCell& At(int pRow, int pColumn)
   {
-    return FCells[static_cast<size_t>(pRow) * static_cast<size_t>(FColumnCount) + static_cast<size_t>(pColumn)];
+    return FCells[static_cast<size_t>(pRow) * static_cast<size_t>(FColumnCount) +
+                  static_cast<size_t>(pColumn)];
   }
 
   int FRowCount = 0;

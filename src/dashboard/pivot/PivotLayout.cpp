@@ -12,8 +12,7 @@ namespace
 {
 const QString cFileGroup = QStringLiteral("OLAP");
 
-template <typename T>
-struct TNamed
+template <typename T> struct TNamed
 {
   T Value;
   const char* Name;
@@ -44,8 +43,7 @@ constexpr std::array<TNamed<TPivotDateGroup>, 5> cDateGroups{{
     {TPivotDateGroup::dgHour, "hour", "Hora"},
 }};
 
-template <typename T, size_t N>
-QString NameOf(const std::array<TNamed<T>, N>& pTable, T pValue)
+template <typename T, size_t N> QString NameOf(const std::array<TNamed<T>, N>& pTable, T pValue)
 {
   for (const auto& lItem : pTable)
     if (lItem.Value == pValue)
@@ -53,8 +51,7 @@ QString NameOf(const std::array<TNamed<T>, N>& pTable, T pValue)
   return QString();
 }
 
-template <typename T, size_t N>
-QString CaptionOf(const std::array<TNamed<T>, N>& pTable, T pValue)
+template <typename T, size_t N> QString CaptionOf(const std::array<TNamed<T>, N>& pTable, T pValue)
 {
   for (const auto& lItem : pTable)
     if (lItem.Value == pValue)
@@ -120,7 +117,8 @@ QString PivotDateGroupCaption(TPivotDateGroup pGroup)
 
 TPivotArea TPivotLayout::AreaOf(const QString& pField) const
 {
-  for (const TPivotArea lArea : {TPivotArea::paFilter, TPivotArea::paRow, TPivotArea::paColumn, TPivotArea::paData})
+  for (const TPivotArea lArea :
+       {TPivotArea::paFilter, TPivotArea::paRow, TPivotArea::paColumn, TPivotArea::paData})
     if (Area(lArea).contains(pField))
       return lArea;
   return TPivotArea::paHidden;
@@ -190,8 +188,9 @@ void TPivotLayout::Save(QSettings& pSettings, const QString& pGroup) const
     pSettings.setValue(QStringLiteral("Name"), lNames.at(i));
     pSettings.setValue(QStringLiteral("Summary"), PivotSummaryName(lOptions.Summary));
     pSettings.setValue(QStringLiteral("DateGroup"), PivotDateGroupName(lOptions.DateGroup));
-    pSettings.setValue(QStringLiteral("Sort"), lOptions.SortOrder == Qt::AscendingOrder ? QStringLiteral("asc")
-                                                                                        : QStringLiteral("desc"));
+    pSettings.setValue(QStringLiteral("Sort"), lOptions.SortOrder == Qt::AscendingOrder
+                                                   ? QStringLiteral("asc")
+                                                   : QStringLiteral("desc"));
     pSettings.setValue(QStringLiteral("SortByData"), lOptions.SortByData);
     WriteLayoutList(pSettings, QStringLiteral("Excluded"), SortedLayoutList(lOptions.Excluded));
   }
@@ -206,8 +205,7 @@ void TPivotLayout::Load(QSettings& pSettings, const QString& pGroup, const TDash
   TPivotLayout lLayout;
   pSettings.beginGroup(pGroup);
   QSet<QString> lPlaced;
-  const auto lReadArea = [&](const QString& pName, QStringList& pArea)
-  {
+  const auto lReadArea = [&](const QString& pName, QStringList& pArea) {
     for (const QString& lField : ReadLayoutList(pSettings, pName))
       if (HasLayoutField(pFields, lField) && !lPlaced.contains(lField))
       {
@@ -259,23 +257,30 @@ TPivotLayout InitialPivotLayout(const QStringList& pFields)
 
 QStringList IngressosPivotFields()
 {
-  return {QStringLiteral("POV_DESCRICAO"), QStringLiteral("POV_SITUACAO"), QStringLiteral("ING_DESCRICAO"),
+  return {QStringLiteral("POV_DESCRICAO"), QStringLiteral("POV_SITUACAO"),   QStringLiteral("ING_DESCRICAO"),
           QStringLiteral("ING_TIPO"),      QStringLiteral("ING_PASSAPORTE"), QStringLiteral("ING_VIAS"),
-          QStringLiteral("EVE_NOME"),      QStringLiteral("EVE_SITUACAO"), QStringLiteral("EVE_LOCAL"),
-          QStringLiteral("EVE_CIDADE"),    QStringLiteral("EVE_UF"),       QStringLiteral("VEN_VALOR"),
-          QStringLiteral("VEN_TIPO"),      QStringLiteral("VEN_DTHR"),     QStringLiteral("VEN_ORIGEM"),
-          QStringLiteral("VEN_CHECKIN"),   QStringLiteral("VEN_QTDE_LIDA"), QStringLiteral("VEN_QTDE_ING")};
+          QStringLiteral("EVE_NOME"),      QStringLiteral("EVE_SITUACAO"),   QStringLiteral("EVE_LOCAL"),
+          QStringLiteral("EVE_CIDADE"),    QStringLiteral("EVE_UF"),         QStringLiteral("VEN_VALOR"),
+          QStringLiteral("VEN_TIPO"),      QStringLiteral("VEN_DTHR"),       QStringLiteral("VEN_ORIGEM"),
+          QStringLiteral("VEN_CHECKIN"),   QStringLiteral("VEN_QTDE_LIDA"),  QStringLiteral("VEN_QTDE_ING")};
 }
 
 QStringList FichasPivotFields()
 {
-  return {QStringLiteral("FIC_NUMERO"),        QStringLiteral("FIC_DESCRICAO"),
-          QStringLiteral("EVE_NOME"),          QStringLiteral("EVE_LOCAL"),
-          QStringLiteral("EVE_CIDADE"),        QStringLiteral("EVE_UF"),
-          QStringLiteral("FVE_VALOR"),         QStringLiteral("FVE_DTHR"),
-          QStringLiteral("EQP_NOME"),          QStringLiteral("EQP_DESCRICAO"),
-          QStringLiteral("FVE_QTDE"),          QStringLiteral("EQC_DTHR_ABERTURA"),
-          QStringLiteral("EQC_DTHR_FECHAMENTO"), QStringLiteral("EQC_ABERTURA_FECHAMENTO"),
+  return {QStringLiteral("FIC_NUMERO"),
+          QStringLiteral("FIC_DESCRICAO"),
+          QStringLiteral("EVE_NOME"),
+          QStringLiteral("EVE_LOCAL"),
+          QStringLiteral("EVE_CIDADE"),
+          QStringLiteral("EVE_UF"),
+          QStringLiteral("FVE_VALOR"),
+          QStringLiteral("FVE_DTHR"),
+          QStringLiteral("EQP_NOME"),
+          QStringLiteral("EQP_DESCRICAO"),
+          QStringLiteral("FVE_QTDE"),
+          QStringLiteral("EQC_DTHR_ABERTURA"),
+          QStringLiteral("EQC_DTHR_FECHAMENTO"),
+          QStringLiteral("EQC_ABERTURA_FECHAMENTO"),
           QStringLiteral("EQP_CAIXA_SITUACAO")};
 }
 
@@ -292,8 +297,8 @@ TPivotLayout LoadPivotLayoutFile(const QString& pFileName, const TDashboardField
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
   if (!lSettings.childGroups().contains(cFileGroup))
-    throw EDashboardLayoutException(
-        QStringLiteral("O arquivo %1 não contém um layout desta visão!").arg(QFileInfo(pFileName).fileName()));
+    throw EDashboardLayoutException(QStringLiteral("O arquivo %1 não contém um layout desta visão!")
+                                        .arg(QFileInfo(pFileName).fileName()));
   TPivotLayout lLayout;
   lLayout.Load(lSettings, cFileGroup, pFields);
   return lLayout;

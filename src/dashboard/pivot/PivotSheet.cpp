@@ -16,8 +16,10 @@ constexpr int cDataWidth = 100;
 // decimals), everything else keeps its field's kind.
 TFieldKind SheetKind(const TPivotTable& pTable, int pData)
 {
-  const TDashboardField& lField = pTable.Fields()[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(pData)])];
-  const TPivotSummary lSummary = EffectiveSummary(lField.Kind, pTable.Layout().FieldOptions(lField.Name).Summary);
+  const TDashboardField& lField =
+      pTable.Fields()[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(pData)])];
+  const TPivotSummary lSummary =
+      EffectiveSummary(lField.Kind, pTable.Layout().FieldOptions(lField.Name).Summary);
   if (lSummary == TPivotSummary::psCount)
     return TFieldKind::fkInteger;
   if (lField.Kind == TFieldKind::fkInteger && lSummary == TPivotSummary::psAverage)
@@ -54,21 +56,23 @@ TDashboardSheet PivotSheet(const TPivotTable& pTable, const QString& pTitle)
     if (lData < 0)
     {
       const std::vector<int>& lRowFields = pTable.Rows().Fields;
-      const QString lName = c < static_cast<int>(lRowFields.size())
-                                ? pTable.Fields()[static_cast<size_t>(lRowFields[static_cast<size_t>(c)])].Name
-                                : QStringLiteral("Grupo");
-      lColumns->push_back({lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, TFieldKind::fkText, cHeaderWidth});
+      const QString lName =
+          c < static_cast<int>(lRowFields.size())
+              ? pTable.Fields()[static_cast<size_t>(lRowFields[static_cast<size_t>(c)])].Name
+              : QStringLiteral("Grupo");
+      lColumns->push_back(
+          {lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, TFieldKind::fkText, cHeaderWidth});
       continue;
     }
-    const QString lName = pTable.DataCount() > 0
-                              ? pTable.Fields()[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(lData)])].Name
-                              : QStringLiteral("Valor");
+    const QString lName =
+        pTable.DataCount() > 0
+            ? pTable.Fields()[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(lData)])].Name
+            : QStringLiteral("Valor");
     const TFieldKind lKind = pTable.DataCount() > 0 ? SheetKind(pTable, lData) : TFieldKind::fkText;
     lColumns->push_back({lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, lKind, cDataWidth});
   }
 
-  auto lWalker = [lGrid, lColumns](const TDashboardSheet::TVisitor& pVisitor)
-  {
+  auto lWalker = [lGrid, lColumns](const TDashboardSheet::TVisitor& pVisitor) {
     for (int r = 0; r < lGrid->RowCount(); ++r)
     {
       TSheetLine lLine;

@@ -73,7 +73,8 @@ public:
         lIt = FTexts.insert(lText, Add(pValue));
       return lIt.value();
     }
-    const qint64 lNumber = Kind == TFieldKind::fkDateTime ? GroupedMSecs(pValue.toDateTime()) : pValue.toLongLong();
+    const qint64 lNumber =
+        Kind == TFieldKind::fkDateTime ? GroupedMSecs(pValue.toDateTime()) : pValue.toLongLong();
     auto lIt = FNumbers.constFind(lNumber);
     if (lIt == FNumbers.constEnd())
       lIt = FNumbers.insert(lNumber, Add(pValue));
@@ -209,7 +210,8 @@ TPivotSummary EffectiveSummary(TFieldKind pKind, TPivotSummary pSummary)
   case TFieldKind::fkText:
     return TPivotSummary::psCount;
   case TFieldKind::fkDateTime:
-    return pSummary == TPivotSummary::psMin || pSummary == TPivotSummary::psMax ? pSummary : TPivotSummary::psCount;
+    return pSummary == TPivotSummary::psMin || pSummary == TPivotSummary::psMax ? pSummary
+                                                                                : TPivotSummary::psCount;
   case TFieldKind::fkInteger:
   case TFieldKind::fkMoney:
     break;
@@ -252,16 +254,16 @@ void TPivotTable::BuildAxis(TAxis& pAxis, const QStringList& pFields)
     if (lColumn < 0)
       continue;
     pAxis.Fields.push_back(lColumn);
-    pAxis.Groups.push_back(FFields[lColumn].Kind == TFieldKind::fkDateTime ? FLayout.FieldOptions(lName).DateGroup
-                                                                           : TPivotDateGroup::dgNone);
+    pAxis.Groups.push_back(FFields[lColumn].Kind == TFieldKind::fkDateTime
+                               ? FLayout.FieldOptions(lName).DateGroup
+                               : TPivotDateGroup::dgNone);
   }
   pAxis.Nodes.assign(1, TNode());
 }
 
 void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet, const TDashboardFilter& pRowFilter)
 {
-  const auto lIndexFor = [this](int pColumn, TPivotDateGroup pGroup)
-  {
+  const auto lIndexFor = [this](int pColumn, TPivotDateGroup pGroup) {
     const TDashboardField& lField = FFields[pColumn];
     return TValueIndex(pColumn, lField.Kind, pGroup, FLayout.FieldOptions(lField.Name).Excluded);
   };
@@ -291,8 +293,7 @@ void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet, const TDashboardF
   QHash<quint64, int> lRowChildren;
   QHash<quint64, int> lColumnChildren;
   const auto lChild = [](TAxis& pAxis, QHash<quint64, int>& pChildren, const TValueIndex& pIndex, int pParent,
-                         int pId)
-  {
+                         int pId) {
     const quint64 lKey = CellKey(pParent, pId);
     auto lIt = pChildren.constFind(lKey);
     if (lIt != pChildren.constEnd())
@@ -426,14 +427,13 @@ void TPivotTable::Sort(TAxis& pAxis, bool pRowAxis)
         lSortData = static_cast<int>(d);
     const bool lDescending = lOptions.SortOrder == Qt::DescendingOrder;
 
-    const auto lTotal = [&](int pNode)
-    {
+    const auto lTotal = [&](int pNode) {
       const QVariant lValue = pRowAxis ? Value(pNode, 0, lSortData) : Value(0, pNode, lSortData);
-      return lValue.typeId() == QMetaType::QDateTime ? static_cast<double>(WallClockMSecs(lValue.toDateTime()))
-                                                     : lValue.toDouble();
+      return lValue.typeId() == QMetaType::QDateTime
+                 ? static_cast<double>(WallClockMSecs(lValue.toDateTime()))
+                 : lValue.toDouble();
     };
-    const auto lLess = [&](int pLeft, int pRight)
-    {
+    const auto lLess = [&](int pLeft, int pRight) {
       const TNode& lLeft = pAxis.Nodes[static_cast<size_t>(pLeft)];
       const TNode& lRight = pAxis.Nodes[static_cast<size_t>(pRight)];
       int lOrder = 0;
@@ -469,8 +469,7 @@ QVariant TPivotTable::Value(int pRowNode, int pColumnNode, int pData) const
     return QVariant();
   const TFieldKind lKind = FFields[static_cast<size_t>(FData[static_cast<size_t>(pData)])].Kind;
   const bool lMoney = lKind == TFieldKind::fkMoney;
-  const auto lNumber = [&](qint64 pValue) -> QVariant
-  {
+  const auto lNumber = [&](qint64 pValue) -> QVariant {
     if (lMoney)
       return CentsToDouble(pValue);
     if (lKind == TFieldKind::fkDateTime)
@@ -530,8 +529,7 @@ std::vector<TPivotTable::TItem> TPivotTable::Items(const TAxis& pAxis, bool pExp
 {
   std::vector<TItem> lItems;
   const int lLast = static_cast<int>(pAxis.Fields.size()) - 1;
-  const auto lVisit = [&](const auto& pSelf, int pNode) -> void
-  {
+  const auto lVisit = [&](const auto& pSelf, int pNode) -> void {
     const TNode& lNode = pAxis.Nodes[static_cast<size_t>(pNode)];
     if (lNode.Level == lLast || (!pExpandAll && IsCollapsed(pAxis, pNode)))
     {
@@ -553,7 +551,8 @@ QString TPivotTable::NodeText(const TAxis& pAxis, int pNode) const
   const TNode& lNode = pAxis.Nodes[static_cast<size_t>(pNode)];
   if (lNode.Level < 0)
     return QStringLiteral("Total Geral");
-  const TDashboardField& lField = FFields[static_cast<size_t>(pAxis.Fields[static_cast<size_t>(lNode.Level)])];
+  const TDashboardField& lField =
+      FFields[static_cast<size_t>(pAxis.Fields[static_cast<size_t>(lNode.Level)])];
   return PivotValueText(lField.Kind, pAxis.Groups[static_cast<size_t>(lNode.Level)], lNode.Value);
 }
 
@@ -574,8 +573,8 @@ bool TPivotTable::IsCollapsed(const TAxis& pAxis, int pNode) const
   return lCollapsed.contains(NodePath(pAxis, pNode));
 }
 
-std::vector<std::pair<QString, QString>> TPivotTable::FieldValues(const TDashboardDataSet& pDataSet,
-                                                                  const QString& pField, TPivotDateGroup pGroup)
+std::vector<std::pair<QString, QString>>
+TPivotTable::FieldValues(const TDashboardDataSet& pDataSet, const QString& pField, TPivotDateGroup pGroup)
 {
   const int lColumn = pDataSet.FieldIndex(pField);
   if (lColumn < 0)
@@ -589,8 +588,9 @@ std::vector<std::pair<QString, QString>> TPivotTable::FieldValues(const TDashboa
   std::vector<int> lIds(static_cast<size_t>(lIndex.Count()));
   for (int i = 0; i < lIndex.Count(); ++i)
     lIds[static_cast<size_t>(i)] = i;
-  std::sort(lIds.begin(), lIds.end(),
-            [&](int pLeft, int pRight) { return CompareCells(lKind, lIndex.Value(pLeft), lIndex.Value(pRight)) < 0; });
+  std::sort(lIds.begin(), lIds.end(), [&](int pLeft, int pRight) {
+    return CompareCells(lKind, lIndex.Value(pLeft), lIndex.Value(pRight)) < 0;
+  });
   std::vector<std::pair<QString, QString>> lValues;
   for (const int lId : lIds)
     lValues.emplace_back(lIndex.Key(lId), PivotValueText(lKind, pGroup, lIndex.Value(lId)));

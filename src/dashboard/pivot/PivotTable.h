@@ -47,9 +47,9 @@ class TPivotTable
 public:
   enum class TItemKind
   {
-    ikValue,      // a group value; a collapsed group shows its totals here
-    ikTotal,      // the subtotal row or column after an expanded group
-    ikGrandTotal  // "Total Geral"
+    ikValue,     // a group value; a collapsed group shows its totals here
+    ikTotal,     // the subtotal row or column after an expanded group
+    ikGrandTotal // "Total Geral"
   };
 
   // One row or column as it is shown.

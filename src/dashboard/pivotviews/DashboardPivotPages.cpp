@@ -37,8 +37,8 @@ TServerChartView* NewChart(TDashboardDataSet* pDataSet, TChartLayout pLayout, co
 
 TServerPivotView* NewIngressosPivotView(TDashboardDataSet* pIngressos, QWidget* pParent)
 {
-  return NewPivot(pIngressos, IngressosPivotFields(), QStringLiteral("Ingresso_OLAP"), QStringLiteral("GrdIngOLAP"),
-                  pParent);
+  return NewPivot(pIngressos, IngressosPivotFields(), QStringLiteral("Ingresso_OLAP"),
+                  QStringLiteral("GrdIngOLAP"), pParent);
 }
 
 TServerPivotView* NewFichasPivotView(TDashboardDataSet* pFichas, QWidget* pParent)
@@ -55,6 +55,6 @@ TServerChartView* NewIngressosChartView(TDashboardDataSet* pIngressos, QWidget* 
 
 TServerChartView* NewFichasChartView(TDashboardDataSet* pFichas, QWidget* pParent)
 {
-  return NewChart(pFichas, FichasChartLayout(), QStringLiteral("Ficha_Grafico"), QStringLiteral("GrdFichasGrafico"),
-                  pParent);
+  return NewChart(pFichas, FichasChartLayout(), QStringLiteral("Ficha_Grafico"),
+                  QStringLiteral("GrdFichasGrafico"), pParent);
 }

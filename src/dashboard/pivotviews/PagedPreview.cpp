@@ -2,8 +2,8 @@
 
 #include "dashboard/DashboardPrintLink.h"
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 
 namespace
 {

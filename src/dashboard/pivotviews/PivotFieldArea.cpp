@@ -25,7 +25,8 @@ TPivotFieldArea::TPivotFieldArea(TPivotArea pArea, QObject* pOwner, QWidget* pPa
                                "QListWidget::item:selected { background: #c8d8ec; }"));
 }
 
-void TPivotFieldArea::SetFields(const QStringList& pFields, const QStringList& pCaptions, const QStringList& pToolTips)
+void TPivotFieldArea::SetFields(const QStringList& pFields, const QStringList& pCaptions,
+                                const QStringList& pToolTips)
 {
   clear();
   for (qsizetype i = 0; i < pFields.size(); ++i)
@@ -123,7 +124,8 @@ void TPivotFieldArea::dropEvent(QDropEvent* pEvent)
   {
     lIndex = row(lItem);
     const QRect lRect = visualItemRect(lItem);
-    const bool lAfter = flow() == QListView::LeftToRight ? lAt.x() > lRect.center().x() : lAt.y() > lRect.center().y();
+    const bool lAfter =
+        flow() == QListView::LeftToRight ? lAt.x() > lRect.center().x() : lAt.y() > lRect.center().y();
     if (lAfter)
       ++lIndex;
   }

@@ -22,12 +22,10 @@ TPivotFilterDialog::TPivotFilterDialog(const QString& pCaption,
     lItem->setCheckState(pExcluded.contains(lKey) ? Qt::Unchecked : Qt::Checked);
   }
   lAll->setChecked(pExcluded.isEmpty());
-  connect(lAll, &QCheckBox::clicked, this,
-          [this](bool pChecked)
-          {
-            for (int i = 0; i < FValues->count(); ++i)
-              FValues->item(i)->setCheckState(pChecked ? Qt::Checked : Qt::Unchecked);
-          });
+  connect(lAll, &QCheckBox::clicked, this, [this](bool pChecked) {
+    for (int i = 0; i < FValues->count(); ++i)
+      FValues->item(i)->setCheckState(pChecked ? Qt::Checked : Qt::Unchecked);
+  });
   auto* lButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(lButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(lButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);

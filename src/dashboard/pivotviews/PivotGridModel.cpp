@@ -26,7 +26,8 @@ QVariant TPivotGridModel::data(const QModelIndex& pIndex, int pRole) const
   if (!FGrid || !pIndex.isValid())
     return QVariant();
   const TPivotGridCell& lCell = FGrid->Cell(pIndex.row(), pIndex.column());
-  const bool lHeader = lCell.Role == TPivotCellRole::crRowHeader || lCell.Role == TPivotCellRole::crColumnHeader;
+  const bool lHeader =
+      lCell.Role == TPivotCellRole::crRowHeader || lCell.Role == TPivotCellRole::crColumnHeader;
   switch (pRole)
   {
   case Qt::DisplayRole:
@@ -35,7 +36,8 @@ QVariant TPivotGridModel::data(const QModelIndex& pIndex, int pRole) const
     return lCell.Text;
   case Qt::ToolTipRole:
     if (lCell.Expandable)
-      return lCell.Collapsed ? QStringLiteral("Clique para expandir") : QStringLiteral("Clique para recolher");
+      return lCell.Collapsed ? QStringLiteral("Clique para expandir")
+                             : QStringLiteral("Clique para recolher");
     return QVariant();
   case Qt::TextAlignmentRole:
     if (lCell.Role == TPivotCellRole::crData)

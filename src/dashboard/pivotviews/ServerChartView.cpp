@@ -59,8 +59,9 @@ TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOption
   FDiagramSelector->setObjectName(QStringLiteral("DiagramSelector"));
   for (const TChartDiagram lDiagram : cDiagrams)
     FDiagramSelector->addItem(ChartDiagramCaption(lDiagram), static_cast<int>(lDiagram));
-  connect(FDiagramSelector, &QComboBox::activated, this,
-          [this](int pIndex) { SetDiagram(static_cast<TChartDiagram>(FDiagramSelector->itemData(pIndex).toInt())); });
+  connect(FDiagramSelector, &QComboBox::activated, this, [this](int pIndex) {
+    SetDiagram(static_cast<TChartDiagram>(FDiagramSelector->itemData(pIndex).toInt()));
+  });
   FCustomize = new QPushButton(QStringLiteral("Customizar"), this);
   FCustomize->setObjectName(QStringLiteral("BtnCustomizarGrafico"));
   connect(FCustomize, &QPushButton::clicked, this, &TServerChartView::ToggleCustomization);
@@ -86,8 +87,7 @@ void TServerChartView::BuildCustomization()
   FCustomization = new QDialog(this, Qt::Tool);
   FCustomization->setObjectName(QStringLiteral("ChartCustomization"));
   FCustomization->setWindowTitle(QStringLiteral("Customizar Gráfico"));
-  const auto lNewList = [this](const char* pName)
-  {
+  const auto lNewList = [this](const char* pName) {
     auto* lList = new QListWidget(FCustomization);
     lList->setObjectName(QString::fromLatin1(pName));
     lList->setDragDropMode(QAbstractItemView::InternalMove);
@@ -101,24 +101,22 @@ void TServerChartView::BuildCustomization()
   FSeriesList = lNewList("SeriesList");
   FGroupList = lNewList("DataGroupList");
   auto* lFilter = new QPushButton(QStringLiteral("Filtrar valores..."), FCustomization);
-  connect(lFilter, &QPushButton::clicked, this,
-          [this]
-          {
-            QListWidgetItem* lItem = FGroupList->currentItem();
-            if (!lItem)
-              return;
-            const QString lGroup = lItem->data(Qt::UserRole).toString();
-            TPivotFilterDialog lDialog(lItem->text(),
-                                       TPivotTable::FieldValues(*FDataSet, lGroup, TPivotDateGroup::dgNone),
-                                       FLayout.Excluded.value(lGroup), FCustomization);
-            if (lDialog.exec() == QDialog::Accepted)
-              SetExcluded(lGroup, lDialog.Excluded());
-          });
+  connect(lFilter, &QPushButton::clicked, this, [this] {
+    QListWidgetItem* lItem = FGroupList->currentItem();
+    if (!lItem)
+      return;
+    const QString lGroup = lItem->data(Qt::UserRole).toString();
+    TPivotFilterDialog lDialog(lItem->text(),
+                               TPivotTable::FieldValues(*FDataSet, lGroup, TPivotDateGroup::dgNone),
+                               FLayout.Excluded.value(lGroup), FCustomization);
+    if (lDialog.exec() == QDialog::Accepted)
+      SetExcluded(lGroup, lDialog.Excluded());
+  });
   auto* lLayout = new QVBoxLayout(FCustomization);
   lLayout->addWidget(new QLabel(QStringLiteral("Séries"), FCustomization));
   lLayout->addWidget(FSeriesList);
-  lLayout->addWidget(new QLabel(QStringLiteral("Grupos de dados (marcados: exibidos, na ordem da lista)"),
-                                FCustomization));
+  lLayout->addWidget(
+      new QLabel(QStringLiteral("Grupos de dados (marcados: exibidos, na ordem da lista)"), FCustomization));
   lLayout->addWidget(FGroupList, 1);
   lLayout->addWidget(lFilter);
   FCustomization->resize(280, 460);
@@ -127,8 +125,7 @@ void TServerChartView::BuildCustomization()
 void TServerChartView::SyncCustomization()
 {
   FSyncing = true;
-  const auto lFill = [this](QListWidget* pList, const QStringList& pNames, const auto& pChecked)
-  {
+  const auto lFill = [this](QListWidget* pList, const QStringList& pNames, const auto& pChecked) {
     pList->clear();
     for (const QString& lName : pNames)
     {
@@ -141,7 +138,8 @@ void TServerChartView::SyncCustomization()
         lItem->setText(lItem->text() + QStringLiteral(" *"));
     }
   };
-  lFill(FSeriesList, FLayout.Series, [this](const QString& pName) { return !FLayout.HiddenSeries.contains(pName); });
+  lFill(FSeriesList, FLayout.Series,
+        [this](const QString& pName) { return !FLayout.HiddenSeries.contains(pName); });
   // Shown groups first, in their order, then the hidden ones.
   QStringList lGroups = FLayout.ShownGroups;
   for (const QString& lName : FLayout.DataGroups)
@@ -402,6 +400,7 @@ void TServerChartView::PrintPreview()
 {
   const QImage lPicture = Picture();
   const TChartPrintLink lLink(FOptions.ReportTitle);
-  ShowPagedPreview(FOptions.ReportTitle,
-                   [&lPicture, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(lPicture, pDevice); }, this);
+  ShowPagedPreview(
+      FOptions.ReportTitle,
+      [&lPicture, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(lPicture, pDevice); }, this);
 }

@@ -82,8 +82,8 @@ TServerPivotView::TServerPivotView(TDashboardDataSet* pDataSet, TOptions pOption
   FGridView->setWordWrap(false);
   FGridView->horizontalHeader()->setResizeContentsPrecision(200);
   FGridView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  connect(FGridView, &QTableView::clicked, this, [this](const QModelIndex& pIndex)
-          { ToggleGroupAt(pIndex.row(), pIndex.column()); });
+  connect(FGridView, &QTableView::clicked, this,
+          [this](const QModelIndex& pIndex) { ToggleGroupAt(pIndex.row(), pIndex.column()); });
 
   FFieldList = new QDialog(this, Qt::Tool);
   FFieldList->setObjectName(QStringLiteral("PivotFieldList"));
@@ -91,7 +91,8 @@ TServerPivotView::TServerPivotView(TDashboardDataSet* pDataSet, TOptions pOption
   auto* lHidden = new TPivotFieldArea(TPivotArea::paHidden, this, FFieldList);
   FAreas[AreaSlot(TPivotArea::paHidden)] = lHidden;
   auto* lFieldListLayout = new QVBoxLayout(FFieldList);
-  auto* lHint = new QLabel(QStringLiteral("Arraste os campos entre esta lista e as áreas da tabela."), FFieldList);
+  auto* lHint =
+      new QLabel(QStringLiteral("Arraste os campos entre esta lista e as áreas da tabela."), FFieldList);
   lHint->setWordWrap(true);
   lFieldListLayout->addWidget(lHint);
   lFieldListLayout->addWidget(lHidden, 1);
@@ -99,8 +100,9 @@ TServerPivotView::TServerPivotView(TDashboardDataSet* pDataSet, TOptions pOption
 
   for (TPivotFieldArea* lList : FAreas)
   {
-    connect(lList, &TPivotFieldArea::FieldDropped, this,
-            [this](const QString& pField, TPivotArea pArea, int pIndex) { MoveField(pField, pArea, pIndex); });
+    connect(
+        lList, &TPivotFieldArea::FieldDropped, this,
+        [this](const QString& pField, TPivotArea pArea, int pIndex) { MoveField(pField, pArea, pIndex); });
     connect(lList, &TPivotFieldArea::FieldMenuRequested, this, &TServerPivotView::ShowFieldMenu);
   }
 
@@ -258,8 +260,8 @@ void TServerPivotView::FitColumns()
 
 void TServerPivotView::SyncAreas()
 {
-  for (const TPivotArea lArea :
-       {TPivotArea::paFilter, TPivotArea::paRow, TPivotArea::paColumn, TPivotArea::paData, TPivotArea::paHidden})
+  for (const TPivotArea lArea : {TPivotArea::paFilter, TPivotArea::paRow, TPivotArea::paColumn,
+                                 TPivotArea::paData, TPivotArea::paHidden})
   {
     QStringList lFields;
     if (lArea == TPivotArea::paHidden)
@@ -277,7 +279,7 @@ void TServerPivotView::SyncAreas()
       const TDashboardField* lField = Field(lName);
       const TPivotFieldOptions lOptions = FLayout.FieldOptions(lName);
       QString lCaption = lArea == TPivotArea::paData && lField ? PivotDataCaption(*lField, lOptions.Summary)
-                                                                : Caption(lName);
+                                                               : Caption(lName);
       QStringList lTip{Caption(lName)};
       if (lField && lField->Kind == TFieldKind::fkDateTime && lOptions.DateGroup != TPivotDateGroup::dgNone)
       {
@@ -312,8 +314,8 @@ void TServerPivotView::ShowFieldMenu(const QString& pField, const QPoint& pGloba
   QMenu lMenu(this);
 
   QMenu* lMove = lMenu.addMenu(QStringLiteral("Mover para"));
-  for (const TPivotArea lTarget :
-       {TPivotArea::paFilter, TPivotArea::paColumn, TPivotArea::paRow, TPivotArea::paData, TPivotArea::paHidden})
+  for (const TPivotArea lTarget : {TPivotArea::paFilter, TPivotArea::paColumn, TPivotArea::paRow,
+                                   TPivotArea::paData, TPivotArea::paHidden})
   {
     QAction* lAction = lMove->addAction(lTarget == TPivotArea::paHidden ? QStringLiteral("Lista de Campos")
                                                                         : AreaCaption(lTarget));
@@ -325,8 +327,9 @@ void TServerPivotView::ShowFieldMenu(const QString& pField, const QPoint& pGloba
   {
     lMenu.addSeparator();
     auto* lGroup = new QActionGroup(&lMenu);
-    for (const TPivotSummary lSummary : {TPivotSummary::psSum, TPivotSummary::psCount, TPivotSummary::psAverage,
-                                         TPivotSummary::psMin, TPivotSummary::psMax})
+    for (const TPivotSummary lSummary :
+         {TPivotSummary::psSum, TPivotSummary::psCount, TPivotSummary::psAverage, TPivotSummary::psMin,
+          TPivotSummary::psMax})
     {
       QAction* lAction = lMenu.addAction(PivotSummaryCaption(lSummary));
       lAction->setCheckable(true);
@@ -341,14 +344,16 @@ void TServerPivotView::ShowFieldMenu(const QString& pField, const QPoint& pGloba
   {
     QMenu* lGrouping = lMenu.addMenu(QStringLiteral("Agrupar por"));
     auto* lGroup = new QActionGroup(lGrouping);
-    for (const TPivotDateGroup lDateGroup : {TPivotDateGroup::dgNone, TPivotDateGroup::dgYear, TPivotDateGroup::dgMonth,
-                                             TPivotDateGroup::dgDay, TPivotDateGroup::dgHour})
+    for (const TPivotDateGroup lDateGroup :
+         {TPivotDateGroup::dgNone, TPivotDateGroup::dgYear, TPivotDateGroup::dgMonth, TPivotDateGroup::dgDay,
+          TPivotDateGroup::dgHour})
     {
       QAction* lAction = lGrouping->addAction(PivotDateGroupCaption(lDateGroup));
       lAction->setCheckable(true);
       lAction->setChecked(lOptions.DateGroup == lDateGroup);
       lGroup->addAction(lAction);
-      connect(lAction, &QAction::triggered, this, [this, pField, lDateGroup] { SetDateGroup(pField, lDateGroup); });
+      connect(lAction, &QAction::triggered, this,
+              [this, pField, lDateGroup] { SetDateGroup(pField, lDateGroup); });
     }
   }
 
@@ -358,11 +363,13 @@ void TServerPivotView::ShowFieldMenu(const QString& pField, const QPoint& pGloba
     QAction* lAscending = lMenu.addAction(QStringLiteral("Ordem crescente"));
     lAscending->setCheckable(true);
     lAscending->setChecked(lOptions.SortOrder == Qt::AscendingOrder);
-    connect(lAscending, &QAction::triggered, this, [this, pField] { SetSortOrder(pField, Qt::AscendingOrder); });
+    connect(lAscending, &QAction::triggered, this,
+            [this, pField] { SetSortOrder(pField, Qt::AscendingOrder); });
     QAction* lDescending = lMenu.addAction(QStringLiteral("Ordem decrescente"));
     lDescending->setCheckable(true);
     lDescending->setChecked(lOptions.SortOrder == Qt::DescendingOrder);
-    connect(lDescending, &QAction::triggered, this, [this, pField] { SetSortOrder(pField, Qt::DescendingOrder); });
+    connect(lDescending, &QAction::triggered, this,
+            [this, pField] { SetSortOrder(pField, Qt::DescendingOrder); });
     QMenu* lSortBy = lMenu.addMenu(QStringLiteral("Ordenar por"));
     QAction* lByValue = lSortBy->addAction(QStringLiteral("Valores do campo"));
     lByValue->setCheckable(true);
@@ -429,6 +436,7 @@ void TServerPivotView::PrintPreview()
 {
   const TDashboardSheet lSheet = Sheet();
   const TDashboardPrintLink lLink(FOptions.ReportTitle);
-  ShowPagedPreview(FOptions.ReportTitle, [&lSheet, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(lSheet, pDevice); },
-                   this);
+  ShowPagedPreview(
+      FOptions.ReportTitle, [&lSheet, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(lSheet, pDevice); },
+      this);
 }

@@ -92,7 +92,9 @@ void TDashboardListView::BuildNavigator()
   FNavigator = new QToolBar(this);
   FNavigator->setObjectName(QStringLiteral("Navigator"));
   FNavigator->setIconSize(QSize(16, 16));
-  auto lPage = [this] { return std::max(1, FTree->viewport()->height() / std::max(1, FTree->fontMetrics().height() + 4)); };
+  auto lPage = [this] {
+    return std::max(1, FTree->viewport()->height() / std::max(1, FTree->fontMetrics().height() + 4));
+  };
   auto lAdd = [this](const QString& pName, const QString& pText, const QString& pTip, auto pMove) {
     QAction* lAction = FNavigator->addAction(pText);
     lAction->setObjectName(pName);
@@ -110,7 +112,8 @@ void TDashboardListView::BuildNavigator()
        [this, lLast] { MoveTo(std::min(lLast(), CurrentPosition() + 1)); });
   lAdd(QStringLiteral("NextPage"), QStringLiteral("▶▶"), QStringLiteral("Próxima página"),
        [this, lLast, lPage] { MoveTo(std::min(lLast(), std::max(0, CurrentPosition()) + lPage())); });
-  lAdd(QStringLiteral("Last"), QStringLiteral("▶|"), QStringLiteral("Último"), [this, lLast] { MoveTo(lLast()); });
+  lAdd(QStringLiteral("Last"), QStringLiteral("▶|"), QStringLiteral("Último"),
+       [this, lLast] { MoveTo(lLast()); });
   // The lists are read-only: appending is shown but never possible.
   lAdd(QStringLiteral("Append"), QStringLiteral("+"), QStringLiteral("Adicionar"), [] {})->setEnabled(false);
   lAdd(QStringLiteral("Filter"), QStringLiteral("Filtro..."), QStringLiteral("Editar o filtro"),
@@ -341,7 +344,8 @@ void TDashboardListView::ShowHeaderMenu(const QPoint& pAt)
     lMenu.addAction(QStringLiteral("Ordenar"), this, [this, lName] { SortBy(lName); });
     if (FGroupBox)
       lMenu.addAction(QStringLiteral("Agrupar por esta coluna"), this, [this, lName] { GroupBy(lName); });
-    lMenu.addAction(QStringLiteral("Ocultar esta coluna"), this, [this, lName] { SetColumnVisible(lName, false); });
+    lMenu.addAction(QStringLiteral("Ocultar esta coluna"), this,
+                    [this, lName] { SetColumnVisible(lName, false); });
   }
   if (FGroupBox && !FModel->Layout().GroupColumns.isEmpty())
     lMenu.addAction(QStringLiteral("Remover agrupamentos"), this, [this] {
@@ -393,8 +397,8 @@ void TDashboardListView::OpenDetail(int pPosition)
   const int lKey = FDataSet->FieldIndex(FMasterKey);
   lView->Model().SetLink(FLinkField, FDataSet->Value(FModel->Order()[pPosition], lKey));
   const int lRows = std::clamp(static_cast<int>(lView->Model().Order().size()), 1, 8);
-  lView->setFixedHeight(lView->Tree().header()->sizeHint().height() + (lRows + 1) * (fontMetrics().height() + 6) +
-                        lView->Footer().sizeHint().height());
+  lView->setFixedHeight(lView->Tree().header()->sizeHint().height() +
+                        (lRows + 1) * (fontMetrics().height() + 6) + lView->Footer().sizeHint().height());
   connect(lView, &TDashboardListView::ContextMenuRequested, this, &TDashboardListView::ContextMenuRequested);
   FTree->setFirstColumnSpanned(0, lRow, true);
   FTree->setIndexWidget(lDetailIndex, lView);
@@ -438,7 +442,8 @@ void TDashboardListView::LoadLayout(const QString& pFileName)
   if (FDetail)
   {
     TDashboardListLayout lDetail;
-    LoadLayoutFile(pFileName, {{CMasterGroup, &lLayout, &FDataSet->Fields()}, {CDetailGroup, &lDetail, &FDetail->Fields()}});
+    LoadLayoutFile(pFileName, {{CMasterGroup, &lLayout, &FDataSet->Fields()},
+                               {CDetailGroup, &lDetail, &FDetail->Fields()}});
     FDetailLayout = lDetail;
   }
   else

@@ -37,8 +37,8 @@ public:
 
   // Makes every row open onto the rows of pDetail whose pLinkField equals the
   // row's pMasterKey, shown with pDetailLayout.
-  void SetDetail(TDashboardDataSet* pDetail, const TDashboardListLayout& pDetailLayout, const QString& pMasterKey,
-                 const QString& pLinkField);
+  void SetDetail(TDashboardDataSet* pDetail, const TDashboardListLayout& pDetailLayout,
+                 const QString& pMasterKey, const QString& pLinkField);
 
   TDashboardGroupingModel& Model() { return *FModel; }
   TListTree& Tree() { return *FTree; }

@@ -57,7 +57,7 @@ QString QtNameFilters(const QString& pFilter)
     const QString lPattern = QString(lParts.at(i + 1)).replace(u';', u' ');
     const QString& lDescription = lParts.at(i);
     lFilters.append(lDescription.contains(u'(') ? lDescription
-                                                 : QStringLiteral("%1 (%2)").arg(lDescription, lPattern));
+                                                : QStringLiteral("%1 (%2)").arg(lDescription, lPattern));
   }
   return lFilters.join(QStringLiteral(";;"));
 }

@@ -20,10 +20,10 @@ namespace
 const std::vector<TFilterOperator>& Operators()
 {
   static const std::vector<TFilterOperator> lOperators{
-      TFilterOperator::foEqual,   TFilterOperator::foNotEqual,     TFilterOperator::foLess,
+      TFilterOperator::foEqual,       TFilterOperator::foNotEqual, TFilterOperator::foLess,
       TFilterOperator::foLessOrEqual, TFilterOperator::foGreater,  TFilterOperator::foGreaterOrEqual,
-      TFilterOperator::foBetween, TFilterOperator::foContains,     TFilterOperator::foNotContains,
-      TFilterOperator::foBeginsWith, TFilterOperator::foBlank,     TFilterOperator::foNotBlank};
+      TFilterOperator::foBetween,     TFilterOperator::foContains, TFilterOperator::foNotContains,
+      TFilterOperator::foBeginsWith,  TFilterOperator::foBlank,    TFilterOperator::foNotBlank};
   return lOperators;
 }
 } // namespace

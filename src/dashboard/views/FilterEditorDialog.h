@@ -17,7 +17,8 @@ class TFilterEditorDialog : public QDialog
   Q_OBJECT
 
 public:
-  TFilterEditorDialog(const TDashboardFields& pFields, const TDashboardFilter& pFilter, QWidget* pParent = nullptr);
+  TFilterEditorDialog(const TDashboardFields& pFields, const TDashboardFilter& pFilter,
+                      QWidget* pParent = nullptr);
 
   TDashboardFilter Filter() const { return FFilter; }
   // Adds an empty condition line (the "Adicionar condição" button).

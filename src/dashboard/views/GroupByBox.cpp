@@ -18,12 +18,14 @@ TGroupByBox::TGroupByBox(QWidget* pParent) : QFrame(pParent)
   setAutoFillBackground(true);
   FLayout = new QHBoxLayout(this);
   FLayout->setContentsMargins(4, 2, 4, 2);
-  FHint = new QLabel(QStringLiteral("Arraste um cabeçalho de coluna aqui para agrupar por essa coluna"), this);
+  FHint =
+      new QLabel(QStringLiteral("Arraste um cabeçalho de coluna aqui para agrupar por essa coluna"), this);
   FLayout->addWidget(FHint);
   FLayout->addStretch();
 }
 
-void TGroupByBox::Show(const QStringList& pColumns, const QStringList& pCaptions, const QList<Qt::SortOrder>& pOrders)
+void TGroupByBox::Show(const QStringList& pColumns, const QStringList& pCaptions,
+                       const QList<Qt::SortOrder>& pOrders)
 {
   for (QToolButton* lButton : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
     delete lButton;

@@ -37,7 +37,8 @@ void TListHeader::mouseMoveEvent(QMouseEvent* pEvent)
     QHeaderView::mouseReleaseEvent(&lRelease);
     auto* lMime = new QMimeData;
     lMime->setData(ColumnMimeType(),
-                   model()->headerData(lSection, Qt::Horizontal, TDashboardGroupingModel::FieldNameRole)
+                   model()
+                       ->headerData(lSection, Qt::Horizontal, TDashboardGroupingModel::FieldNameRole)
                        .toString()
                        .toUtf8());
     auto* lDrag = new QDrag(this);
@@ -61,7 +62,8 @@ TListTree::TListTree(QWidget* pParent) : QTreeView(pParent)
   setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-void TListTree::drawRow(QPainter* pPainter, const QStyleOptionViewItem& pOption, const QModelIndex& pIndex) const
+void TListTree::drawRow(QPainter* pPainter, const QStyleOptionViewItem& pOption,
+                        const QModelIndex& pIndex) const
 {
   QTreeView::drawRow(pPainter, pOption, pIndex);
   const QModelIndex lCurrent = currentIndex();

@@ -33,5 +33,6 @@ public:
   explicit TListTree(QWidget* pParent = nullptr);
 
 protected:
-  void drawRow(QPainter* pPainter, const QStyleOptionViewItem& pOption, const QModelIndex& pIndex) const override;
+  void drawRow(QPainter* pPainter, const QStyleOptionViewItem& pOption,
+               const QModelIndex& pIndex) const override;
 };

@@ -1,7 +1,7 @@
 #include "dashboard/views/PrintPreview.h"
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 
 namespace
 {

@@ -11,6 +11,7 @@ class QWidget;
 // user prints from there. Tests replace the preview with a handler.
 void ShowPrintPreview(const TDashboardSheet& pSheet, const TDashboardPrintLink& pLink, QWidget* pParent);
 
-using TPrintPreviewHandler = std::function<void(const TDashboardSheet& pSheet, const TDashboardPrintLink& pLink)>;
+using TPrintPreviewHandler =
+    std::function<void(const TDashboardSheet& pSheet, const TDashboardPrintLink& pLink)>;
 // An empty function restores the preview dialog.
 void SetPrintPreviewHandler(TPrintPreviewHandler pHandler);

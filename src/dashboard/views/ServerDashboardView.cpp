@@ -1,16 +1,16 @@
 #include "dashboard/views/ServerDashboardView.h"
 
-#include "views/Platform.h"
-#include "views/ViewAction.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "dashboard/DashboardPeriod.h"
-#include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
+#include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FileDialogs.h"
 #include "logging/Logger.h"
+#include "views/Platform.h"
+#include "views/ViewAction.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -86,7 +86,8 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   lPesquisar->setObjectName(QStringLiteral("BtnPesquisar"));
   lTop->addWidget(lPesquisar);
   lTop->addStretch();
-  connect(lPesquisar, &QPushButton::clicked, this, [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
+  connect(lPesquisar, &QPushButton::clicked, this,
+          [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
 
   TDashboardListView::TOptions lIngressos;
   lIngressos.Layout = IngressosListLayout();
@@ -135,13 +136,15 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   auto lButton = [this, lFooter](const char* pName, const char* pText, const char* pMethod, auto pHandler) {
     auto* lButton = new QPushButton(QString::fromUtf8(pText), this);
     lButton->setObjectName(QString::fromLatin1(pName));
-    connect(lButton, &QPushButton::clicked, this, [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
+    connect(lButton, &QPushButton::clicked, this,
+            [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
     lFooter->addWidget(lButton);
   };
   lButton("BtnFechar", "Fechar", "BtnFecharClick", &TServerDashboardView::BtnFecharClick);
   lFooter->addStretch();
   lButton("BtnFiltro", "Aplicar Filtro", "BtnFiltroClick", &TServerDashboardView::BtnFiltroClick);
-  lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick", &TServerDashboardView::BtnProcedimentosClick);
+  lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
+          &TServerDashboardView::BtnProcedimentosClick);
   lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick);
 
   auto* lLayout = new QVBoxLayout(this);
@@ -344,7 +347,8 @@ void TServerDashboardView::CarregarLayout1Click()
     return;
   if (!QFileInfo::exists(lFileName))
   {
-    MessageContext().Show(lFileName + QStringLiteral(" o arquivo selecionado não existe!"), TSeverity::svWarn);
+    MessageContext().Show(lFileName + QStringLiteral(" o arquivo selecionado não existe!"),
+                          TSeverity::svWarn);
     return;
   }
   lView->LoadLayout(lFileName);

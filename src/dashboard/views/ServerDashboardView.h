@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/BaseViews.h"
 #include "dashboard/views/DashboardPageView.h"
+#include "views/BaseViews.h"
 
 #include <QString>
 

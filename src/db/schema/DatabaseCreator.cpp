@@ -26,7 +26,8 @@ QStringList BaseSchemaStatements()
   return lStatements;
 }
 
-void CreateBaseDatabase(const QString& pPath, const QString& pUser, const QString& pPassword, bool pForcedWrites)
+void CreateBaseDatabase(const QString& pPath, const QString& pUser, const QString& pPassword,
+                        bool pForcedWrites)
 {
   if (pPath.trimmed().isEmpty())
     throw ECreateDatabaseException(QStringLiteral("Nenhum arquivo de banco de dados foi informado!"));
@@ -34,12 +35,12 @@ void CreateBaseDatabase(const QString& pPath, const QString& pUser, const QStrin
     throw ECreateDatabaseException(QStringLiteral("O arquivo %1 já existe!").arg(pPath));
   try
   {
-    CreateDatabaseFile(pPath, pUser.isEmpty() ? QStringLiteral("SYSDBA") : pUser, pPassword, BaseSchemaStatements(),
-                       pForcedWrites);
+    CreateDatabaseFile(pPath, pUser.isEmpty() ? QStringLiteral("SYSDBA") : pUser, pPassword,
+                       BaseSchemaStatements(), pForcedWrites);
   }
   catch (const EDatabaseError& lError)
   {
     throw ECreateDatabaseException(
-      QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(pPath, lError.Message()));
+        QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(pPath, lError.Message()));
   }
 }

@@ -1,8 +1,8 @@
 #include "PivotFixture.h"
 
-#include "DashboardSamples.h"
 #include "dashboard/DashboardQueries.h"
 #include "dashboard/pivot/ChartData.h"
+#include "DashboardSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST(ChartData, NestedGroupsHiddenSeriesAndFilteredValues)
 
   const TChartData lData = ComputeChartData(*lSales, lLayout);
   EXPECT_EQ(lData.GroupCaptions, (QStringList{QStringLiteral("Evento"), QStringLiteral("Equip. Nome")}));
-  EXPECT_EQ(Labels(lData), (std::vector<QString>{QStringLiteral("Festa A - Caixa 1"),
-                                                 QStringLiteral("Festa B - Caixa 1"),
-                                                 QStringLiteral("Festa B - Caixa 3")}));
+  EXPECT_EQ(Labels(lData),
+            (std::vector<QString>{QStringLiteral("Festa A - Caixa 1"), QStringLiteral("Festa B - Caixa 1"),
+                                  QStringLiteral("Festa B - Caixa 3")}));
   ASSERT_EQ(lData.Series.size(), 1u);
   EXPECT_EQ(lData.Series[0].Values, (std::vector<double>{5.0, 4.0, 9.0}));
 }

@@ -1,13 +1,13 @@
 #include "PivotFixture.h"
 
-#include "DashboardSamples.h"
 #include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardPrintLink.h"
-#include "dashboard/pivot/ChartExport.h"
 #include "dashboard/DisplayMask.h"
 #include "dashboard/pivot/ChartData.h"
+#include "dashboard/pivot/ChartExport.h"
 #include "dashboard/pivot/PivotGrid.h"
 #include "dashboard/pivot/PivotSheet.h"
+#include "DashboardSamples.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -45,7 +45,8 @@ protected:
 TEST_F(PivotExport, TextHoldsTheExpandedGridCellByCell)
 {
   const TPivotTable lTable(*FSales, FLayout);
-  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efText, File(QStringLiteral("cubo.txt")));
+  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efText,
+              File(QStringLiteral("cubo.txt")));
 
   QFile lFile(File(QStringLiteral("cubo.txt")));
   ASSERT_TRUE(lFile.open(QIODevice::ReadOnly));
@@ -67,7 +68,8 @@ TEST_F(PivotExport, TextHoldsTheExpandedGridCellByCell)
 TEST_F(PivotExport, ExcelHoldsNumbersWhereThePivotShowsThem)
 {
   const TPivotTable lTable(*FSales, FLayout);
-  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efExcel, File(QStringLiteral("cubo.xls")));
+  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efExcel,
+              File(QStringLiteral("cubo.xls")));
 
   const QJsonArray lRows = ReadExport(QStringLiteral("xls"), File(QStringLiteral("cubo.xls")))
                                .value(QStringLiteral("sheets"))
@@ -98,7 +100,8 @@ TEST_F(PivotExport, XmlCarriesThePlainValues)
 {
   FLayout.Options[QStringLiteral("FVE_VALOR")].Summary = TPivotSummary::psAverage;
   const TPivotTable lTable(*FSales, FLayout);
-  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efXml, File(QStringLiteral("cubo.xml")));
+  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efXml,
+              File(QStringLiteral("cubo.xml")));
   const QJsonObject lXml = ReadExport(QStringLiteral("xml"), File(QStringLiteral("cubo.xml")));
   EXPECT_EQ(lXml.value(QStringLiteral("title")).toString(), QStringLiteral("Cubo"));
   const QJsonArray lLines = lXml.value(QStringLiteral("lines")).toArray();
@@ -115,7 +118,8 @@ TEST_F(PivotExport, XmlCarriesThePlainValues)
 TEST_F(PivotExport, PdfPrintsTheCube)
 {
   const TPivotTable lTable(*FSales, FLayout);
-  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efPdf, File(QStringLiteral("cubo.pdf")));
+  ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efPdf,
+              File(QStringLiteral("cubo.pdf")));
   const QString lText = PdfText(File(QStringLiteral("cubo.pdf")));
   EXPECT_TRUE(lText.contains(QStringLiteral("Cubo")));
   EXPECT_TRUE(lText.contains(QStringLiteral("Festa B Total")));
@@ -132,7 +136,9 @@ TEST_F(PivotExport, PrintsKeepThePageTheUserTurned)
   {
     QPdfWriter lCube(File(QStringLiteral("cubo-virado.pdf")));
     lCube.setPageLayout(TDashboardPrintLink::PageLayout(lOrientation));
-    EXPECT_EQ(TDashboardPrintLink(QStringLiteral("Cubo")).Print(PivotSheet(lTable, QStringLiteral("Cubo")), lCube), 1);
+    EXPECT_EQ(
+        TDashboardPrintLink(QStringLiteral("Cubo")).Print(PivotSheet(lTable, QStringLiteral("Cubo")), lCube),
+        1);
     EXPECT_EQ(lCube.pageLayout().orientation(), lOrientation);
     QPdfWriter lChart(File(QStringLiteral("grafico-virado.pdf")));
     lChart.setPageLayout(TDashboardPrintLink::PageLayout(lOrientation));

@@ -18,8 +18,9 @@ struct TSale
 std::vector<QVariant> Row(const TDashboardDataSet& pDataSet, int pId, const TSale& pSale)
 {
   std::vector<QVariant> lCells(static_cast<size_t>(pDataSet.FieldCount()));
-  const auto lSet = [&](const char* pField, const QVariant& pValue)
-  { lCells[static_cast<size_t>(pDataSet.FieldIndex(QString::fromLatin1(pField)))] = pValue; };
+  const auto lSet = [&](const char* pField, const QVariant& pValue) {
+    lCells[static_cast<size_t>(pDataSet.FieldIndex(QString::fromLatin1(pField)))] = pValue;
+  };
   lSet("FVE_ID", qint64(pId));
   lSet("FIC_NUMERO", qint64(100 + pId % 25));
   lSet("FIC_DESCRICAO", QString::fromLatin1(pSale.Ficha));

@@ -37,8 +37,8 @@ TPivotLayout EveryPivotSetting()
   lLayout.Options[QStringLiteral("EVE_NOME")].SortOrder = Qt::DescendingOrder;
   lLayout.Options[QStringLiteral("EVE_NOME")].SortByData = QStringLiteral("FVE_VALOR");
   // Keys with the characters an INI file treats specially.
-  lLayout.Options[QStringLiteral("EQP_NOME")].Excluded = {QStringLiteral("Caixa 1, fundos"),
-                                                          QStringLiteral("Bar \"Ação\"; [norte]=1"), QString()};
+  lLayout.Options[QStringLiteral("EQP_NOME")].Excluded = {
+      QStringLiteral("Caixa 1, fundos"), QStringLiteral("Bar \"Ação\"; [norte]=1"), QString()};
   lLayout.CollapsedRows.insert(PivotGroupPath({QStringLiteral("Festa, A")}));
   lLayout.CollapsedColumns.insert(PivotGroupPath({QStringLiteral("Refri")}));
   return lLayout;
@@ -54,7 +54,8 @@ TEST_F(LayoutFiles, PivotReadsBackWhatItWrote)
 TEST_F(LayoutFiles, PivotOfTheOtherQueryKeepsOnlyTheSharedFields)
 {
   SavePivotLayoutFile(File(QStringLiteral("Ficha_OLAP.olp")), EveryPivotSetting());
-  const TPivotLayout lRead = LoadPivotLayoutFile(File(QStringLiteral("Ficha_OLAP.olp")), FIngressos->Fields());
+  const TPivotLayout lRead =
+      LoadPivotLayoutFile(File(QStringLiteral("Ficha_OLAP.olp")), FIngressos->Fields());
   EXPECT_EQ(lRead.RowArea, QStringList{QStringLiteral("EVE_NOME")});
   EXPECT_TRUE(lRead.ColumnArea.isEmpty());
   EXPECT_TRUE(lRead.DataArea.isEmpty());
@@ -68,7 +69,8 @@ TEST_F(LayoutFiles, ChartReadsBackWhatItWrote)
 {
   TChartLayout lWritten = IngressosChartLayout();
   lWritten.Diagram = TChartDiagram::cdStackedBar;
-  lWritten.Series = {QStringLiteral("VEN_QTDE_ING"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_QTDE_LIDA")};
+  lWritten.Series = {QStringLiteral("VEN_QTDE_ING"), QStringLiteral("VEN_VALOR"),
+                     QStringLiteral("VEN_QTDE_LIDA")};
   lWritten.HiddenSeries = {QStringLiteral("VEN_QTDE_LIDA")};
   lWritten.ShownGroups = {QStringLiteral("EVE_NOME"), QStringLiteral("ING_DESCRICAO")};
   lWritten.Excluded.insert(QStringLiteral("POV_DESCRICAO"), {QStringLiteral("Web, app")});
@@ -81,8 +83,8 @@ TEST_F(LayoutFiles, ChartReadsBackWhatItWrote)
 TEST_F(LayoutFiles, ChartOfTheOtherQueryFallsBackToWhatThisChartOffers)
 {
   SaveChartLayoutFile(File(QStringLiteral("Ficha_Grafico.grf")), FichasChartLayout());
-  const TChartLayout lRead =
-      LoadChartLayoutFile(File(QStringLiteral("Ficha_Grafico.grf")), IngressosChartLayout(), FIngressos->Fields());
+  const TChartLayout lRead = LoadChartLayoutFile(File(QStringLiteral("Ficha_Grafico.grf")),
+                                                 IngressosChartLayout(), FIngressos->Fields());
   EXPECT_EQ(lRead.Series, IngressosChartLayout().Series);
   EXPECT_EQ(lRead.DataGroups.size(), IngressosChartLayout().DataGroups.size());
   EXPECT_TRUE(lRead.ShownGroups.isEmpty());

@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Festa B", "R$ 25.00"},
                     {"Total Geral", "R$ 60.00"}}},
         TPivotCase{"TwoNestedRowFieldsWithAColumnField",
-                   [] { return Make({"EVE_NOME", "EQP_NOME"}, {"FIC_DESCRICAO"}, {"FVE_VALOR"}); },
+                   [] {
+                     return Make({"EVE_NOME", "EQP_NOME"}, {"FIC_DESCRICAO"}, {"FVE_VALOR"});
+                   },
                    {{"Descrição", "", "Agua", "Cerveja", "Refri", "Total Geral"},
                     {"Evento", "Equip. Nome", "R$ Valor", "R$ Valor", "R$ Valor", "R$ Valor"},
                     {"Festa A", "Caixa 1", "", "R$ 10.00", "R$ 5.00", "R$ 15.00"},
@@ -95,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Festa B Total", "", "R$ 7.00", "R$ 12.00", "R$ 6.00", "R$ 25.00"},
                     {"Total Geral", "", "R$ 7.00", "R$ 42.00", "R$ 11.00", "R$ 60.00"}}},
         TPivotCase{"DateGroupedByMonth",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({"FVE_DTHR"}, {}, {"FVE_VALOR", "FVE_QTDE"});
                      lLayout.Options[QStringLiteral("FVE_DTHR")].DateGroup = TPivotDateGroup::dgMonth;
                      return lLayout;
@@ -106,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"12/2026", "R$ 44.00", "6"},
                     {"Total Geral", "R$ 60.00", "8"}}},
         TPivotCase{"DateGroupedByHourOnColumns",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({}, {"FVE_DTHR"}, {"FVE_QTDE"});
                      lLayout.Options[QStringLiteral("FVE_DTHR")].DateGroup = TPivotDateGroup::dgHour;
                      lLayout.Options[QStringLiteral("FIC_DESCRICAO")].Excluded = {QStringLiteral("Agua")};
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"", "Qtde.", "Qtde.", "Qtde.", "Qtde."},
                     {"Total Geral", "1", "2", "1", "4"}}},
         TPivotCase{"ValueFilterOfAFilterField",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({"EVE_NOME"}, {}, {"FVE_VALOR", "FVE_QTDE"});
                      lLayout.Options[QStringLiteral("EQP_NOME")].Excluded = {QStringLiteral("Caixa 3")};
                      return lLayout;
@@ -129,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Festa B", "R$ 4.00", "1"},
                     {"Total Geral", "R$ 39.00", "5"}}},
         TPivotCase{"ValueFilterOfARowField",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({"EQP_NOME"}, {}, {"FVE_VALOR"});
                      lLayout.Options[QStringLiteral("EQP_NOME")].Excluded = {QStringLiteral("Caixa 1")};
                      return lLayout;
@@ -139,21 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Caixa 2", "R$ 20.00"},
                     {"Caixa 3", "R$ 21.00"},
                     {"Total Geral", "R$ 41.00"}}},
-        TPivotCase{"AverageMaximumAndCount",
-                   []
-                   {
-                     TPivotLayout lLayout = Make({"EVE_NOME"}, {}, {"FVE_VALOR", "FVE_DTHR", "FIC_DESCRICAO"});
-                     lLayout.Options[QStringLiteral("FVE_VALOR")].Summary = TPivotSummary::psAverage;
-                     lLayout.Options[QStringLiteral("FVE_DTHR")].Summary = TPivotSummary::psMax;
-                     return lLayout;
-                   },
-                   {{"Evento", "Média de R$ Valor", "Máximo de Data/Hora", "Contagem de Descrição"},
-                    {"Festa A", "R$ 8.75", "01/12/2026 11:15:00", "4"},
-                    {"Festa B", "R$ 6.25", "03/12/2026 09:00:00", "4"},
-                    {"Total Geral", "R$ 7.50", "03/12/2026 09:00:00", "8"}}},
+        TPivotCase{
+            "AverageMaximumAndCount",
+            [] {
+              TPivotLayout lLayout = Make({"EVE_NOME"}, {}, {"FVE_VALOR", "FVE_DTHR", "FIC_DESCRICAO"});
+              lLayout.Options[QStringLiteral("FVE_VALOR")].Summary = TPivotSummary::psAverage;
+              lLayout.Options[QStringLiteral("FVE_DTHR")].Summary = TPivotSummary::psMax;
+              return lLayout;
+            },
+            {{"Evento", "Média de R$ Valor", "Máximo de Data/Hora", "Contagem de Descrição"},
+             {"Festa A", "R$ 8.75", "01/12/2026 11:15:00", "4"},
+             {"Festa B", "R$ 6.25", "03/12/2026 09:00:00", "4"},
+             {"Total Geral", "R$ 7.50", "03/12/2026 09:00:00", "8"}}},
         TPivotCase{"MinimumOfMoney",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({"EVE_NOME"}, {}, {"FVE_VALOR"});
                      lLayout.Options[QStringLiteral("FVE_VALOR")].Summary = TPivotSummary::psMin;
                      return lLayout;
@@ -163,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Festa B", "R$ 3.00"},
                     {"Total Geral", "R$ 3.00"}}},
         TPivotCase{"SortedByTotalDescending",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({"EQP_NOME"}, {}, {"FVE_VALOR"});
                      lLayout.Options[QStringLiteral("EQP_NOME")].SortOrder = Qt::DescendingOrder;
                      lLayout.Options[QStringLiteral("EQP_NOME")].SortByData = QStringLiteral("FVE_VALOR");
@@ -175,17 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Caixa 2", "R$ 20.00"},
                     {"Caixa 1", "R$ 19.00"},
                     {"Total Geral", "R$ 60.00"}}},
-        TPivotCase{"SortedByValueDescending",
-                   []
-                   {
-                     TPivotLayout lLayout = Make({"FIC_DESCRICAO"}, {}, {"FVE_QTDE"});
-                     lLayout.Options[QStringLiteral("FIC_DESCRICAO")].SortOrder = Qt::DescendingOrder;
-                     return lLayout;
-                   },
-                   {{"Descrição", "Qtde."}, {"Refri", "2"}, {"Cerveja", "4"}, {"Agua", "2"}, {"Total Geral", "8"}}},
+        TPivotCase{
+            "SortedByValueDescending",
+            [] {
+              TPivotLayout lLayout = Make({"FIC_DESCRICAO"}, {}, {"FVE_QTDE"});
+              lLayout.Options[QStringLiteral("FIC_DESCRICAO")].SortOrder = Qt::DescendingOrder;
+              return lLayout;
+            },
+            {{"Descrição", "Qtde."}, {"Refri", "2"}, {"Cerveja", "4"}, {"Agua", "2"}, {"Total Geral", "8"}}},
         TPivotCase{"CollapsedGroupShowsItsTotals",
-                   []
-                   {
+                   [] {
                      TPivotLayout lLayout = Make({"EVE_NOME", "EQP_NOME"}, {}, {"FVE_VALOR"});
                      lLayout.CollapsedRows.insert(PivotGroupPath({QStringLiteral("Festa A")}));
                      return lLayout;
@@ -204,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PivotTable, GroupHeadersSpanTheirRowsAndColumns)
 {
   std::unique_ptr<TDashboardDataSet> lSales(NewChipSalesFixture());
-  TPivotLayout lLayout = Make({"EVE_NOME", "EQP_NOME"}, {"EVE_UF", "FIC_DESCRICAO"}, {"FVE_VALOR", "FVE_QTDE"});
+  TPivotLayout lLayout =
+      Make({"EVE_NOME", "EQP_NOME"}, {"EVE_UF", "FIC_DESCRICAO"}, {"FVE_VALOR", "FVE_QTDE"});
   const TPivotGrid lGrid(TPivotTable(*lSales, lLayout));
   ASSERT_EQ(lGrid.HeaderRows(), 3);
   ASSERT_EQ(lGrid.HeaderColumns(), 2);

@@ -1,10 +1,10 @@
 #include "PivotFixture.h"
 
-#include "DashboardSamples.h"
 #include "dashboard/DashboardQueries.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/PivotFieldArea.h"
+#include "DashboardSamples.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -18,14 +18,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLegend>
-#include <QMimeData>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,10 +60,7 @@ void DropField(TServerPivotView& pView, TPivotArea pArea, const QString& pField,
 class PivotView : public testing::Test
 {
 protected:
-  PivotView()
-  {
-    FView->resize(1000, 600);
-  }
+  PivotView() { FView->resize(1000, 600); }
 
   std::unique_ptr<TDashboardDataSet> FSales{NewChipSalesFixture()};
   std::unique_ptr<TServerPivotView> FView{NewFichasPivotView(FSales.get(), nullptr)};
@@ -88,7 +85,8 @@ TEST_F(PivotView, DroppedHeadersBuildThePivot)
   DropField(*FView, TPivotArea::paRow, QStringLiteral("EQP_NOME"));
   DropField(*FView, TPivotArea::paRow, QStringLiteral("EVE_NOME"), 0);
   DropField(*FView, TPivotArea::paData, QStringLiteral("FVE_VALOR"));
-  EXPECT_EQ(FView->CurrentLayout().RowArea, (QStringList{QStringLiteral("EVE_NOME"), QStringLiteral("EQP_NOME")}));
+  EXPECT_EQ(FView->CurrentLayout().RowArea,
+            (QStringList{QStringLiteral("EVE_NOME"), QStringLiteral("EQP_NOME")}));
   EXPECT_FALSE(FView->AreaList(TPivotArea::paFilter).Fields().contains(QStringLiteral("EVE_NOME")));
 
   const TPivotGrid& lGrid = FView->Grid();
@@ -101,7 +99,8 @@ TEST_F(PivotView, DroppedHeadersBuildThePivot)
   // A header of another pivot view is refused.
   TServerPivotView lOther(FSales.get(), {FichasPivotFields(), {}, QStringLiteral("Cubo")});
   TPivotFieldArea& lColumns = FView->AreaList(TPivotArea::paColumn);
-  std::unique_ptr<QMimeData> lForeign(TPivotFieldArea::NewFieldMimeData(&lOther, QStringLiteral("FIC_DESCRICAO")));
+  std::unique_ptr<QMimeData> lForeign(
+      TPivotFieldArea::NewFieldMimeData(&lOther, QStringLiteral("FIC_DESCRICAO")));
   SendDrop(lColumns, QPoint(5, 5), lForeign.get());
   EXPECT_TRUE(FView->CurrentLayout().ColumnArea.isEmpty());
 }
@@ -114,12 +113,14 @@ TEST_F(PivotView, ClickOnAGroupHeaderClosesAndOpensIt)
   FView->show();
   QTableView& lGrid = FView->GridView();
   const int lRows = lGrid.model()->rowCount();
-  QTest::mouseClick(lGrid.viewport(), Qt::LeftButton, {}, lGrid.visualRect(lGrid.model()->index(1, 0)).center());
+  QTest::mouseClick(lGrid.viewport(), Qt::LeftButton, {},
+                    lGrid.visualRect(lGrid.model()->index(1, 0)).center());
   EXPECT_EQ(lGrid.model()->rowCount(), lRows - 2);
   EXPECT_EQ(lGrid.model()->index(1, 0).data().toString(), QStringLiteral("▸ Festa A"));
   EXPECT_EQ(lGrid.model()->index(1, 2).data().toString(), QStringLiteral("R$ 35.00"));
   EXPECT_TRUE(FView->CurrentLayout().CollapsedRows.contains(PivotGroupPath({QStringLiteral("Festa A")})));
-  QTest::mouseClick(lGrid.viewport(), Qt::LeftButton, {}, lGrid.visualRect(lGrid.model()->index(1, 0)).center());
+  QTest::mouseClick(lGrid.viewport(), Qt::LeftButton, {},
+                    lGrid.visualRect(lGrid.model()->index(1, 0)).center());
   EXPECT_EQ(lGrid.model()->rowCount(), lRows);
 }
 
@@ -165,23 +166,25 @@ TEST_F(PivotView, ExportsAndPrintsTheCube)
   FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
   const QString lXls = FDir.filePath(QStringLiteral("cubo.xls"));
   FView->Export(TExportFormat::efExcel, lXls);
-  const QJsonArray lRows =
-      ReadExport(QStringLiteral("xls"), lXls).value(QStringLiteral("sheets")).toArray().at(0).toObject().value(
-          QStringLiteral("rows")).toArray();
+  const QJsonArray lRows = ReadExport(QStringLiteral("xls"), lXls)
+                               .value(QStringLiteral("sheets"))
+                               .toArray()
+                               .at(0)
+                               .toObject()
+                               .value(QStringLiteral("rows"))
+                               .toArray();
   EXPECT_EQ(lRows.last().toArray().at(0).toString(), QStringLiteral("Total Geral"));
   EXPECT_DOUBLE_EQ(lRows.last().toArray().at(1).toDouble(), 60.0);
 
   QString lTitle;
   QByteArray lPdf;
-  SetPagedPreviewHandler(
-      [&](const QString& pTitle, const TPagePainter& pPainter)
-      {
-        lTitle = pTitle;
-        QBuffer lBuffer(&lPdf);
-        lBuffer.open(QIODevice::WriteOnly);
-        QPdfWriter lWriter(&lBuffer);
-        pPainter(lWriter);
-      });
+  SetPagedPreviewHandler([&](const QString& pTitle, const TPagePainter& pPainter) {
+    lTitle = pTitle;
+    QBuffer lBuffer(&lPdf);
+    lBuffer.open(QIODevice::WriteOnly);
+    QPdfWriter lWriter(&lBuffer);
+    pPainter(lWriter);
+  });
   FView->PrintPreview();
   SetPagedPreviewHandler({});
   EXPECT_EQ(lTitle, QStringLiteral("Cubo"));
@@ -287,7 +290,8 @@ TEST_F(ChartView, CustomizationFormShowsAndHidesSeriesAndGroups)
   for (int i = 0; i < lGroups->count(); ++i)
     if (lGroups->item(i)->data(Qt::UserRole).toString() == QLatin1String("EVE_NOME"))
       lGroups->item(i)->setCheckState(Qt::Checked);
-  EXPECT_EQ(FView->CurrentLayout().ShownGroups, (QStringList{QStringLiteral("EQP_NOME"), QStringLiteral("EVE_NOME")}));
+  EXPECT_EQ(FView->CurrentLayout().ShownGroups,
+            (QStringList{QStringLiteral("EQP_NOME"), QStringLiteral("EVE_NOME")}));
   EXPECT_EQ(Pies().first()->slices().at(0)->label(), QStringLiteral("Caixa 1 - Festa A"));
   FView->ToggleCustomization();
   EXPECT_FALSE(FView->CustomizationForm()->isVisible());
@@ -322,14 +326,19 @@ TEST_F(ChartView, ExportsThePictureOrTheDataTable)
   ASSERT_TRUE(lHtmlFile.open(QIODevice::ReadOnly));
   const QByteArray lPage = lHtmlFile.readAll();
   const qsizetype lStart = lPage.indexOf("base64,") + 7;
-  const QImage lPicture = QImage::fromData(QByteArray::fromBase64(lPage.mid(lStart, lPage.indexOf('"', lStart) - lStart)));
+  const QImage lPicture =
+      QImage::fromData(QByteArray::fromBase64(lPage.mid(lStart, lPage.indexOf('"', lStart) - lStart)));
   EXPECT_GE(lPicture.width(), 800);
 
   const QString lXls = FDir.filePath(QStringLiteral("grafico.xls"));
   FView->Export(TExportFormat::efExcel, lXls);
-  const QJsonArray lRows =
-      ReadExport(QStringLiteral("xls"), lXls).value(QStringLiteral("sheets")).toArray().at(0).toObject().value(
-          QStringLiteral("rows")).toArray();
+  const QJsonArray lRows = ReadExport(QStringLiteral("xls"), lXls)
+                               .value(QStringLiteral("sheets"))
+                               .toArray()
+                               .at(0)
+                               .toObject()
+                               .value(QStringLiteral("rows"))
+                               .toArray();
   ASSERT_EQ(lRows.size(), 4);
   EXPECT_EQ(lRows.at(3).toArray().at(0).toString(), QStringLiteral("Caixa 3"));
   EXPECT_DOUBLE_EQ(lRows.at(3).toArray().at(1).toDouble(), 21.0);
@@ -351,8 +360,7 @@ TEST(PivotPages, Screenshots)
   std::unique_ptr<TDashboardDataSet> lChips(NewChipSalesFixture());
   QDir().mkpath(QStringLiteral("screenshots"));
 
-  const auto lShoot = [](QWidget* pView, const QString& pCaption, const QString& pFile)
-  {
+  const auto lShoot = [](QWidget* pView, const QString& pCaption, const QString& pFile) {
     QTabWidget lPages;
     lPages.setTabPosition(QTabWidget::South);
     lPages.addTab(new QWidget, QStringLiteral("Listagem"));

@@ -2,9 +2,9 @@
 
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
+#include "db/schema/DatabaseCreator.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerDatabase.h"
-#include "db/schema/DatabaseCreator.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -26,8 +26,8 @@ namespace
 } // namespace
 
 TTempDatabase::TTempDatabase(TSchema pSchema)
-  : FFilePath(FFolder.FilePath(QStringLiteral("VADUSERVER.FDB"))),
-    FSideConnection(QStringLiteral("TestSide-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : FFilePath(FFolder.FilePath(QStringLiteral("VADUSERVER.FDB"))),
+      FSideConnection(QStringLiteral("TestSide-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
   FreeServerConnection();
   if (pSchema != TSchema::None && !QFile::copy(TemplatePath(pSchema), FFilePath))
@@ -44,8 +44,9 @@ TTempDatabase::~TTempDatabase()
 
 void TTempDatabase::WriteConfig(const QString& pDatabase) const
 {
-  const QString lContent = QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\nServer.DatabasePassword=%2\r\n")
-                             .arg(pDatabase, Password());
+  const QString lContent =
+      QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\nServer.DatabasePassword=%2\r\n")
+          .arg(pDatabase, Password());
   FFolder.WriteFile(QStringLiteral("VaduServer.properties"), lContent.toUtf8());
 }
 
@@ -97,19 +98,21 @@ QString TTempDatabase::TemplatePath(TSchema pSchema)
   // opens a copy just as well.
   const QFileInfo lProgram(QCoreApplication::applicationFilePath());
   const QByteArray lKey =
-    QCryptographicHash::hash(BaseSchemaStatements().join(u';').toUtf8() + lProgram.filePath().toUtf8() +
-                               QByteArray::number(lProgram.lastModified().toMSecsSinceEpoch()),
-                             QCryptographicHash::Md5)
-      .toHex()
-      .left(16);
-  const QString lFolder = QDir::tempPath() + QStringLiteral("/vadu-db-templates-") + QString::fromLatin1(lKey);
+      QCryptographicHash::hash(BaseSchemaStatements().join(u';').toUtf8() + lProgram.filePath().toUtf8() +
+                                   QByteArray::number(lProgram.lastModified().toMSecsSinceEpoch()),
+                               QCryptographicHash::Md5)
+          .toHex()
+          .left(16);
+  const QString lFolder =
+      QDir::tempPath() + QStringLiteral("/vadu-db-templates-") + QString::fromLatin1(lKey);
   QDir().mkpath(lFolder);
   const QString lPath =
-    lFolder + (pSchema == TSchema::Base ? QStringLiteral("/BASE.FDB") : QStringLiteral("/UPGRADED.FDB"));
+      lFolder + (pSchema == TSchema::Base ? QStringLiteral("/BASE.FDB") : QStringLiteral("/UPGRADED.FDB"));
   if (QFile::exists(lPath))
     return lPath;
 
-  const QString lWork = lFolder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".FDB");
+  const QString lWork =
+      lFolder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".FDB");
   CreateBaseDatabase(lWork, QStringLiteral("SYSDBA"), QString(), false);
   if (pSchema == TSchema::Upgraded)
   {

@@ -11,10 +11,8 @@ TTestCertificate::TTestCertificate(const QString& pAltNames)
                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"),
                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
                   QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                  QStringLiteral("subjectAltName=") + pAltNames, QStringLiteral("-keyout"),
-                  KeyPath(), QStringLiteral("-out"), CertPath()});
+                  QStringLiteral("subjectAltName=") + pAltNames, QStringLiteral("-keyout"), KeyPath(),
+                  QStringLiteral("-out"), CertPath()});
   if (!lOpenSsl.waitForFinished(30000) || lOpenSsl.exitCode() != 0)
-  {
     qFatal("openssl could not make a test certificate: %s", lOpenSsl.readAll().constData());
-  }
 }

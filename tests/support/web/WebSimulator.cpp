@@ -26,9 +26,7 @@ TWebSimulator::TWebSimulator(const TOptions& pOptions) : FOptions(pOptions)
   QStringList lArguments = {QStringLiteral("--fixtures"), FixturesPath(), QStringLiteral("--log"),
                             LogPath(FDir), QStringLiteral("--exit-on-stdin-eof")};
   if (!FOptions.ServiceKey.isEmpty())
-  {
     lArguments << QStringLiteral("--service-key") << FOptions.ServiceKey;
-  }
   if (FOptions.Certificate)
   {
     lArguments << QStringLiteral("--cert") << FOptions.Certificate->CertPath() << QStringLiteral("--key")
@@ -39,15 +37,11 @@ TWebSimulator::TWebSimulator(const TOptions& pOptions) : FOptions(pOptions)
   // The first line of its output is the port it bound.
   QByteArray lLine;
   while (!lLine.contains('\n') && FProcess.waitForReadyRead(10000))
-  {
     lLine += FProcess.readAll();
-  }
   bool lOk = false;
   FPort = lLine.trimmed().toInt(&lOk);
   if (!lOk || FPort <= 0)
-  {
     qFatal("websim did not start: %s", lLine.constData());
-  }
 }
 
 TWebSimulator::~TWebSimulator()
@@ -73,9 +67,7 @@ void TWebSimulator::Configure(const TTempProgramFolder& pFolder, const QString& 
   lText += "Web.AppPath=" + pAppPath.toUtf8() + "\r\n";
   lText += "Web.ServiceKey=" + FOptions.ServiceKey.toUtf8() + "\r\n";
   if (FOptions.Certificate)
-  {
     lText += "Web.CAFile=" + FOptions.Certificate->CertPath().toUtf8() + "\r\n";
-  }
   pFolder.WriteFile(QStringLiteral("VaduWeb.properties"), lText);
   TWebConfig::FreeInstance();
 }
@@ -86,9 +78,7 @@ void TWebSimulator::WriteFixture(const QString& pName, const QByteArray& pConten
   QDir().mkpath(QFileInfo(lPath).absolutePath());
   QFile lFile(lPath);
   if (!lFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || lFile.write(pContent) != pContent.size())
-  {
     qFatal("cannot write the fixture %s", qPrintable(lPath));
-  }
 }
 
 void TWebSimulator::SetJson(const QString& pPath, const QByteArray& pJson) const
@@ -102,9 +92,7 @@ void TWebSimulator::SetResponse(const QString& pPath, int pStatus, const QByteAr
 {
   QByteArray lContent = QByteArray::number(pStatus) + '\n';
   for (const auto& [lName, lValue] : pHeaders)
-  {
     lContent += lName + ": " + lValue + '\n';
-  }
   lContent += '\n' + pBody;
   ClearFixture(pPath);
   WriteFixture(pPath + QStringLiteral(".response"), lContent);
@@ -121,25 +109,19 @@ QList<TWebSimRequest> TWebSimulator::Requests() const
   QList<TWebSimRequest> lResult;
   QFile lFile(LogPath(FDir));
   if (!lFile.open(QIODevice::ReadOnly))
-  {
     return lResult;
-  }
   const QList<QByteArray> lLines = lFile.readAll().split('\n');
   for (const QByteArray& lLine : lLines)
   {
     if (lLine.isEmpty())
-    {
       continue;
-    }
     const QJsonObject lEntry = QJsonDocument::fromJson(lLine).object();
     TWebSimRequest lRequest;
     lRequest.Method = lEntry.value(QStringLiteral("method")).toString();
     lRequest.Path = lEntry.value(QStringLiteral("path")).toString();
     const QJsonObject lHeaders = lEntry.value(QStringLiteral("headers")).toObject();
     for (auto lIt = lHeaders.begin(); lIt != lHeaders.end(); ++lIt)
-    {
       lRequest.Headers.insert(lIt.key(), lIt.value().toString());
-    }
     lRequest.Body = lEntry.value(QStringLiteral("body")).toString().toUtf8();
     lRequest.Status = lEntry.value(QStringLiteral("status")).toInt();
     lResult.append(lRequest);
@@ -151,7 +133,5 @@ void TWebSimulator::ClearRequests() const
 {
   QFile lFile(LogPath(FDir));
   if (lFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-  {
     lFile.close();
-  }
 }

@@ -1,7 +1,6 @@
 // Feeds arbitrary bodies to the readers of web answers: no input may crash,
 // leak or raise anything but a mapping failure. A body that reads must also
 // write back to JSON that reads again to the same text.
-#include "web/DTOJson.h"
 #include "web/dto/EquipamentoDTO.h"
 #include "web/dto/EventoDTO.h"
 #include "web/dto/PontoVendaDTO.h"
@@ -9,6 +8,7 @@
 #include "web/dto/SituacaoDTO.h"
 #include "web/dto/VendaDTO.h"
 #include "web/dto/VersaoDTO.h"
+#include "web/DTOJson.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,9 +30,7 @@ void Check(const QByteArray& pBody, TRead&& pRead, TWrite&& pWrite)
   try
   {
     if (pWrite(pRead(lFirst)) != lFirst)
-    {
       std::abort();
-    }
   }
   catch (const EJSONMapperException&)
   {
@@ -41,27 +39,25 @@ void Check(const QByteArray& pBody, TRead&& pRead, TWrite&& pWrite)
   }
 }
 
-template <typename T>
-void CheckList(const QByteArray& pBody)
+template <typename T> void CheckList(const QByteArray& pBody)
 {
-  Check<QList<T>>(pBody, [](const QByteArray& pText) { return ReadDTOList<T>(pText); },
-                  [](const QList<T>& pList) { return WriteDTOList(pList); });
+  Check<QList<T>>(
+      pBody, [](const QByteArray& pText) { return ReadDTOList<T>(pText); },
+      [](const QList<T>& pList) { return WriteDTOList(pList); });
 }
 
-template <typename T>
-void CheckSingle(const QByteArray& pBody)
+template <typename T> void CheckSingle(const QByteArray& pBody)
 {
-  Check<T>(pBody, [](const QByteArray& pText) { return ReadDTO<T>(pText); },
-           [](const T& pDto) { return WriteDTO(pDto); });
+  Check<T>(
+      pBody, [](const QByteArray& pText) { return ReadDTO<T>(pText); },
+      [](const T& pDto) { return WriteDTO(pDto); });
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
   if (pSize == 0)
-  {
     return 0;
-  }
   // The first byte picks the reader, the rest is the body.
   const QByteArray lBody(reinterpret_cast<const char*>(pData) + 1, static_cast<qsizetype>(pSize - 1));
   switch (pData[0] % 8)
