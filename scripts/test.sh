@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 
 ./scripts/deps.sh
+# The house style is checked before anything is built: a file the formatter
+# would change fails the run (scripts/format.sh rewrites it).
+./scripts/format.sh --check
 BUILD_DIR="${BUILD_DIR:-build}" ./scripts/build.sh RelWithDebInfo
 build_dir="${BUILD_DIR:-build}"
 
