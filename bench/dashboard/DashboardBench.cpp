@@ -6,9 +6,9 @@
 
 #include "common/Conversions.h"
 #include "config/ServerConfig.h"
-#include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/export/DashboardExport.h"
 #include "dashboard/pivot/PivotTable.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "db/schema/DatabaseCreator.h"

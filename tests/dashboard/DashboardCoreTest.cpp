@@ -1,12 +1,12 @@
 #include "DashboardSamples.h"
 
-#include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
-#include "dashboard/DashboardPrintLink.h"
 #include "dashboard/DashboardQueries.h"
-#include "dashboard/DashboardSheet.h"
 #include "dashboard/DisplayMask.h"
+#include "dashboard/export/DashboardExport.h"
+#include "dashboard/export/DashboardPrintLink.h"
+#include "dashboard/export/DashboardSheet.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "app/cli/ReportCommands.h"
 
 #include "common/Exception.h"
-#include "dashboard/DashboardExport.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardPeriod.h"
+#include "dashboard/export/DashboardExport.h"
 #include "dashboard/ServerDashboardCTR.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "dashboard/DashboardDataSet.h"
 #include "dashboard/DashboardFilter.h"
-#include "dashboard/DashboardSheet.h"
+#include "dashboard/export/DashboardSheet.h"
 
 #include <QHash>
 #include <QSet>

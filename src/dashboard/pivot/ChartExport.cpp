@@ -2,8 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
-#include "dashboard/DashboardPrintLink.h"
-#include "dashboard/ExportFile.h"
+#include "dashboard/export/DashboardPrintLink.h"
+#include "dashboard/export/ExportFile.h"
 
 #include <QBuffer>
 #include <QPagedPaintDevice>

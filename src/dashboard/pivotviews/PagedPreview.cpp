@@ -1,6 +1,6 @@
 #include "dashboard/pivotviews/PagedPreview.h"
 
-#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/export/DashboardPrintLink.h"
 
 #include <QPrinter>
 #include <QPrintPreviewDialog>

@@ -1,6 +1,6 @@
 #include "dashboard/pivotviews/ServerChartView.h"
 
-#include "dashboard/DashboardExport.h"
+#include "dashboard/export/DashboardExport.h"
 #include "dashboard/pivot/ChartExport.h"
 #include "dashboard/pivot/PivotTable.h"
 #include "dashboard/pivotviews/PagedPreview.h"

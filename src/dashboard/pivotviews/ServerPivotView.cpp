@@ -1,6 +1,6 @@
 #include "dashboard/pivotviews/ServerPivotView.h"
 
-#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/export/DashboardPrintLink.h"
 #include "dashboard/pivot/PivotSheet.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/PivotFieldArea.h"

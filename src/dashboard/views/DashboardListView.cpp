@@ -1,6 +1,6 @@
 #include "dashboard/views/DashboardListView.h"
 
-#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/export/DashboardPrintLink.h"
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
 #include "dashboard/views/ListTree.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard/DashboardExport.h"
+#include "dashboard/export/DashboardExport.h"
 
 #include <QString>
 

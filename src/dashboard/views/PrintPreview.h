@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dashboard/DashboardPrintLink.h"
-#include "dashboard/DashboardSheet.h"
+#include "dashboard/export/DashboardPrintLink.h"
+#include "dashboard/export/DashboardSheet.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "PivotFixture.h"
 
-#include "dashboard/DashboardExport.h"
-#include "dashboard/DashboardPrintLink.h"
 #include "dashboard/DisplayMask.h"
+#include "dashboard/export/DashboardExport.h"
+#include "dashboard/export/DashboardPrintLink.h"
 #include "dashboard/pivot/ChartData.h"
 #include "dashboard/pivot/ChartExport.h"
 #include "dashboard/pivot/PivotGrid.h"

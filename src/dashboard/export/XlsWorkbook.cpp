@@ -1,4 +1,4 @@
-#include "dashboard/XlsWorkbook.h"
+#include "dashboard/export/XlsWorkbook.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "dashboard/CompoundFile.h"
+#include "dashboard/export/CompoundFile.h"
 
 #include <QtEndian>
 

@@ -1,7 +1,7 @@
-#include "dashboard/CompoundFile.h"
-#include "dashboard/DashboardExport.h"
-#include "dashboard/ExportFile.h"
-#include "dashboard/XlsWorkbook.h"
+#include "dashboard/export/CompoundFile.h"
+#include "dashboard/export/DashboardExport.h"
+#include "dashboard/export/ExportFile.h"
+#include "dashboard/export/XlsWorkbook.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "dashboard/DashboardExport.h"
-#include "dashboard/DashboardPrintLink.h"
-#include "dashboard/ExportFile.h"
+#include "dashboard/export/DashboardExport.h"
+#include "dashboard/export/DashboardPrintLink.h"
+#include "dashboard/export/ExportFile.h"
 
 #include <QPdfWriter>
 

@@ -1,6 +1,6 @@
-#include "dashboard/ExportFile.h"
+#include "dashboard/export/ExportFile.h"
 
-#include "dashboard/DashboardExport.h"
+#include "dashboard/export/DashboardExport.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "dashboard/DashboardExport.h"
+#include "dashboard/export/DashboardExport.h"
 
 #include "dashboard/DashboardFilter.h"
-#include "dashboard/ExportFile.h"
+#include "dashboard/export/ExportFile.h"
 
 #include <QDateTime>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard/DashboardSheet.h"
+#include "dashboard/export/DashboardSheet.h"
 
 #include <QPageLayout>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "dashboard/DashboardSheet.h"
+#include "dashboard/export/DashboardSheet.h"
 
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DisplayMask.h"

@@ -1,4 +1,4 @@
-#include "dashboard/DashboardPrintLink.h"
+#include "dashboard/export/DashboardPrintLink.h"
 
 #include "common/Clock.h"
 #include "common/Conversions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Exception.h"
-#include "dashboard/DashboardSheet.h"
+#include "dashboard/export/DashboardSheet.h"
 
 #include <QString>
 
