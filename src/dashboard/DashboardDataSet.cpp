@@ -1,5 +1,7 @@
 #include "dashboard/DashboardDataSet.h"
 
+#include "dashboard/DashboardFetch.h"
+
 namespace
 {
 // Keeps the display updates of a data set suspended for one scope.

@@ -101,8 +101,3 @@ private:
   TCalcFields FOnCalcFields;
   TFetch FFetch;
 };
-
-// Runs pSql with pParams on the program's database connection and returns the
-// rows in the order and kinds of pFields; calculated fields are left null.
-TDashboardDataSet::TColumns FetchDashboardRows(const QString& pSql, const TDashboardDataSet::TParams& pParams,
-                                               const TDashboardFields& pFields);

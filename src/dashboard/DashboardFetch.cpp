@@ -1,4 +1,4 @@
-#include "dashboard/DashboardDataSet.h"
+#include "dashboard/DashboardFetch.h"
 
 #include "db/DatabaseException.h"
 #include "db/DataSet.h"

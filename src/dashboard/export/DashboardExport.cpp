@@ -2,6 +2,8 @@
 
 #include "dashboard/DashboardFilter.h"
 #include "dashboard/export/ExportFile.h"
+#include "dashboard/export/PdfExport.h"
+#include "dashboard/export/XlsExport.h"
 
 #include <QDateTime>
 #include <QTextStream>

@@ -21,12 +21,6 @@ VADU_DECLARE_EXCEPTION(EDashboardExportException, Exception)
 
 void ExportSheet(const TDashboardSheet& pSheet, TExportFormat pFormat, const QString& pFileName);
 
-// Excel 97-2003 workbook (.xls): numbers as numbers, dates as dates, text as
-// shared strings; group, caption and footer lines as text. A sheet holds at
-// most 65,536 rows: longer views go on over further sheets.
-void ExportToXls(const TDashboardSheet& pSheet, const QString& pFileName);
-// PDF through the print link (A4, the view's title), with compressed streams.
-void ExportToPdf(const TDashboardSheet& pSheet, const QString& pFileName);
 // An HTML table; group and footer lines are rows of their own classes.
 void ExportToHtml(const TDashboardSheet& pSheet, const QString& pFileName);
 // XML: <dashboard><caption/><group/><row/><footer/></dashboard>, one element

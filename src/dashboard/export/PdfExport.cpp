@@ -1,4 +1,5 @@
-#include "dashboard/export/DashboardExport.h"
+#include "dashboard/export/PdfExport.h"
+
 #include "dashboard/export/DashboardPrintLink.h"
 #include "dashboard/export/ExportFile.h"
 

@@ -1,5 +1,6 @@
+#include "dashboard/export/XlsExport.h"
+
 #include "dashboard/export/CompoundFile.h"
-#include "dashboard/export/DashboardExport.h"
 #include "dashboard/export/ExportFile.h"
 #include "dashboard/export/XlsWorkbook.h"
 
