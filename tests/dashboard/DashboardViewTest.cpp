@@ -1,8 +1,10 @@
 #include "DashboardFixture.h"
+#include "DashboardSamples.h"
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/ProgramFolder.h"
+#include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/ServerChartView.h"
 #include "dashboard/pivotviews/ServerPivotView.h"
 #include "dashboard/ServerDashboardCTR.h"
@@ -12,7 +14,6 @@
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
 #include "dashboard/views/ListTree.h"
-#include "dashboard/views/PrintPreview.h"
 #include "dashboard/views/ServerDashboardView.h"
 #include "dashboard/views/SummaryFooter.h"
 #include "support/RecordingAppender.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -71,8 +73,14 @@ protected:
       FRequests.push_back(pRequest);
       return FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
     });
-    SetPrintPreviewHandler([this](const TDashboardSheet& pSheet, const TDashboardPrintLink& pLink) {
-      FPreviews.append(pLink.ReportTitle() + u'/' + pSheet.Columns().front().Name);
+    SetPagedPreviewHandler([this](const QString& pTitle, const TPagePainter& pPainter) {
+      const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("preview.pdf"));
+      {
+        QPdfWriter lWriter(lFile);
+        pPainter(lWriter);
+      }
+      FPreviews.append(pTitle);
+      FPrinted = PdfText(lFile);
     });
     FView = new TServerDashboardView;
     FView->show();
@@ -82,7 +90,7 @@ protected:
   {
     delete FView;
     SetFileChooser({});
-    SetPrintPreviewHandler({});
+    SetPagedPreviewHandler({});
     SetShellLauncher({});
     SetClock({});
   }
@@ -107,6 +115,7 @@ protected:
   std::vector<TFileChooserRequest> FRequests;
   QStringList FAnswers;
   QStringList FPreviews;
+  QString FPrinted;
   TServerDashboardView* FView = nullptr;
 };
 
@@ -452,8 +461,9 @@ TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
 
   Trigger("Imprimir1Click");
   FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
-  EXPECT_EQ(FPreviews,
-            (QStringList{QStringLiteral("Listagem/EQP_NOME"), QStringLiteral("Listagem/EQP_NOME")}));
+  EXPECT_EQ(FPreviews, (QStringList{QStringLiteral("Listagem"), QStringLiteral("Listagem")}));
+  EXPECT_TRUE(FPrinted.contains(QStringLiteral("Equip. Nome"))) << FPrinted.toStdString();
+  EXPECT_TRUE(FPrinted.contains(QStringLiteral("POS 8"))) << FPrinted.toStdString();
 
   const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("equipamentos.txt"));
   FAnswers = {lFile};

@@ -36,3 +36,10 @@ void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter,
   lPreview.setWindowState(Qt::WindowMaximized);
   lPreview.exec();
 }
+
+void ShowSheetPreview(const TDashboardSheet& pSheet, const QString& pReportTitle, QWidget* pParent)
+{
+  const TDashboardPrintLink lLink(pReportTitle);
+  ShowPagedPreview(
+      pReportTitle, [&pSheet, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(pSheet, pDevice); }, pParent);
+}

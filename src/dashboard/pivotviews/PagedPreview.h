@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class TDashboardSheet;
 class QWidget;
 
 // Paints every page of a report on a paged device (printer, PDF writer).
@@ -13,6 +14,8 @@ using TPagePainter = std::function<void(QPagedPaintDevice& pDevice)>;
 // Opens the maximised print preview of a report painted by pPainter; the
 // user prints from there. Tests replace the preview with a handler.
 void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter, QWidget* pParent);
+// The preview of a sheet through the dashboard's print link.
+void ShowSheetPreview(const TDashboardSheet& pSheet, const QString& pReportTitle, QWidget* pParent);
 
 using TPagedPreviewHandler = std::function<void(const QString& pReportTitle, const TPagePainter& pPainter)>;
 // An empty function restores the preview dialog.

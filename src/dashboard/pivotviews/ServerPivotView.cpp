@@ -1,6 +1,5 @@
 #include "dashboard/pivotviews/ServerPivotView.h"
 
-#include "dashboard/export/DashboardPrintLink.h"
 #include "dashboard/pivot/PivotSheet.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/PivotFieldArea.h"
@@ -434,9 +433,5 @@ void TServerPivotView::Export(TExportFormat pFormat, const QString& pFileName)
 
 void TServerPivotView::PrintPreview()
 {
-  const TDashboardSheet lSheet = Sheet();
-  const TDashboardPrintLink lLink(FOptions.ReportTitle);
-  ShowPagedPreview(
-      FOptions.ReportTitle, [&lSheet, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(lSheet, pDevice); },
-      this);
+  ShowSheetPreview(Sheet(), FOptions.ReportTitle, this);
 }

@@ -1,10 +1,9 @@
 #include "dashboard/views/DashboardListView.h"
 
-#include "dashboard/export/DashboardPrintLink.h"
+#include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
 #include "dashboard/views/ListTree.h"
-#include "dashboard/views/PrintPreview.h"
 #include "dashboard/views/SummaryFooter.h"
 
 #include <QAction>
@@ -464,5 +463,5 @@ void TDashboardListView::Export(TExportFormat pFormat, const QString& pFileName)
 
 void TDashboardListView::PrintPreview()
 {
-  ShowPrintPreview(Sheet(), TDashboardPrintLink(FOptions.ReportTitle), this);
+  ShowSheetPreview(Sheet(), FOptions.ReportTitle, this);
 }
