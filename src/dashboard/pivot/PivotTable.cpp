@@ -141,6 +141,110 @@ quint64 CellKey(int pRowNode, int pColumnNode)
 {
   return (static_cast<quint64>(static_cast<quint32>(pRowNode)) << 32) | static_cast<quint32>(pColumnNode);
 }
+
+TValueIndex IndexFor(const TDashboardFields& pFields, const TPivotLayout& pLayout, int pColumn,
+                     TPivotDateGroup pGroup)
+{
+  const TDashboardField& lField = pFields[static_cast<size_t>(pColumn)];
+  return TValueIndex(pColumn, lField.Kind, pGroup, pLayout.FieldOptions(lField.Name).Excluded);
+}
+
+std::vector<TValueIndex> AxisIndexes(const TDashboardFields& pFields, const TPivotLayout& pLayout,
+                                     const TPivotTable::TAxis& pAxis)
+{
+  std::vector<TValueIndex> lIndexes;
+  for (size_t i = 0; i < pAxis.Fields.size(); ++i)
+    lIndexes.push_back(IndexFor(pFields, pLayout, pAxis.Fields[i], pAxis.Groups[i]));
+  return lIndexes;
+}
+
+// Filters of the fields outside the row and column areas; those of row and
+// column fields are checked while the row's groups are looked up.
+std::vector<TValueIndex> FilterIndexes(const TDashboardFields& pFields, const TPivotLayout& pLayout)
+{
+  std::vector<TValueIndex> lIndexes;
+  QStringList lFiltered = pLayout.Options.keys();
+  lFiltered.sort();
+  for (const QString& lName : lFiltered)
+  {
+    const int lColumn = FieldColumn(pFields, lName);
+    const TPivotFieldOptions lOptions = pLayout.FieldOptions(lName);
+    if (lColumn >= 0 && !lOptions.Excluded.isEmpty() && !pLayout.RowArea.contains(lName) &&
+        !pLayout.ColumnArea.contains(lName))
+      lIndexes.push_back(IndexFor(pFields, pLayout, lColumn,
+                                  pFields[static_cast<size_t>(lColumn)].Kind == TFieldKind::fkDateTime
+                                      ? lOptions.DateGroup
+                                      : TPivotDateGroup::dgNone));
+  }
+  return lIndexes;
+}
+
+// False when one of the filters leaves the row out.
+bool Passes(std::vector<TValueIndex>& pFilters, const TDashboardDataSet& pDataSet, int pRow)
+{
+  for (TValueIndex& lIndex : pFilters)
+    if (lIndex.Excluded(lIndex.Id(pDataSet.Value(pRow, lIndex.Column))))
+      return false;
+  return true;
+}
+
+// Takes rows into the group tree of one axis: reads the values a row has for
+// the axis's fields, then finds or adds the nodes they lead to.
+class TAxisBuilder
+{
+public:
+  TAxisBuilder(TPivotTable::TAxis& pAxis, std::vector<TValueIndex> pIndexes)
+      : FAxis(pAxis), FIndexes(std::move(pIndexes)), FIds(FIndexes.size())
+  {
+  }
+
+  // False when the filter of one of the fields leaves the row out.
+  bool Read(const TDashboardDataSet& pDataSet, int pRow)
+  {
+    for (size_t i = 0; i < FIndexes.size(); ++i)
+    {
+      FIds[i] = FIndexes[i].Id(pDataSet.Value(pRow, FIndexes[i].Column));
+      if (FIndexes[i].Excluded(FIds[i]))
+        return false;
+    }
+    return true;
+  }
+
+  // The innermost group of the row last read.
+  int Node()
+  {
+    int lNode = 0;
+    for (size_t i = 0; i < FIndexes.size(); ++i)
+      lNode = Child(lNode, i);
+    return lNode;
+  }
+
+private:
+  int Child(int pParent, size_t pLevel)
+  {
+    const int lId = FIds[pLevel];
+    const quint64 lKey = CellKey(pParent, lId);
+    const auto lIt = FChildren.constFind(lKey);
+    if (lIt != FChildren.constEnd())
+      return lIt.value();
+    TPivotTable::TNode lNode;
+    lNode.Parent = pParent;
+    lNode.Level = static_cast<int>(pLevel);
+    lNode.Value = FIndexes[pLevel].Value(lId);
+    lNode.Key = FIndexes[pLevel].Key(lId);
+    const int lIndex = static_cast<int>(FAxis.Nodes.size());
+    FAxis.Nodes.push_back(std::move(lNode));
+    FAxis.Nodes[static_cast<size_t>(pParent)].Children.push_back(lIndex);
+    FChildren.insert(lKey, lIndex);
+    return lIndex;
+  }
+
+  TPivotTable::TAxis& FAxis;
+  std::vector<TValueIndex> FIndexes;
+  std::vector<int> FIds;
+  // (parent node, value id) -> node
+  QHash<quint64, int> FChildren;
+};
 } // namespace
 
 QVariant PivotGroupValue(TFieldKind pKind, TPivotDateGroup pGroup, const QVariant& pValue)
@@ -263,122 +367,61 @@ void TPivotTable::BuildAxis(TAxis& pAxis, const QStringList& pFields)
 
 void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet, const TDashboardFilter& pRowFilter)
 {
-  const auto lIndexFor = [this](int pColumn, TPivotDateGroup pGroup) {
-    const TDashboardField& lField = FFields[pColumn];
-    return TValueIndex(pColumn, lField.Kind, pGroup, FLayout.FieldOptions(lField.Name).Excluded);
-  };
-  std::vector<TValueIndex> lRowIndex;
-  std::vector<TValueIndex> lColumnIndex;
-  for (size_t i = 0; i < FRows.Fields.size(); ++i)
-    lRowIndex.push_back(lIndexFor(FRows.Fields[i], FRows.Groups[i]));
-  for (size_t i = 0; i < FColumns.Fields.size(); ++i)
-    lColumnIndex.push_back(lIndexFor(FColumns.Fields[i], FColumns.Groups[i]));
-  // Filters of the fields outside the row and column areas; those of row and
-  // column fields are checked while the row's groups are looked up.
-  std::vector<TValueIndex> lFilterIndex;
-  QStringList lFiltered = FLayout.Options.keys();
-  lFiltered.sort();
-  for (const QString& lName : lFiltered)
-  {
-    const int lColumn = FieldColumn(FFields, lName);
-    const TPivotFieldOptions lOptions = FLayout.FieldOptions(lName);
-    if (lColumn >= 0 && !lOptions.Excluded.isEmpty() && !FLayout.RowArea.contains(lName) &&
-        !FLayout.ColumnArea.contains(lName))
-      lFilterIndex.push_back(lIndexFor(lColumn, FFields[lColumn].Kind == TFieldKind::fkDateTime
-                                                    ? lOptions.DateGroup
-                                                    : TPivotDateGroup::dgNone));
-  }
-
-  // Child lookup of both trees: (parent node, value id) -> node.
-  QHash<quint64, int> lRowChildren;
-  QHash<quint64, int> lColumnChildren;
-  const auto lChild = [](TAxis& pAxis, QHash<quint64, int>& pChildren, const TValueIndex& pIndex, int pParent,
-                         int pId) {
-    const quint64 lKey = CellKey(pParent, pId);
-    auto lIt = pChildren.constFind(lKey);
-    if (lIt != pChildren.constEnd())
-      return lIt.value();
-    TNode lNode;
-    lNode.Parent = pParent;
-    lNode.Level = pAxis.Nodes[static_cast<size_t>(pParent)].Level + 1;
-    lNode.Value = pIndex.Value(pId);
-    lNode.Key = pIndex.Key(pId);
-    const int lIndex = static_cast<int>(pAxis.Nodes.size());
-    pAxis.Nodes.push_back(std::move(lNode));
-    pAxis.Nodes[static_cast<size_t>(pParent)].Children.push_back(lIndex);
-    pChildren.insert(lKey, lIndex);
-    return lIndex;
-  };
-
-  const size_t lDataCount = FData.size();
-  std::vector<TFieldKind> lDataKinds;
-  for (const int lColumn : FData)
-    lDataKinds.push_back(FFields[lColumn].Kind);
-  std::vector<int> lRowIds(lRowIndex.size());
-  std::vector<int> lColumnIds(lColumnIndex.size());
-
-  const int lRowCount = pDataSet.RowCount();
+  TAxisBuilder lRows(FRows, AxisIndexes(FFields, FLayout, FRows));
+  TAxisBuilder lColumns(FColumns, AxisIndexes(FFields, FLayout, FColumns));
+  std::vector<TValueIndex> lFilters = FilterIndexes(FFields, FLayout);
   const bool lRowFiltered = !pRowFilter.IsEmpty();
   const TDashboardFilter::TMatcher lMatcher = pRowFilter.Bind(pDataSet);
+  const int lRowCount = pDataSet.RowCount();
   for (int lRow = 0; lRow < lRowCount; ++lRow)
   {
-    bool lSkip = lRowFiltered && !lMatcher.Matches(pDataSet, lRow);
-    for (auto& lIndex : lFilterIndex)
-      lSkip = lSkip || lIndex.Excluded(lIndex.Id(pDataSet.Value(lRow, lIndex.Column)));
-    for (size_t i = 0; i < lRowIndex.size() && !lSkip; ++i)
-    {
-      lRowIds[i] = lRowIndex[i].Id(pDataSet.Value(lRow, lRowIndex[i].Column));
-      lSkip = lRowIndex[i].Excluded(lRowIds[i]);
-    }
-    for (size_t i = 0; i < lColumnIndex.size() && !lSkip; ++i)
-    {
-      lColumnIds[i] = lColumnIndex[i].Id(pDataSet.Value(lRow, lColumnIndex[i].Column));
-      lSkip = lColumnIndex[i].Excluded(lColumnIds[i]);
-    }
-    if (lSkip)
+    if (lRowFiltered && !lMatcher.Matches(pDataSet, lRow))
       continue;
+    if (Passes(lFilters, pDataSet, lRow) && lRows.Read(pDataSet, lRow) && lColumns.Read(pDataSet, lRow))
+      Accumulate(pDataSet, lRow, CellOffset(lRows.Node(), lColumns.Node()));
+  }
+  AddTotals();
+}
 
-    int lRowNode = 0;
-    for (size_t i = 0; i < lRowIndex.size(); ++i)
-      lRowNode = lChild(FRows, lRowChildren, lRowIndex[i], lRowNode, lRowIds[i]);
-    int lColumnNode = 0;
-    for (size_t i = 0; i < lColumnIndex.size(); ++i)
-      lColumnNode = lChild(FColumns, lColumnChildren, lColumnIndex[i], lColumnNode, lColumnIds[i]);
+qsizetype TPivotTable::CellOffset(int pRowNode, int pColumnNode)
+{
+  const quint64 lKey = CellKey(pRowNode, pColumnNode);
+  auto lIt = FCells.constFind(lKey);
+  if (lIt == FCells.constEnd())
+  {
+    lIt = FCells.insert(lKey, static_cast<qsizetype>(FAccumulators.size()));
+    FAccumulators.resize(FAccumulators.size() + FData.size());
+  }
+  return lIt.value();
+}
 
-    const quint64 lKey = CellKey(lRowNode, lColumnNode);
-    auto lIt = FCells.constFind(lKey);
-    if (lIt == FCells.constEnd())
+void TPivotTable::Accumulate(const TDashboardDataSet& pDataSet, int pRow, qsizetype pCell)
+{
+  TAccumulator* lCell = FAccumulators.data() + pCell;
+  for (size_t d = 0; d < FData.size(); ++d)
+  {
+    const QVariant lValue = pDataSet.Value(pRow, FData[d]);
+    if (lValue.isNull())
+      continue;
+    switch (FFields[static_cast<size_t>(FData[d])].Kind)
     {
-      lIt = FCells.insert(lKey, static_cast<qsizetype>(FAccumulators.size()));
-      FAccumulators.resize(FAccumulators.size() + lDataCount);
-    }
-    TAccumulator* lCell = FAccumulators.data() + lIt.value();
-    for (size_t d = 0; d < lDataCount; ++d)
-    {
-      const QVariant lValue = pDataSet.Value(lRow, FData[d]);
-      if (lValue.isNull())
-        continue;
-      TAccumulator& lAcc = lCell[d];
-      if (lDataKinds[d] == TFieldKind::fkText)
-      {
-        ++lAcc.Count;
-        continue;
-      }
-      const qint64 lNumber =
-          lDataKinds[d] == TFieldKind::fkDateTime ? WallClockMSecs(lValue.toDateTime()) : lValue.toLongLong();
-      if (lAcc.Count == 0)
-        lAcc.Min = lAcc.Max = lNumber;
-      else
-      {
-        lAcc.Min = std::min(lAcc.Min, lNumber);
-        lAcc.Max = std::max(lAcc.Max, lNumber);
-      }
-      ++lAcc.Count;
-      lAcc.Sum += lNumber;
+    case TFieldKind::fkText:
+      lCell[d].Add(0); // counted only
+      break;
+    case TFieldKind::fkDateTime:
+      lCell[d].Add(WallClockMSecs(lValue.toDateTime()));
+      break;
+    case TFieldKind::fkInteger:
+    case TFieldKind::fkMoney:
+      lCell[d].Add(lValue.toLongLong());
+      break;
     }
   }
+}
 
-  // Totals: every cell adds itself to the cells of all its parent groups.
+// Every cell of the rows adds itself to the cells of all its parent groups.
+void TPivotTable::AddTotals()
+{
   std::vector<std::pair<quint64, qsizetype>> lLeaves;
   lLeaves.reserve(static_cast<size_t>(FCells.size()));
   for (auto lIt = FCells.cbegin(); lIt != FCells.cend(); ++lIt)
@@ -393,24 +436,10 @@ void TPivotTable::Aggregate(const TDashboardDataSet& pDataSet, const TDashboardF
       {
         if (lRowNode == lLeafRow && lColumnNode == lLeafColumn)
           continue;
-        const quint64 lTotalKey = CellKey(lRowNode, lColumnNode);
-        auto lIt = FCells.constFind(lTotalKey);
-        if (lIt == FCells.constEnd())
-        {
-          lIt = FCells.insert(lTotalKey, static_cast<qsizetype>(FAccumulators.size()));
-          FAccumulators.resize(FAccumulators.size() + lDataCount);
-        }
-        for (size_t d = 0; d < lDataCount; ++d)
-        {
-          const TAccumulator& lFrom = FAccumulators[static_cast<size_t>(lOffset) + d];
-          TAccumulator& lTo = FAccumulators[static_cast<size_t>(lIt.value()) + d];
-          if (lFrom.Count == 0)
-            continue;
-          lTo.Min = lTo.Count == 0 ? lFrom.Min : std::min(lTo.Min, lFrom.Min);
-          lTo.Max = lTo.Count == 0 ? lFrom.Max : std::max(lTo.Max, lFrom.Max);
-          lTo.Count += lFrom.Count;
-          lTo.Sum += lFrom.Sum;
-        }
+        const qsizetype lTotal = CellOffset(lRowNode, lColumnNode);
+        for (size_t d = 0; d < FData.size(); ++d)
+          FAccumulators[static_cast<size_t>(lTotal) + d].Merge(
+              FAccumulators[static_cast<size_t>(lOffset) + d]);
       }
   }
 }

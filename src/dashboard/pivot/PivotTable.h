@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 // The value a row of the data set has for a grouping field, after the field's
@@ -115,16 +116,40 @@ public:
                                                               const QString& pField, TPivotDateGroup pGroup);
 
 private:
+  // The count, sum, minimum and maximum of the values of one data field in
+  // one cell (date and time as wall-clock milliseconds).
   struct TAccumulator
   {
     qint64 Count = 0;
     qint64 Sum = 0;
     qint64 Min = 0;
     qint64 Max = 0;
+
+    void Add(qint64 pNumber)
+    {
+      Min = Count == 0 ? pNumber : std::min(Min, pNumber);
+      Max = Count == 0 ? pNumber : std::max(Max, pNumber);
+      ++Count;
+      Sum += pNumber;
+    }
+
+    void Merge(const TAccumulator& pOther)
+    {
+      if (pOther.Count == 0)
+        return;
+      Min = Count == 0 ? pOther.Min : std::min(Min, pOther.Min);
+      Max = Count == 0 ? pOther.Max : std::max(Max, pOther.Max);
+      Count += pOther.Count;
+      Sum += pOther.Sum;
+    }
   };
 
   void BuildAxis(TAxis& pAxis, const QStringList& pFields);
   void Aggregate(const TDashboardDataSet& pDataSet, const TDashboardFilter& pRowFilter);
+  // The first accumulator of a cell, added (empty) when the cell is new.
+  qsizetype CellOffset(int pRowNode, int pColumnNode);
+  void Accumulate(const TDashboardDataSet& pDataSet, int pRow, qsizetype pCell);
+  void AddTotals();
   void Sort(TAxis& pAxis, bool pRowAxis);
   std::vector<TItem> Items(const TAxis& pAxis, bool pExpandAll) const;
   const TAccumulator* Cell(int pRowNode, int pColumnNode) const;
