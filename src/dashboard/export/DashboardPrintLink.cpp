@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -204,6 +205,385 @@ struct TFonts
   double LineHeight = 0;
   double RowPad = 0;
 };
+
+// One print of a sheet on one device: samples what decides the column
+// widths, chooses the font and the bands, then runs over the sheet once to
+// count the pages and once more to paint them.
+class TPrintRun
+{
+public:
+  TPrintRun(const TDashboardSheet& pSheet, QPagedPaintDevice& pDevice, QPainter& pPainter,
+            const QString& pTitle);
+
+  // Returns the number of pages.
+  int Print();
+
+private:
+  double Mm(double pMillimetres) const { return pMillimetres / 25.4 * FDpi; }
+  void Sample();
+  void ChooseFont();
+  bool LayOut(TColumnSet& pSet, const QFontMetricsF& pPlain, const QFontMetricsF& pBold, double pMinimumText);
+  int LinesOf(const QString& pText, double pWidth, bool pBold, QHash<QString, int>& pCache);
+  double Height(const TSheetLine& pLine, TColumnSet& pSet, size_t pBand);
+  void DrawLine(const TSheetLine& pLine, const TColumnSet& pSet, size_t pBand, double pTop, double pHeight);
+  void DrawCells(const TSheetLine& pLine, const TColumnSet& pSet, size_t pBand, double pLeft, double pTextTop,
+                 double pHeight);
+  void RunBand(size_t pBand);
+  void StartPage();
+  void Place(const TSheetLine& pLine, TColumnSet& pSet, size_t pBand, double pHeight);
+
+  const TDashboardSheet& FSheet;
+  QPagedPaintDevice& FDevice;
+  QPainter& FPainter;
+  const QString& FTitle;
+  const double FDpi;
+  QRectF FHeader;
+  QRectF FFooter;
+  QRectF FBody;
+  double FPad;
+  double FSlack;
+  double FIndentWidth;
+
+  TColumnSets FSets;
+  bool FFirstIsCaption = false;
+  TFonts FFonts;
+  size_t FBandCount = 1;
+  QTextOption FWrap;
+  std::optional<QFontMetricsF> FPlain;
+  std::optional<QFontMetricsF> FBold;
+
+  // The run over the sheet: painting or only counting the pages.
+  bool FPaint = false;
+  QString FPrinted;
+  int FPages = 0;
+  int FPage = 0;
+  double FY = 0;
+  bool FPageOpen = false;
+};
+
+TPrintRun::TPrintRun(const TDashboardSheet& pSheet, QPagedPaintDevice& pDevice, QPainter& pPainter,
+                     const QString& pTitle)
+    : FSheet(pSheet), FDevice(pDevice), FPainter(pPainter), FTitle(pTitle), FDpi(pDevice.logicalDpiY())
+{
+  const QRectF lArea(QPointF(0, 0), QSizeF(pDevice.width(), pDevice.height()));
+  FHeader = QRectF(lArea.left(), lArea.top(), lArea.width(), Mm(TDashboardPrintLink::CHeaderMillimetres));
+  FFooter = QRectF(lArea.left(), lArea.bottom() - Mm(TDashboardPrintLink::CFooterMillimetres), lArea.width(),
+                   Mm(TDashboardPrintLink::CFooterMillimetres));
+  FBody = QRectF(lArea.left(), FHeader.bottom() + Mm(2), lArea.width(),
+                 FFooter.top() - Mm(2) - (FHeader.bottom() + Mm(2)));
+  FPad = Mm(0.8);
+  FSlack = Mm(0.3);
+  FIndentWidth = Mm(6);
+  FWrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+int TPrintRun::Print()
+{
+  Sample();
+  ChooseFont();
+  FPlain.emplace(FFonts.Plain, &FDevice);
+  FBold.emplace(FFonts.Bold, &FDevice);
+  FPrinted = DateTimeToText(Now());
+  for (const bool lPaint : {false, true})
+  {
+    FPaint = lPaint;
+    FPage = 0;
+    for (size_t lBand = 0; lBand < FBandCount; ++lBand)
+      RunBand(lBand);
+    FPages = FPage;
+  }
+  return FPages;
+}
+
+// What decides the widths: captions, the longest texts, the summaries.
+void TPrintRun::Sample()
+{
+  bool lFirstLine = true;
+  FSheet.Walk([&](const TSheetLine& pLine) {
+    if (lFirstLine)
+      FFirstIsCaption = pLine.Kind == TSheetLineKind::lkCaption;
+    lFirstLine = false;
+    TColumnSet& lSet = FSets.Sets[static_cast<size_t>(FSets.SetOf(pLine))];
+    if (pLine.Kind == TSheetLineKind::lkFooter)
+      for (size_t c = 0; c < lSet.Columns.size(); ++c)
+        lSet.Summaries[c].append(PrintedText(pLine, static_cast<int>(c)));
+    if (pLine.Kind != TSheetLineKind::lkData)
+      return;
+    for (size_t c = 0; c < lSet.Columns.size(); ++c)
+    {
+      // Every date reads alike: a few stand for all.
+      if (lSet.Columns[c].Kind == TFieldKind::fkDateTime && lSet.DateSamples[c]++ >= CDateSamples)
+        continue;
+      lSet.Data[c].Add(PrintedText(pLine, static_cast<int>(c)));
+    }
+  });
+}
+
+// The largest font at which every set fits the page's width; at the
+// smallest, the sets that still do not fit are split into bands.
+void TPrintRun::ChooseFont()
+{
+  for (double lPoints = TDashboardPrintLink::CPoints;; lPoints -= CFontStep)
+  {
+    const bool lLast = lPoints - CFontStep < TDashboardPrintLink::CMinimumPoints - 1e-9;
+    FFonts.Plain = QFont(QStringLiteral("DejaVu Sans"));
+    FFonts.Plain.setPointSizeF(lPoints);
+    FFonts.Bold = FFonts.Plain;
+    FFonts.Bold.setBold(true);
+    const QFontMetricsF lPlain(FFonts.Plain, &FDevice);
+    const QFontMetricsF lBold(FFonts.Bold, &FDevice);
+    const double lMinimumText = lPlain.averageCharWidth() * CMinimumTextCharacters;
+    bool lFits = true;
+    for (TColumnSet& lSet : FSets.Sets)
+      lFits = LayOut(lSet, lPlain, lBold, lMinimumText) && lFits;
+    FFonts.LineHeight = lPlain.lineSpacing();
+    FFonts.RowPad = std::ceil(lPlain.height() * 0.4);
+    if (lFits || lLast)
+      break;
+  }
+  for (const TColumnSet& lSet : FSets.Sets)
+    FBandCount = std::max(FBandCount, lSet.Bands.size());
+}
+
+// Measures a set's columns at one font and spreads them over bands; true
+// when they fit one band.
+bool TPrintRun::LayOut(TColumnSet& pSet, const QFontMetricsF& pPlain, const QFontMetricsF& pBold,
+                       double pMinimumText)
+{
+  const size_t lCount = pSet.Columns.size();
+  pSet.Natural.assign(lCount, 0);
+  pSet.Minimum.assign(lCount, 0);
+  pSet.Width.assign(lCount, 0);
+  for (size_t c = 0; c < lCount; ++c)
+  {
+    double lData = 0;
+    for (const QString& lText : pSet.Data[c].Texts())
+      lData = std::max(lData, pPlain.horizontalAdvance(lText));
+    double lSummary = 0;
+    for (const QString& lText : pSet.Summaries[c])
+      lSummary = std::max(lSummary, pPlain.horizontalAdvance(lText));
+    const QString& lCaption = pSet.Columns[c].Label;
+    const double lNatural = std::max({lData, lSummary, pBold.horizontalAdvance(lCaption)});
+    double lMinimum = lNatural;
+    if (!IsWhole(pSet.Columns[c].Kind))
+      lMinimum = std::max({lSummary, LongestWord(pBold, lCaption), std::min(lData, pMinimumText)});
+    else
+      lMinimum = std::max({lData, lSummary, LongestWord(pBold, lCaption)});
+    // A hair over the measure: the painter's layout of a text must not
+    // find it a fraction too wide for its own width.
+    pSet.Natural[c] = lNatural + 2 * FPad + FSlack;
+    pSet.Minimum[c] = std::min(lMinimum, lNatural) + 2 * FPad + FSlack;
+  }
+  const double lAvailable = FBody.width() - pSet.Indent * FIndentWidth;
+  pSet.Bands.clear();
+  std::vector<int> lBand;
+  double lUsed = 0;
+  // A band takes the columns that fit with their longest texts in a few lines.
+  for (size_t c = 0; c < lCount; ++c)
+  {
+    const double lWidth = WidthForLines(pSet, static_cast<int>(c), CFewLines, FPad);
+    if (!lBand.empty() && lUsed + lWidth > lAvailable)
+    {
+      pSet.Bands.push_back(lBand);
+      lBand.clear();
+      lUsed = 0;
+    }
+    lBand.push_back(static_cast<int>(c));
+    lUsed += lWidth;
+  }
+  pSet.Bands.push_back(lBand);
+  for (const auto& lEach : pSet.Bands)
+    SpreadBand(pSet, lEach, lAvailable, FPad);
+  pSet.Lines.assign(lCount, {});
+  pSet.GroupLines.clear();
+  return pSet.Bands.size() == 1;
+}
+
+// Lines a text takes at a width (one when it fits).
+int TPrintRun::LinesOf(const QString& pText, double pWidth, bool pBold, QHash<QString, int>& pCache)
+{
+  if (pText.isEmpty())
+    return 1;
+  auto lIt = pCache.constFind(pText);
+  if (lIt != pCache.constEnd())
+    return lIt.value();
+  const QFontMetricsF& lMetrics = pBold ? *FBold : *FPlain;
+  int lLines = 1;
+  if (lMetrics.horizontalAdvance(pText) > pWidth)
+  {
+    FPainter.setFont(pBold ? FFonts.Bold : FFonts.Plain);
+    const QRectF lNeeded = FPainter.boundingRect(QRectF(0, 0, pWidth, 1e6), pText, FWrap);
+    lLines = std::max(1, static_cast<int>(std::lround(lNeeded.height() / FFonts.LineHeight)));
+  }
+  pCache.insert(pText, lLines);
+  return lLines;
+}
+
+// A line's height in a band; 0 when the line has nothing in that band.
+double TPrintRun::Height(const TSheetLine& pLine, TColumnSet& pSet, size_t pBand)
+{
+  if (pBand >= pSet.Bands.size())
+    return 0;
+  int lLines = 1;
+  const std::vector<int>& lColumns = pSet.Bands[pBand];
+  switch (pLine.Kind)
+  {
+  case TSheetLineKind::lkGroup:
+  {
+    double lWidth = 0;
+    for (const int c : lColumns)
+      lWidth += pSet.Width[c];
+    lLines = LinesOf(pLine.Text, lWidth - pLine.Level * FIndentWidth / 2 - 2 * FPad, true, pSet.GroupLines);
+    break;
+  }
+  case TSheetLineKind::lkCaption:
+  case TSheetLineKind::lkData:
+    for (const int c : lColumns)
+      if (!IsWhole(pSet.Columns[c].Kind) || pLine.Kind == TSheetLineKind::lkCaption)
+        lLines = std::max(lLines, LinesOf(PrintedText(pLine, c), pSet.Width[c] - 2 * FPad,
+                                          pLine.Kind == TSheetLineKind::lkCaption, pSet.Lines[c]));
+    break;
+  case TSheetLineKind::lkFooter:
+    break;
+  }
+  return lLines * FFonts.LineHeight + FFonts.RowPad;
+}
+
+void TPrintRun::DrawLine(const TSheetLine& pLine, const TColumnSet& pSet, size_t pBand, double pTop,
+                         double pHeight)
+{
+  const double lLeft = FBody.left() + pLine.Indent * FIndentWidth;
+  double lRight = lLeft;
+  for (const int c : pSet.Bands[pBand])
+    lRight += pSet.Width[c];
+  const QRectF lRow(lLeft, pTop, lRight - lLeft, pHeight);
+  const double lTextTop = pTop + FFonts.RowPad / 2;
+  switch (pLine.Kind)
+  {
+  case TSheetLineKind::lkGroup:
+  {
+    const double lGroupLeft = lLeft + pLine.Level * FIndentWidth / 2;
+    FPainter.fillRect(QRectF(lGroupLeft, pTop, lRight - lGroupLeft, pHeight), CGroupShade);
+    FPainter.setFont(FFonts.Bold);
+    QTextOption lOption = FWrap;
+    lOption.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FPainter.drawText(QRectF(lGroupLeft + FPad, lTextTop, lRight - lGroupLeft - 2 * FPad, pHeight),
+                      pLine.Text, lOption);
+    return;
+  }
+  case TSheetLineKind::lkCaption:
+    FPainter.fillRect(lRow, CCaptionShade);
+    FPainter.setFont(FFonts.Bold);
+    break;
+  case TSheetLineKind::lkFooter:
+    FPainter.fillRect(lRow, CGroupShade);
+    FPainter.setFont(FFonts.Plain);
+    break;
+  case TSheetLineKind::lkData:
+    FPainter.setFont(FFonts.Plain);
+    break;
+  }
+  DrawCells(pLine, pSet, pBand, lLeft, lTextTop, pHeight);
+  if (pLine.Kind == TSheetLineKind::lkData)
+  {
+    FPainter.setPen(CGridLine);
+    FPainter.drawLine(QPointF(lRow.left(), lRow.bottom()), QPointF(lRow.right(), lRow.bottom()));
+    FPainter.setPen(Qt::black);
+  }
+}
+
+void TPrintRun::DrawCells(const TSheetLine& pLine, const TColumnSet& pSet, size_t pBand, double pLeft,
+                          double pTextTop, double pHeight)
+{
+  double lX = pLeft;
+  for (const int c : pSet.Bands[pBand])
+  {
+    const double lWidth = pSet.Width[c];
+    const QString lText = PrintedText(pLine, c);
+    if (!lText.isEmpty())
+    {
+      const TFieldKind lKind = pSet.Columns[c].Kind;
+      const bool lRightAligned = pLine.Kind != TSheetLineKind::lkCaption &&
+                                 (lKind == TFieldKind::fkMoney || lKind == TFieldKind::fkInteger);
+      const QRectF lCell(lX + FPad, pTextTop, lWidth - 2 * FPad, pHeight);
+      QTextOption lOption;
+      lOption.setAlignment((lRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+      // Whole values never wrap; should one not fit, it runs over rather than being cut.
+      const bool lWraps = pLine.Kind == TSheetLineKind::lkCaption ||
+                          (pLine.Kind == TSheetLineKind::lkData && !IsWhole(lKind));
+      lOption.setWrapMode(lWraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+      FPainter.drawText(lCell, lText, lOption);
+    }
+    lX += lWidth;
+  }
+}
+
+// The sheet's lines in one band, page after page; the column captions
+// repeat at the top of every page.
+void TPrintRun::RunBand(size_t pBand)
+{
+  FY = 0;
+  FPageOpen = false;
+  bool lFirst = true;
+  TSheetLine lCaption;
+  int lCaptionSet = -1;
+  FSets.NewWalk();
+  FSheet.Walk([&](const TSheetLine& pLine) {
+    const int lSetIndex = FSets.SetOf(pLine);
+    TColumnSet& lSet = FSets.Sets[static_cast<size_t>(lSetIndex)];
+    const bool lIsCaption = lFirst && FFirstIsCaption;
+    lFirst = false;
+    const double lLineHeight = Height(pLine, lSet, pBand);
+    if (lIsCaption)
+    {
+      lCaption = pLine;
+      lCaption.Columns = &lSet.Columns;
+      lCaptionSet = lSetIndex;
+    }
+    if (lLineHeight <= 0)
+      return;
+    if (!FPageOpen)
+      StartPage();
+    else if (FY > 0 && FY + lLineHeight > FBody.height())
+    {
+      StartPage();
+      if (lCaptionSet >= 0 && !lIsCaption)
+      {
+        TColumnSet& lCaptionColumns = FSets.Sets[static_cast<size_t>(lCaptionSet)];
+        Place(lCaption, lCaptionColumns, pBand, Height(lCaption, lCaptionColumns, pBand));
+      }
+    }
+    Place(pLine, lSet, pBand, lLineHeight);
+  });
+  if (!FPageOpen && pBand == 0)
+    StartPage();
+}
+
+void TPrintRun::StartPage()
+{
+  if (FPaint)
+  {
+    if (FPage > 0)
+      FDevice.newPage();
+    FPainter.setFont(QFont(FFonts.Bold.family(), 11, QFont::Bold));
+    FPainter.setPen(Qt::black);
+    FPainter.drawText(FHeader, Qt::AlignHCenter | Qt::AlignVCenter, FTitle);
+    FPainter.setFont(FFonts.Plain);
+    FPainter.drawText(FFooter, Qt::AlignLeft | Qt::AlignVCenter, FPrinted);
+    FPainter.drawText(FFooter, Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("Página %1 de %2").arg(FPage + 1).arg(FPages));
+  }
+  ++FPage;
+  FY = 0;
+  FPageOpen = true;
+}
+
+void TPrintRun::Place(const TSheetLine& pLine, TColumnSet& pSet, size_t pBand, double pHeight)
+{
+  if (FPaint)
+    DrawLine(pLine, pSet, pBand, FBody.top() + FY, pHeight);
+  FY += pHeight;
+}
 } // namespace
 
 QPageLayout TDashboardPrintLink::PageLayout(QPageLayout::Orientation pOrientation)
@@ -218,299 +598,7 @@ int TDashboardPrintLink::Print(const TDashboardSheet& pSheet, QPagedPaintDevice&
   QPainter lPainter;
   if (!lPainter.begin(&pDevice))
     return 0;
-
-  const double lDpi = pDevice.logicalDpiY();
-  auto lMm = [lDpi](double pMillimetres) { return pMillimetres / 25.4 * lDpi; };
-  const QRectF lArea(QPointF(0, 0), QSizeF(pDevice.width(), pDevice.height()));
-  const QRectF lHeader(lArea.left(), lArea.top(), lArea.width(), lMm(CHeaderMillimetres));
-  const QRectF lFooter(lArea.left(), lArea.bottom() - lMm(CFooterMillimetres), lArea.width(),
-                       lMm(CFooterMillimetres));
-  const QRectF lBody(lArea.left(), lHeader.bottom() + lMm(2), lArea.width(),
-                     lFooter.top() - lMm(2) - (lHeader.bottom() + lMm(2)));
-  const double lPad = lMm(0.8);
-  const double lSlack = lMm(0.3);
-  const double lIndentWidth = lMm(6);
-
-  // What decides the widths: captions, the longest texts, the summaries.
-  TColumnSets lSets;
-  bool lFirstLine = true;
-  bool lFirstIsCaption = false;
-  pSheet.Walk([&](const TSheetLine& pLine) {
-    if (lFirstLine)
-      lFirstIsCaption = pLine.Kind == TSheetLineKind::lkCaption;
-    lFirstLine = false;
-    TColumnSet& lSet = lSets.Sets[static_cast<size_t>(lSets.SetOf(pLine))];
-    if (pLine.Kind == TSheetLineKind::lkFooter)
-      for (size_t c = 0; c < lSet.Columns.size(); ++c)
-        lSet.Summaries[c].append(PrintedText(pLine, static_cast<int>(c)));
-    if (pLine.Kind != TSheetLineKind::lkData)
-      return;
-    for (size_t c = 0; c < lSet.Columns.size(); ++c)
-    {
-      // Every date reads alike: a few stand for all.
-      if (lSet.Columns[c].Kind == TFieldKind::fkDateTime && lSet.DateSamples[c]++ >= CDateSamples)
-        continue;
-      lSet.Data[c].Add(PrintedText(pLine, static_cast<int>(c)));
-    }
-  });
-
-  // The largest font at which every set fits the page's width; at the
-  // smallest, the sets that still do not fit are split into bands.
-  TFonts lFonts;
-  for (double lPoints = CPoints;; lPoints -= CFontStep)
-  {
-    const bool lLast = lPoints - CFontStep < CMinimumPoints - 1e-9;
-    lFonts.Plain = QFont(QStringLiteral("DejaVu Sans"));
-    lFonts.Plain.setPointSizeF(lPoints);
-    lFonts.Bold = lFonts.Plain;
-    lFonts.Bold.setBold(true);
-    const QFontMetricsF lPlain(lFonts.Plain, &pDevice);
-    const QFontMetricsF lBold(lFonts.Bold, &pDevice);
-    const double lMinimumText = lPlain.averageCharWidth() * CMinimumTextCharacters;
-    bool lFits = true;
-    for (TColumnSet& lSet : lSets.Sets)
-    {
-      const size_t lCount = lSet.Columns.size();
-      lSet.Natural.assign(lCount, 0);
-      lSet.Minimum.assign(lCount, 0);
-      lSet.Width.assign(lCount, 0);
-      for (size_t c = 0; c < lCount; ++c)
-      {
-        double lData = 0;
-        for (const QString& lText : lSet.Data[c].Texts())
-          lData = std::max(lData, lPlain.horizontalAdvance(lText));
-        double lSummary = 0;
-        for (const QString& lText : lSet.Summaries[c])
-          lSummary = std::max(lSummary, lPlain.horizontalAdvance(lText));
-        const QString& lCaption = lSet.Columns[c].Label;
-        const double lNatural = std::max({lData, lSummary, lBold.horizontalAdvance(lCaption)});
-        double lMinimum = lNatural;
-        if (!IsWhole(lSet.Columns[c].Kind))
-          lMinimum = std::max({lSummary, LongestWord(lBold, lCaption), std::min(lData, lMinimumText)});
-        else
-          lMinimum = std::max({lData, lSummary, LongestWord(lBold, lCaption)});
-        // A hair over the measure: the painter's layout of a text must not
-        // find it a fraction too wide for its own width.
-        lSet.Natural[c] = lNatural + 2 * lPad + lSlack;
-        lSet.Minimum[c] = std::min(lMinimum, lNatural) + 2 * lPad + lSlack;
-      }
-      const double lAvailable = lBody.width() - lSet.Indent * lIndentWidth;
-      lSet.Bands.clear();
-      std::vector<int> lBand;
-      double lUsed = 0;
-      // A band takes the columns that fit with their longest texts in a few lines.
-      for (size_t c = 0; c < lCount; ++c)
-      {
-        const double lWidth = WidthForLines(lSet, static_cast<int>(c), CFewLines, lPad);
-        if (!lBand.empty() && lUsed + lWidth > lAvailable)
-        {
-          lSet.Bands.push_back(lBand);
-          lBand.clear();
-          lUsed = 0;
-        }
-        lBand.push_back(static_cast<int>(c));
-        lUsed += lWidth;
-      }
-      lSet.Bands.push_back(lBand);
-      lFits = lFits && lSet.Bands.size() == 1;
-      for (const auto& lEach : lSet.Bands)
-        SpreadBand(lSet, lEach, lAvailable, lPad);
-      lSet.Lines.assign(lCount, {});
-      lSet.GroupLines.clear();
-    }
-    lFonts.LineHeight = lPlain.lineSpacing();
-    lFonts.RowPad = std::ceil(lPlain.height() * 0.4);
-    if (lFits || lLast)
-      break;
-  }
-  size_t lBandCount = 1;
-  for (const TColumnSet& lSet : lSets.Sets)
-    lBandCount = std::max(lBandCount, lSet.Bands.size());
-
-  QTextOption lWrap;
-  lWrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  const QFontMetricsF lPlain(lFonts.Plain, &pDevice);
-  const QFontMetricsF lBold(lFonts.Bold, &pDevice);
-  // Lines a text takes at a width (one when it fits).
-  auto lLinesOf = [&](const QString& pText, double pWidth, bool pBold, QHash<QString, int>& pCache) {
-    if (pText.isEmpty())
-      return 1;
-    auto lIt = pCache.constFind(pText);
-    if (lIt != pCache.constEnd())
-      return lIt.value();
-    const QFontMetricsF& lMetrics = pBold ? lBold : lPlain;
-    int lLines = 1;
-    if (lMetrics.horizontalAdvance(pText) > pWidth)
-    {
-      lPainter.setFont(pBold ? lFonts.Bold : lFonts.Plain);
-      const QRectF lNeeded = lPainter.boundingRect(QRectF(0, 0, pWidth, 1e6), pText, lWrap);
-      lLines = std::max(1, static_cast<int>(std::lround(lNeeded.height() / lFonts.LineHeight)));
-    }
-    pCache.insert(pText, lLines);
-    return lLines;
-  };
-
-  // A line's height in a band; 0 when the line has nothing in that band.
-  auto lHeight = [&](const TSheetLine& pLine, TColumnSet& pSet, size_t pBand) -> double {
-    if (pBand >= pSet.Bands.size())
-      return 0;
-    int lLines = 1;
-    const std::vector<int>& lColumns = pSet.Bands[pBand];
-    switch (pLine.Kind)
-    {
-    case TSheetLineKind::lkGroup:
-    {
-      double lWidth = 0;
-      for (const int c : lColumns)
-        lWidth += pSet.Width[c];
-      lLines =
-          lLinesOf(pLine.Text, lWidth - pLine.Level * lIndentWidth / 2 - 2 * lPad, true, pSet.GroupLines);
-      break;
-    }
-    case TSheetLineKind::lkCaption:
-    case TSheetLineKind::lkData:
-      for (const int c : lColumns)
-        if (!IsWhole(pSet.Columns[c].Kind) || pLine.Kind == TSheetLineKind::lkCaption)
-          lLines = std::max(lLines, lLinesOf(PrintedText(pLine, c), pSet.Width[c] - 2 * lPad,
-                                             pLine.Kind == TSheetLineKind::lkCaption, pSet.Lines[c]));
-      break;
-    case TSheetLineKind::lkFooter:
-      break;
-    }
-    return lLines * lFonts.LineHeight + lFonts.RowPad;
-  };
-
-  auto lDrawLine = [&](const TSheetLine& pLine, TColumnSet& pSet, size_t pBand, double pTop, double pHeight) {
-    const std::vector<int>& lColumns = pSet.Bands[pBand];
-    const double lLeft = lBody.left() + pLine.Indent * lIndentWidth;
-    double lRight = lLeft;
-    for (const int c : lColumns)
-      lRight += pSet.Width[c];
-    const QRectF lRow(lLeft, pTop, lRight - lLeft, pHeight);
-    const double lTextTop = pTop + lFonts.RowPad / 2;
-    switch (pLine.Kind)
-    {
-    case TSheetLineKind::lkGroup:
-    {
-      const double lGroupLeft = lLeft + pLine.Level * lIndentWidth / 2;
-      lPainter.fillRect(QRectF(lGroupLeft, pTop, lRight - lGroupLeft, pHeight), CGroupShade);
-      lPainter.setFont(lFonts.Bold);
-      QTextOption lOption = lWrap;
-      lOption.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      lPainter.drawText(QRectF(lGroupLeft + lPad, lTextTop, lRight - lGroupLeft - 2 * lPad, pHeight),
-                        pLine.Text, lOption);
-      return;
-    }
-    case TSheetLineKind::lkCaption:
-      lPainter.fillRect(lRow, CCaptionShade);
-      lPainter.setFont(lFonts.Bold);
-      break;
-    case TSheetLineKind::lkFooter:
-      lPainter.fillRect(lRow, CGroupShade);
-      lPainter.setFont(lFonts.Plain);
-      break;
-    case TSheetLineKind::lkData:
-      lPainter.setFont(lFonts.Plain);
-      break;
-    }
-    double lX = lLeft;
-    for (const int c : lColumns)
-    {
-      const double lWidth = pSet.Width[c];
-      const QString lText = PrintedText(pLine, c);
-      if (!lText.isEmpty())
-      {
-        const TFieldKind lKind = pSet.Columns[c].Kind;
-        const bool lRightAligned = pLine.Kind != TSheetLineKind::lkCaption &&
-                                   (lKind == TFieldKind::fkMoney || lKind == TFieldKind::fkInteger);
-        const QRectF lCell(lX + lPad, lTextTop, lWidth - 2 * lPad, pHeight);
-        QTextOption lOption;
-        lOption.setAlignment((lRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        // Whole values never wrap; should one not fit, it runs over rather than being cut.
-        const bool lWraps = pLine.Kind == TSheetLineKind::lkCaption ||
-                            (pLine.Kind == TSheetLineKind::lkData && !IsWhole(lKind));
-        lOption.setWrapMode(lWraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-        lPainter.drawText(lCell, lText, lOption);
-      }
-      lX += lWidth;
-    }
-    if (pLine.Kind == TSheetLineKind::lkData)
-    {
-      lPainter.setPen(CGridLine);
-      lPainter.drawLine(QPointF(lRow.left(), lRow.bottom()), QPointF(lRow.right(), lRow.bottom()));
-      lPainter.setPen(Qt::black);
-    }
-  };
-
-  // Runs over the sheet band by band: counts the pages, or paints them.
-  const QString lPrinted = DateTimeToText(Now());
-  int lPages = 0;
-  auto lRun = [&](bool pPaint) {
-    int lPage = 0;
-    for (size_t lBand = 0; lBand < lBandCount; ++lBand)
-    {
-      double lY = 0;
-      bool lPageOpen = false;
-      bool lFirst = true;
-      TSheetLine lCaption;
-      int lCaptionSet = -1;
-      auto lStartPage = [&] {
-        if (pPaint)
-        {
-          if (lPage > 0)
-            pDevice.newPage();
-          lPainter.setFont(QFont(lFonts.Bold.family(), 11, QFont::Bold));
-          lPainter.setPen(Qt::black);
-          lPainter.drawText(lHeader, Qt::AlignHCenter | Qt::AlignVCenter, FReportTitle);
-          lPainter.setFont(lFonts.Plain);
-          lPainter.drawText(lFooter, Qt::AlignLeft | Qt::AlignVCenter, lPrinted);
-          lPainter.drawText(lFooter, Qt::AlignRight | Qt::AlignVCenter,
-                            QStringLiteral("Página %1 de %2").arg(lPage + 1).arg(lPages));
-        }
-        ++lPage;
-        lY = 0;
-        lPageOpen = true;
-      };
-      auto lPlace = [&](const TSheetLine& pLine, TColumnSet& pSet, double pHeight) {
-        if (pPaint)
-          lDrawLine(pLine, pSet, lBand, lBody.top() + lY, pHeight);
-        lY += pHeight;
-      };
-      lSets.NewWalk();
-      pSheet.Walk([&](const TSheetLine& pLine) {
-        const int lSetIndex = lSets.SetOf(pLine);
-        TColumnSet& lSet = lSets.Sets[static_cast<size_t>(lSetIndex)];
-        const bool lIsCaption = lFirst && lFirstIsCaption;
-        lFirst = false;
-        const double lLineHeight = lHeight(pLine, lSet, lBand);
-        if (lIsCaption)
-        {
-          lCaption = pLine;
-          lCaption.Columns = &lSet.Columns;
-          lCaptionSet = lSetIndex;
-        }
-        if (lLineHeight <= 0)
-          return;
-        if (!lPageOpen)
-          lStartPage();
-        else if (lY > 0 && lY + lLineHeight > lBody.height())
-        {
-          lStartPage();
-          if (lCaptionSet >= 0 && !lIsCaption)
-          {
-            TColumnSet& lCaptionColumns = lSets.Sets[static_cast<size_t>(lCaptionSet)];
-            lPlace(lCaption, lCaptionColumns, lHeight(lCaption, lCaptionColumns, lBand));
-          }
-        }
-        lPlace(pLine, lSet, lLineHeight);
-      });
-      if (!lPageOpen && lBand == 0)
-        lStartPage();
-    }
-    return lPage;
-  };
-  lPages = lRun(false);
-  lRun(true);
+  const int lPages = TPrintRun(pSheet, pDevice, lPainter, FReportTitle).Print();
   lPainter.end();
   return lPages;
 }
