@@ -6,6 +6,7 @@
 #include "dashboard/pivotviews/PivotFieldArea.h"
 #include "DashboardSamples.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
@@ -13,7 +14,6 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -25,7 +25,6 @@
 #include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QTableView>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,8 +125,21 @@ TEST_F(PivotView, ClickOnAGroupHeaderClosesAndOpensIt)
 
 TEST_F(PivotView, FollowsTheRowsOfItsQuery)
 {
+  QAbstractItemModelTester lTester(FView->GridView().model(),
+                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
+  FView->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
   FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
-  EXPECT_EQ(FView->Grid().Cell(1, 1).Text, QStringLiteral("R$ 60.00"));
+  EXPECT_EQ(FView->Grid().Cell(3, 1).Text, QStringLiteral("R$ 60.00"));
+
+  // Opened again without its last sale (Festa B, R$ 3.00).
+  std::vector<QVariant> lCells;
+  for (int lRow = 0; lRow + 1 < FSales->RowCount(); ++lRow)
+    for (int lColumn = 0; lColumn < FSales->FieldCount(); ++lColumn)
+      lCells.push_back(FSales->Value(lRow, lColumn));
+  FSales->OpenWith(std::move(lCells));
+  EXPECT_EQ(FView->GridView().model()->index(2, 1).data().toString(), QStringLiteral("R$ 22.00"));
+  EXPECT_EQ(FView->Grid().Cell(3, 1).Text, QStringLiteral("R$ 57.00"));
+
   FSales->OpenWith({});
   EXPECT_EQ(FView->Grid().Cell(1, 1).Text, QString());
 }
@@ -349,48 +361,5 @@ TEST_F(ChartView, ExportsThePictureOrTheDataTable)
   FView->PrintPreview();
   SetPagedPreviewHandler({});
   EXPECT_EQ(lTitle, QStringLiteral("Gráfico"));
-}
-
-// Pictures of the "OLAP" and "Gráfico" pages of both sales pages, in the
-// build folder, for a person to look at.
-TEST(PivotPages, Screenshots)
-{
-  std::unique_ptr<TDashboardDataSet> lTickets(NewIngressosDataSet(nullptr));
-  OpenIngressos(*lTickets, SampleSales());
-  std::unique_ptr<TDashboardDataSet> lChips(NewChipSalesFixture());
-  QDir().mkpath(QStringLiteral("screenshots"));
-
-  const auto lShoot = [](QWidget* pView, const QString& pCaption, const QString& pFile) {
-    QTabWidget lPages;
-    lPages.setTabPosition(QTabWidget::South);
-    lPages.addTab(new QWidget, QStringLiteral("Listagem"));
-    lPages.addTab(pView, pCaption);
-    lPages.setCurrentIndex(1);
-    lPages.resize(1100, 680);
-    lPages.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(lPages.grab().save(QStringLiteral("screenshots/") + pFile));
-  };
-
-  TServerPivotView* lIngOlap = NewIngressosPivotView(lTickets.get(), nullptr);
-  lIngOlap->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
-  lIngOlap->MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
-  lIngOlap->MoveField(QStringLiteral("VEN_DTHR"), TPivotArea::paColumn);
-  lIngOlap->SetDateGroup(QStringLiteral("VEN_DTHR"), TPivotDateGroup::dgMonth);
-  lIngOlap->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
-  lIngOlap->MoveField(QStringLiteral("VEN_QTDE_ING"), TPivotArea::paData);
-  lShoot(lIngOlap, QStringLiteral("OLAP"), QStringLiteral("pivot_ingressos_olap.png"));
-
-  TServerPivotView* lFichasOlap = NewFichasPivotView(lChips.get(), nullptr);
-  lFichasOlap->MoveField(QStringLiteral("EVE_NOME"), TPivotArea::paRow);
-  lFichasOlap->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
-  lFichasOlap->MoveField(QStringLiteral("FIC_DESCRICAO"), TPivotArea::paColumn);
-  lFichasOlap->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
-  lShoot(lFichasOlap, QStringLiteral("OLAP"), QStringLiteral("pivot_fichas_olap.png"));
-
-  lShoot(NewIngressosChartView(lTickets.get(), nullptr), QStringLiteral("Gráfico"),
-         QStringLiteral("pivot_ingressos_grafico.png"));
-  TServerChartView* lFichasChart = NewFichasChartView(lChips.get(), nullptr);
-  lShoot(lFichasChart, QStringLiteral("Gráfico"), QStringLiteral("pivot_fichas_grafico.png"));
 }
 } // namespace
