@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 #include "dashboard/DisplayMask.h"
+#include "dashboard/NamedTable.h"
 
 #include <QDateTime>
 
@@ -185,16 +186,10 @@ QString FilterOperatorName(TFilterOperator pOperator)
 
 TFilterOperator FilterOperatorFromName(const QString& pName, bool* pOk)
 {
-  for (const auto& lInfo : COperators)
-    if (pName == QLatin1String(lInfo.Name))
-    {
-      if (pOk)
-        *pOk = true;
-      return lInfo.Operator;
-    }
+  const TOperatorInfo* lInfo = FindByName(COperators, pName);
   if (pOk)
-    *pOk = false;
-  return TFilterOperator::foEqual;
+    *pOk = lInfo != nullptr;
+  return lInfo ? lInfo->Operator : TFilterOperator::foEqual;
 }
 
 QString FilterOperatorCaption(TFilterOperator pOperator)

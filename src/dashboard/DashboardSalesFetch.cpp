@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
@@ -262,6 +263,27 @@ std::function<QVariant(int)> Field(const TCatalogue& pCatalogue, const char* pFi
 {
   return [&pCatalogue, pField](int pRow) { return pCatalogue.Value(pRow, pField); };
 }
+
+// Columns of a sale row read from the same catalogue row.
+class TLookups
+{
+public:
+  TLookups(TOutput& pOut, const TCatalogue& pCatalogue, std::initializer_list<const char*> pFields)
+  {
+    FLookups.reserve(pFields.size());
+    for (const char* lField : pFields)
+      FLookups.emplace_back(pOut[lField], pCatalogue, Field(pCatalogue, lField));
+  }
+
+  void Append(int pCatalogueRow)
+  {
+    for (TLookup& lLookup : FLookups)
+      lLookup.Append(pCatalogueRow);
+  }
+
+private:
+  std::vector<TLookup> FLookups;
+};
 } // namespace
 
 TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashboardFields& pFields)
@@ -272,21 +294,14 @@ TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashbo
       QStringLiteral("SELECT ING_ID, ING_DESCRICAO, ING_TIPO, ING_PASSAPORTE, ING_VIAS FROM INGRESSO"));
 
   TOutput lOut(pFields);
-  TLookup lPovDescricao(lOut["POV_DESCRICAO"], lPontos, Field(lPontos, "POV_DESCRICAO"));
-  TLookup lPovSituacao(lOut["POV_SITUACAO"], lPontos, Field(lPontos, "POV_SITUACAO"));
-  TLookup lIngDescricao(lOut["ING_DESCRICAO"], lIngressos, Field(lIngressos, "ING_DESCRICAO"));
-  TLookup lIngTipo(lOut["ING_TIPO"], lIngressos, Field(lIngressos, "ING_TIPO"));
+  TLookups lPonto(lOut, lPontos, {"POV_DESCRICAO", "POV_SITUACAO"});
+  TLookups lIngresso(lOut, lIngressos, {"ING_DESCRICAO", "ING_TIPO", "ING_VIAS"});
   TLookup lIngPassaporte(lOut["ING_PASSAPORTE"], lIngressos, [&lIngressos](int pRow) {
     return QVariant(lIngressos.Value(pRow, "ING_PASSAPORTE").toInt() == 1 ? QStringLiteral("Sim")
                                                                           : QStringLiteral("Não"));
   });
-  TLookup lIngVias(lOut["ING_VIAS"], lIngressos, Field(lIngressos, "ING_VIAS"));
-  const TCatalogue& lEve = lEventos.Catalogue;
-  TLookup lEveNome(lOut["EVE_NOME"], lEve, Field(lEve, "EVE_NOME"));
-  TLookup lEveLocal(lOut["EVE_LOCAL"], lEve, Field(lEve, "EVE_LOCAL"));
-  TLookup lEveCidade(lOut["EVE_CIDADE"], lEve, Field(lEve, "EVE_CIDADE"));
-  TLookup lEveUf(lOut["EVE_UF"], lEve, Field(lEve, "EVE_UF"));
-  TLookup lEveSituacao(lOut["EVE_SITUACAO"], lEve, Field(lEve, "EVE_SITUACAO"));
+  TLookups lEvento(lOut, lEventos.Catalogue,
+                   {"EVE_NOME", "EVE_LOCAL", "EVE_CIDADE", "EVE_UF", "EVE_SITUACAO"});
   TDashboardColumn& lVenId = lOut["VEN_ID"];
   TDashboardColumn& lVenValor = lOut["VEN_VALOR"];
   TSaleText lVenTipo(lOut["VEN_TIPO"]);
@@ -306,23 +321,16 @@ TColumns FetchIngressos(const TDashboardDataSet::TParams& pParams, const TDashbo
       pParams);
   while (lQuery->next())
   {
-    const int lEvento = lEventos.Counted(lQuery->value(3));
-    if (lEvento < 0)
+    const int lEventoRow = lEventos.Counted(lQuery->value(3));
+    if (lEventoRow < 0)
       continue;
     const int lPontoRow = RowOf(lPontos, lQuery->value(1));
     const int lIngressoRow = RowOf(lIngressos, lQuery->value(2));
     AppendNumber(lVenId, lQuery->value(0));
-    lPovDescricao.Append(lPontoRow);
-    lPovSituacao.Append(lPontoRow);
-    lIngDescricao.Append(lIngressoRow);
-    lIngTipo.Append(lIngressoRow);
+    lPonto.Append(lPontoRow);
+    lIngresso.Append(lIngressoRow);
     lIngPassaporte.Append(lIngressoRow);
-    lIngVias.Append(lIngressoRow);
-    lEveNome.Append(lEvento);
-    lEveLocal.Append(lEvento);
-    lEveCidade.Append(lEvento);
-    lEveUf.Append(lEvento);
-    lEveSituacao.Append(lEvento);
+    lEvento.Append(lEventoRow);
     AppendMoney(lVenValor, lQuery->value(4));
     lVenTipo.Append(lQuery->value(5));
     AppendDateTime(lVenDtHr, lQuery->value(6));
@@ -347,18 +355,10 @@ TColumns FetchFichas(const TDashboardDataSet::TParams& pParams, const TDashboard
 
   TOutput lOut(pFields);
   TDashboardColumn& lFveId = lOut["FVE_ID"];
-  TLookup lFicNumero(lOut["FIC_NUMERO"], lFichas, Field(lFichas, "FIC_NUMERO"));
-  TLookup lFicDescricao(lOut["FIC_DESCRICAO"], lFichas, Field(lFichas, "FIC_DESCRICAO"));
-  const TCatalogue& lEve = lEventos.Catalogue;
-  TLookup lEveNome(lOut["EVE_NOME"], lEve, Field(lEve, "EVE_NOME"));
-  TLookup lEveLocal(lOut["EVE_LOCAL"], lEve, Field(lEve, "EVE_LOCAL"));
-  TLookup lEveCidade(lOut["EVE_CIDADE"], lEve, Field(lEve, "EVE_CIDADE"));
-  TLookup lEveUf(lOut["EVE_UF"], lEve, Field(lEve, "EVE_UF"));
-  TLookup lEqpNome(lOut["EQP_NOME"], lEquipamentos, Field(lEquipamentos, "EQP_NOME"));
-  TLookup lEqpDescricao(lOut["EQP_DESCRICAO"], lEquipamentos, Field(lEquipamentos, "EQP_DESCRICAO"));
-  TLookup lEqpSituacao(lOut["EQP_CAIXA_SITUACAO"], lEquipamentos, Field(lEquipamentos, "EQP_CAIXA_SITUACAO"));
-  TLookup lEqcAbertura(lOut["EQC_DTHR_ABERTURA"], lCaixas, Field(lCaixas, "EQC_DTHR_ABERTURA"));
-  TLookup lEqcFechamento(lOut["EQC_DTHR_FECHAMENTO"], lCaixas, Field(lCaixas, "EQC_DTHR_FECHAMENTO"));
+  TLookups lFicha(lOut, lFichas, {"FIC_NUMERO", "FIC_DESCRICAO"});
+  TLookups lEvento(lOut, lEventos.Catalogue, {"EVE_NOME", "EVE_LOCAL", "EVE_CIDADE", "EVE_UF"});
+  TLookups lEquipamento(lOut, lEquipamentos, {"EQP_NOME", "EQP_DESCRICAO", "EQP_CAIXA_SITUACAO"});
+  TLookups lCaixa(lOut, lCaixas, {"EQC_DTHR_ABERTURA", "EQC_DTHR_FECHAMENTO"});
   TDashboardColumn& lFveValor = lOut["FVE_VALOR"];
   TDashboardColumn& lFveDtHr = lOut["FVE_DTHR"];
   TDashboardColumn& lFveQtde = lOut["FVE_QTDE"];
@@ -371,27 +371,19 @@ TColumns FetchFichas(const TDashboardDataSet::TParams& pParams, const TDashboard
   const std::vector<QVariant> lCaixaEvento = Values(lCaixas, "EQC_EVE_ID");
   while (lQuery->next())
   {
-    const int lFicha = RowOf(lFichas, lQuery->value(1));
-    const int lCaixa = RowOf(lCaixas, lQuery->value(3));
-    const QVariant lEventoId = lFicha >= 0
-                                   ? lFichaEvento[static_cast<size_t>(lFicha)]
-                                   : (lCaixa >= 0 ? lCaixaEvento[static_cast<size_t>(lCaixa)] : QVariant());
-    const int lEvento = lEventos.Counted(lEventoId);
-    if (lEvento < 0)
+    const int lFichaRow = RowOf(lFichas, lQuery->value(1));
+    const int lCaixaRow = RowOf(lCaixas, lQuery->value(3));
+    const QVariant lEventoId =
+        lFichaRow >= 0 ? lFichaEvento[static_cast<size_t>(lFichaRow)]
+                       : (lCaixaRow >= 0 ? lCaixaEvento[static_cast<size_t>(lCaixaRow)] : QVariant());
+    const int lEventoRow = lEventos.Counted(lEventoId);
+    if (lEventoRow < 0)
       continue;
-    const int lEquipamento = RowOf(lEquipamentos, lQuery->value(2));
     AppendNumber(lFveId, lQuery->value(0));
-    lFicNumero.Append(lFicha);
-    lFicDescricao.Append(lFicha);
-    lEveNome.Append(lEvento);
-    lEveLocal.Append(lEvento);
-    lEveCidade.Append(lEvento);
-    lEveUf.Append(lEvento);
-    lEqpNome.Append(lEquipamento);
-    lEqpDescricao.Append(lEquipamento);
-    lEqpSituacao.Append(lEquipamento);
-    lEqcAbertura.Append(lCaixa);
-    lEqcFechamento.Append(lCaixa);
+    lFicha.Append(lFichaRow);
+    lEvento.Append(lEventoRow);
+    lEquipamento.Append(RowOf(lEquipamentos, lQuery->value(2)));
+    lCaixa.Append(lCaixaRow);
     AppendMoney(lFveValor, lQuery->value(4));
     AppendDateTime(lFveDtHr, lQuery->value(5));
     lFveQtde.AppendNumber(1);

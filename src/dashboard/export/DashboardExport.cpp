@@ -4,10 +4,13 @@
 #include "dashboard/export/ExportFile.h"
 #include "dashboard/export/PdfExport.h"
 #include "dashboard/export/XlsExport.h"
+#include "dashboard/NamedTable.h"
 
 #include <QDateTime>
 #include <QTextStream>
 #include <QXmlStreamWriter>
+
+#include <array>
 
 namespace
 {
@@ -35,46 +38,39 @@ QString LineKindName(TSheetLineKind pKind)
   }
   return QStringLiteral("footer");
 }
+
+// Each format's name (as a report command gives it) and its writer.
+struct TWriter
+{
+  TExportFormat Format;
+  const char* Name;
+  void (*Write)(const TDashboardSheet& pSheet, const QString& pFileName);
+};
+
+// clang-format off
+const std::array<TWriter, 5> cWriters{{
+    {TExportFormat::efExcel, "xls", &ExportToXls},
+    {TExportFormat::efPdf, "pdf", &ExportToPdf},
+    {TExportFormat::efHtml, "html", &ExportToHtml},
+    {TExportFormat::efXml, "xml", &ExportToXml},
+    {TExportFormat::efText, "txt", &ExportToText},
+}};
+// clang-format on
 } // namespace
 
 bool ExportFormatFromName(const QString& pName, TExportFormat& pFormat)
 {
-  const QString lName = pName.toLower();
-  if (lName == QLatin1String("xls"))
-    pFormat = TExportFormat::efExcel;
-  else if (lName == QLatin1String("pdf"))
-    pFormat = TExportFormat::efPdf;
-  else if (lName == QLatin1String("html"))
-    pFormat = TExportFormat::efHtml;
-  else if (lName == QLatin1String("xml"))
-    pFormat = TExportFormat::efXml;
-  else if (lName == QLatin1String("txt"))
-    pFormat = TExportFormat::efText;
-  else
-    return false;
-  return true;
+  const TWriter* lWriter = FindByName(cWriters, pName.toLower());
+  if (lWriter)
+    pFormat = lWriter->Format;
+  return lWriter != nullptr;
 }
 
 void ExportSheet(const TDashboardSheet& pSheet, TExportFormat pFormat, const QString& pFileName)
 {
-  switch (pFormat)
-  {
-  case TExportFormat::efExcel:
-    ExportToXls(pSheet, pFileName);
-    return;
-  case TExportFormat::efPdf:
-    ExportToPdf(pSheet, pFileName);
-    return;
-  case TExportFormat::efHtml:
-    ExportToHtml(pSheet, pFileName);
-    return;
-  case TExportFormat::efXml:
-    ExportToXml(pSheet, pFileName);
-    return;
-  case TExportFormat::efText:
-    ExportToText(pSheet, pFileName);
-    return;
-  }
+  for (const TWriter& lWriter : cWriters)
+    if (lWriter.Format == pFormat)
+      lWriter.Write(pSheet, pFileName);
 }
 
 void ExportToText(const TDashboardSheet& pSheet, const QString& pFileName)

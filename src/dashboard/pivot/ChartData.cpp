@@ -1,10 +1,9 @@
 #include "dashboard/pivot/ChartData.h"
 
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/NamedTable.h"
 #include "dashboard/pivot/LayoutSettings.h"
 #include "dashboard/pivot/PivotTable.h"
-
-#include <QFileInfo>
 
 #include <QtMath>
 
@@ -66,16 +65,10 @@ QString ChartDiagramName(TChartDiagram pDiagram)
 
 TChartDiagram ChartDiagramFromName(const QString& pName, bool* pOk)
 {
-  for (const auto& lItem : cDiagrams)
-    if (pName == QLatin1String(lItem.Name))
-    {
-      if (pOk)
-        *pOk = true;
-      return lItem.Diagram;
-    }
+  const TDiagramName* lItem = FindByName(cDiagrams, pName);
   if (pOk)
-    *pOk = false;
-  return TChartDiagram::cdPie;
+    *pOk = lItem != nullptr;
+  return lItem ? lItem->Diagram : TChartDiagram::cdPie;
 }
 
 QString ChartDiagramCaption(TChartDiagram pDiagram)
@@ -171,20 +164,14 @@ TChartLayout FichasChartLayout()
 
 void SaveChartLayoutFile(const QString& pFileName, const TChartLayout& pLayout)
 {
-  QSettings lSettings(pFileName, QSettings::IniFormat);
-  lSettings.clear();
-  pLayout.Save(lSettings, cFileGroup);
-  lSettings.sync();
-  CheckLayoutStatus(lSettings);
+  SaveLayoutFile(pFileName, cFileGroup, pLayout);
 }
 
 TChartLayout LoadChartLayoutFile(const QString& pFileName, const TChartLayout& pOffered,
                                  const TDashboardFields& pFields)
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
-  if (!lSettings.childGroups().contains(cFileGroup))
-    throw EDashboardLayoutException(QStringLiteral("O arquivo %1 não contém um layout desta visão!")
-                                        .arg(QFileInfo(pFileName).fileName()));
+  CheckLayoutGroup(lSettings, cFileGroup);
   TChartLayout lLayout;
   lLayout.Load(lSettings, cFileGroup, pOffered, pFields);
   return lLayout;

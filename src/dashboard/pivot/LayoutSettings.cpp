@@ -11,6 +11,13 @@ void CheckLayoutStatus(const QSettings& pSettings)
                                         .arg(QFileInfo(pSettings.fileName()).fileName()));
 }
 
+void CheckLayoutGroup(QSettings& pSettings, const QString& pGroup)
+{
+  if (!pSettings.childGroups().contains(pGroup))
+    throw EDashboardLayoutException(QStringLiteral("O arquivo %1 não contém um layout desta visão!")
+                                        .arg(QFileInfo(pSettings.fileName()).fileName()));
+}
+
 bool HasLayoutField(const TDashboardFields& pFields, const QString& pName)
 {
   for (const auto& lField : pFields)

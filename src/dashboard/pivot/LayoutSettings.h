@@ -11,6 +11,20 @@
 
 // Raises EDashboardLayoutException naming the file when pSettings failed.
 void CheckLayoutStatus(const QSettings& pSettings);
+// Raises EDashboardLayoutException naming the file when it holds no layout
+// under pGroup (the file of another kind of view).
+void CheckLayoutGroup(QSettings& pSettings, const QString& pGroup);
+
+// Writes pLayout (a pivot or chart layout) as the whole file, under pGroup.
+template <typename TLayout>
+void SaveLayoutFile(const QString& pFileName, const QString& pGroup, const TLayout& pLayout)
+{
+  QSettings lSettings(pFileName, QSettings::IniFormat);
+  lSettings.clear();
+  pLayout.Save(lSettings, pGroup);
+  lSettings.sync();
+  CheckLayoutStatus(lSettings);
+}
 
 bool HasLayoutField(const TDashboardFields& pFields, const QString& pName);
 

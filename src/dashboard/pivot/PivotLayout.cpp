@@ -3,8 +3,6 @@
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/pivot/LayoutSettings.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <utility>
 
@@ -286,19 +284,13 @@ QStringList FichasPivotFields()
 
 void SavePivotLayoutFile(const QString& pFileName, const TPivotLayout& pLayout)
 {
-  QSettings lSettings(pFileName, QSettings::IniFormat);
-  lSettings.clear();
-  pLayout.Save(lSettings, cFileGroup);
-  lSettings.sync();
-  CheckLayoutStatus(lSettings);
+  SaveLayoutFile(pFileName, cFileGroup, pLayout);
 }
 
 TPivotLayout LoadPivotLayoutFile(const QString& pFileName, const TDashboardFields& pFields)
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
-  if (!lSettings.childGroups().contains(cFileGroup))
-    throw EDashboardLayoutException(QStringLiteral("O arquivo %1 não contém um layout desta visão!")
-                                        .arg(QFileInfo(pFileName).fileName()));
+  CheckLayoutGroup(lSettings, cFileGroup);
   TPivotLayout lLayout;
   lLayout.Load(lSettings, cFileGroup, pFields);
   return lLayout;

@@ -12,24 +12,12 @@ TLayoutFileInfo ChartLayoutFile(const QString& pName)
   return {QStringLiteral("Gráfico"), pName, QStringLiteral("grf"), QStringLiteral("Gráfico (*.grf)|*.grf")};
 }
 
-TServerPivotView* NewPivot(TDashboardDataSet* pDataSet, QStringList pFields, const QString& pLayoutName,
-                           const QString& pObjectName, QWidget* pParent)
+// A pivot or chart view of one page, named as the window's form names it.
+template <typename TView>
+TView* NewView(TDashboardDataSet* pDataSet, const typename TView::TOptions& pOptions,
+               const QString& pObjectName, QWidget* pParent)
 {
-  TServerPivotView::TOptions lOptions;
-  lOptions.Fields = std::move(pFields);
-  lOptions.LayoutFile = PivotLayoutFile(pLayoutName);
-  auto* lView = new TServerPivotView(pDataSet, lOptions, pParent);
-  lView->setObjectName(pObjectName);
-  return lView;
-}
-
-TServerChartView* NewChart(TDashboardDataSet* pDataSet, TChartLayout pLayout, const QString& pLayoutName,
-                           const QString& pObjectName, QWidget* pParent)
-{
-  TServerChartView::TOptions lOptions;
-  lOptions.Layout = std::move(pLayout);
-  lOptions.LayoutFile = ChartLayoutFile(pLayoutName);
-  auto* lView = new TServerChartView(pDataSet, lOptions, pParent);
+  auto* lView = new TView(pDataSet, pOptions, pParent);
   lView->setObjectName(pObjectName);
   return lView;
 }
@@ -37,24 +25,31 @@ TServerChartView* NewChart(TDashboardDataSet* pDataSet, TChartLayout pLayout, co
 
 TServerPivotView* NewIngressosPivotView(TDashboardDataSet* pIngressos, QWidget* pParent)
 {
-  return NewPivot(pIngressos, IngressosPivotFields(), QStringLiteral("Ingresso_OLAP"),
-                  QStringLiteral("GrdIngOLAP"), pParent);
+  return NewView<TServerPivotView>(
+      pIngressos,
+      {.Fields = IngressosPivotFields(), .LayoutFile = PivotLayoutFile(QStringLiteral("Ingresso_OLAP"))},
+      QStringLiteral("GrdIngOLAP"), pParent);
 }
 
 TServerPivotView* NewFichasPivotView(TDashboardDataSet* pFichas, QWidget* pParent)
 {
-  return NewPivot(pFichas, FichasPivotFields(), QStringLiteral("Ficha_OLAP"), QStringLiteral("GrdFichasOLAP"),
-                  pParent);
+  return NewView<TServerPivotView>(
+      pFichas, {.Fields = FichasPivotFields(), .LayoutFile = PivotLayoutFile(QStringLiteral("Ficha_OLAP"))},
+      QStringLiteral("GrdFichasOLAP"), pParent);
 }
 
 TServerChartView* NewIngressosChartView(TDashboardDataSet* pIngressos, QWidget* pParent)
 {
-  return NewChart(pIngressos, IngressosChartLayout(), QStringLiteral("Ingresso_Grafico"),
-                  QStringLiteral("GrdIngGrafico"), pParent);
+  return NewView<TServerChartView>(
+      pIngressos,
+      {.Layout = IngressosChartLayout(), .LayoutFile = ChartLayoutFile(QStringLiteral("Ingresso_Grafico"))},
+      QStringLiteral("GrdIngGrafico"), pParent);
 }
 
 TServerChartView* NewFichasChartView(TDashboardDataSet* pFichas, QWidget* pParent)
 {
-  return NewChart(pFichas, FichasChartLayout(), QStringLiteral("Ficha_Grafico"),
-                  QStringLiteral("GrdFichasGrafico"), pParent);
+  return NewView<TServerChartView>(
+      pFichas,
+      {.Layout = FichasChartLayout(), .LayoutFile = ChartLayoutFile(QStringLiteral("Ficha_Grafico"))},
+      QStringLiteral("GrdFichasGrafico"), pParent);
 }

@@ -88,7 +88,7 @@ bool TPivotFieldArea::Accepts(const QDropEvent* pEvent) const
   return !DraggedField(pEvent->mimeData(), FOwner).isEmpty();
 }
 
-void TPivotFieldArea::dragEnterEvent(QDragEnterEvent* pEvent)
+void TPivotFieldArea::TakeAsMove(QDropEvent* pEvent) const
 {
   if (!Accepts(pEvent))
   {
@@ -99,15 +99,14 @@ void TPivotFieldArea::dragEnterEvent(QDragEnterEvent* pEvent)
   pEvent->accept();
 }
 
+void TPivotFieldArea::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+  TakeAsMove(pEvent);
+}
+
 void TPivotFieldArea::dragMoveEvent(QDragMoveEvent* pEvent)
 {
-  if (!Accepts(pEvent))
-  {
-    pEvent->ignore();
-    return;
-  }
-  pEvent->setDropAction(Qt::MoveAction);
-  pEvent->accept();
+  TakeAsMove(pEvent);
 }
 
 void TPivotFieldArea::dropEvent(QDropEvent* pEvent)

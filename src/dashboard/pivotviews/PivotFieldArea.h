@@ -40,6 +40,8 @@ protected:
 
 private:
   bool Accepts(const QDropEvent* pEvent) const;
+  // While dragging over the strip: a move when Accepts, refused otherwise.
+  void TakeAsMove(QDropEvent* pEvent) const;
 
   TPivotArea FArea;
   QObject* FOwner;

@@ -3,6 +3,7 @@
 #include "dashboard/export/DashboardExport.h"
 #include "dashboard/pivot/ChartExport.h"
 #include "dashboard/pivot/PivotTable.h"
+#include "dashboard/pivotviews/CustomizationForm.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/PivotFilterDialog.h"
 
@@ -368,14 +369,7 @@ void TServerChartView::LoadLayout(const QString& pFileName)
 
 void TServerChartView::ToggleCustomization()
 {
-  if (FCustomization->isVisible())
-  {
-    FCustomization->hide();
-    return;
-  }
-  FCustomization->move(mapToGlobal(QPoint(width() - FCustomization->width() - 20, 40)));
-  FCustomization->show();
-  FCustomization->raise();
+  ToggleCustomizationForm(*FCustomization, *this);
 }
 
 void TServerChartView::Export(TExportFormat pFormat, const QString& pFileName)

@@ -1,6 +1,7 @@
 #include "dashboard/pivotviews/ServerPivotView.h"
 
 #include "dashboard/pivot/PivotSheet.h"
+#include "dashboard/pivotviews/CustomizationForm.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/PivotFieldArea.h"
 #include "dashboard/pivotviews/PivotFilterDialog.h"
@@ -416,14 +417,7 @@ void TServerPivotView::LoadLayout(const QString& pFileName)
 
 void TServerPivotView::ToggleCustomization()
 {
-  if (FFieldList->isVisible())
-  {
-    FFieldList->hide();
-    return;
-  }
-  FFieldList->move(mapToGlobal(QPoint(width() - FFieldList->width() - 20, 40)));
-  FFieldList->show();
-  FFieldList->raise();
+  ToggleCustomizationForm(*FFieldList, *this);
 }
 
 void TServerPivotView::Export(TExportFormat pFormat, const QString& pFileName)

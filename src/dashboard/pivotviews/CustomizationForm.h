@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Shows the floating customization form of a pivot or chart view near the
+// view's top right corner, or hides it when it is showing.
+void ToggleCustomizationForm(QWidget& pForm, const QWidget& pView);
