@@ -100,6 +100,13 @@ void TDashboardFixture::AddVenda(int pId, int pEventoId, int pIngressoId, double
        {"LIDA", pQtdeLida}});
 }
 
+void TDashboardFixture::AddSampleVendas()
+{
+  AddVenda(1, 1, 100, 120.50, QStringLiteral("10/05/2024 20:00:00"), 1, 2);
+  AddVenda(2, 1, 101, 1234.50, QStringLiteral("10/05/2024 21:15:30"));
+  AddVenda(3, 1, 100, 10, QStringLiteral("11/05/2024 09:03:07"), 0, 1);
+}
+
 void TDashboardFixture::AddCaixa(int pId, int pEquipamentoId, int pEventoId, const QString& pAbertura,
                                  const QString& pFechamento)
 {

@@ -19,6 +19,10 @@ public:
 
   void AddVenda(int pId, int pEventoId, int pIngressoId, double pValor, const QString& pDtHr,
                 int pCheckin = 0, const QVariant& pQtdeLida = 0);
+  // Three ticket sales of the first event: 10/05/2024 20:00:00 (R$ 120.50,
+  // checked in, read twice), 10/05/2024 21:15:30 (R$ 1,234.50) and
+  // 11/05/2024 09:03:07 (R$ 10.00, read once).
+  void AddSampleVendas();
   void AddCaixa(int pId, int pEquipamentoId, int pEventoId, const QString& pAbertura,
                 const QString& pFechamento);
   void AddFichaVenda(int pId, int pFichaId, int pEquipamentoId, int pCaixaId, double pValor,

@@ -65,6 +65,17 @@ QJsonObject ReadExport(const QString& pFormat, const QString& pFileName)
   return QJsonDocument::fromJson(lProcess.readAllStandardOutput()).object();
 }
 
+QJsonArray ReadXlsRows(const QString& pFileName)
+{
+  return ReadExport(QStringLiteral("xls"), pFileName)
+      .value(QStringLiteral("sheets"))
+      .toArray()
+      .at(0)
+      .toObject()
+      .value(QStringLiteral("rows"))
+      .toArray();
+}
+
 QString PdfText(const QString& pFileName)
 {
   QProcess lProcess;

@@ -3,6 +3,7 @@
 #include "dashboard/DashboardDataSet.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -30,5 +31,7 @@ std::vector<TSaleSample> SampleSales();
 // Reads an export with the independent reader (python3: xlrd, html.parser,
 // ElementTree); pFormat is "xls", "html" or "xml".
 QJsonObject ReadExport(const QString& pFormat, const QString& pFileName);
+// The rows of the first sheet of an Excel export, read as above.
+QJsonArray ReadXlsRows(const QString& pFileName);
 // pdftotext's text of a PDF, in layout mode.
 QString PdfText(const QString& pFileName);

@@ -59,9 +59,7 @@ protected:
   void SetUp() override
   {
     FFixture = std::make_unique<TDashboardFixture>();
-    FFixture->AddVenda(1, 1, 100, 120.50, QStringLiteral("10/05/2024 20:00:00"), 1, 2);
-    FFixture->AddVenda(2, 1, 101, 1234.50, QStringLiteral("10/05/2024 21:15:30"));
-    FFixture->AddVenda(3, 1, 100, 10, QStringLiteral("11/05/2024 09:03:07"), 0, 1);
+    FFixture->AddSampleVendas();
     FFixture->AddCaixa(1, 7, 1, QStringLiteral("10/05/2024 18:00:00"), QStringLiteral("10/05/2024 23:00:00"));
     FFixture->AddCaixa(2, 7, 1, QStringLiteral("11/05/2024 18:00:00"), QString());
     FFixture->AddFichaVenda(1, 50, 7, 1, 100, QStringLiteral("12/06/2024 19:00:00"));
@@ -100,6 +98,21 @@ protected:
     FView->EdtDtHrInicio().setText(pStart);
     FView->EdtDtHrFim().setText(pEnd);
     FView->findChild<QPushButton*>(QStringLiteral("BtnPesquisar"))->click();
+  }
+
+  // The inner views of a page (a wrong kind raises std::bad_cast).
+  TServerPivotView& Pivot(TServerDashboardView::TPage pPage)
+  {
+    return dynamic_cast<TServerPivotView&>(*FView->InnerView(pPage, TServerDashboardView::ipOLAP));
+  }
+  TServerChartView& Chart(TServerDashboardView::TPage pPage)
+  {
+    return dynamic_cast<TServerChartView&>(*FView->InnerView(pPage, TServerDashboardView::ipGrafico));
+  }
+  // The grand total of a pivot's first data field.
+  static QString GrandTotal(const TServerPivotView& pPivot)
+  {
+    return pPivot.Grid().Cell(pPivot.Grid().RowCount() - 1, 1).Text;
   }
 
   void Trigger(const char* pAction)
@@ -273,43 +286,29 @@ TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
   EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 110.00"));
   EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FIC_DESCRICAO")), QStringLiteral("Quantidade.: 3"));
 
-  auto* lPivot = dynamic_cast<TServerPivotView*>(
-      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipOLAP));
-  ASSERT_NE(lPivot, nullptr);
-  lPivot->MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
-  lPivot->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
-  const TPivotGrid& lGrid = lPivot->Grid();
-  EXPECT_EQ(lGrid.Cell(lGrid.RowCount() - 1, 1).Text, QStringLiteral("R$ 1,415.00"));
-  auto* lChipPivot = dynamic_cast<TServerPivotView*>(
-      FView->InnerView(TServerDashboardView::pgFichas, TServerDashboardView::ipOLAP));
-  ASSERT_NE(lChipPivot, nullptr);
-  lChipPivot->MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
-  lChipPivot->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
-  const TPivotGrid& lChipGrid = lChipPivot->Grid();
-  EXPECT_EQ(lChipGrid.Cell(lChipGrid.RowCount() - 1, 1).Text, QStringLiteral("R$ 110.00"));
+  TServerPivotView& lPivot = Pivot(TServerDashboardView::pgIngressos);
+  lPivot.MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
+  lPivot.MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  EXPECT_EQ(GrandTotal(lPivot), QStringLiteral("R$ 1,415.00"));
+  TServerPivotView& lChipPivot = Pivot(TServerDashboardView::pgFichas);
+  lChipPivot.MoveField(QStringLiteral("EQP_NOME"), TPivotArea::paRow);
+  lChipPivot.MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
+  EXPECT_EQ(GrandTotal(lChipPivot), QStringLiteral("R$ 110.00"));
 
-  auto* lChart = dynamic_cast<TServerChartView*>(
-      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipGrafico));
-  ASSERT_NE(lChart, nullptr);
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 1415.0);
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_QTDE_ING")), 4.0);
-  auto* lChipChart = dynamic_cast<TServerChartView*>(
-      FView->InnerView(TServerDashboardView::pgFichas, TServerDashboardView::ipGrafico));
-  ASSERT_NE(lChipChart, nullptr);
-  EXPECT_DOUBLE_EQ(ChartTotal(lChipChart->Data(), QStringLiteral("FVE_VALOR")), 110.0);
+  const TChartData& lChart = Chart(TServerDashboardView::pgIngressos).Data();
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart, QStringLiteral("VEN_VALOR")), 1415.0);
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart, QStringLiteral("VEN_QTDE_ING")), 4.0);
+  EXPECT_DOUBLE_EQ(ChartTotal(Chart(TServerDashboardView::pgFichas).Data(), QStringLiteral("FVE_VALOR")),
+                   110.0);
 }
 
 TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
 {
   Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
-  auto* lPivot = dynamic_cast<TServerPivotView*>(
-      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipOLAP));
-  auto* lChart = dynamic_cast<TServerChartView*>(
-      FView->InnerView(TServerDashboardView::pgIngressos, TServerDashboardView::ipGrafico));
-  ASSERT_TRUE(lPivot && lChart);
-  lPivot->MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
-  auto lPivotTotal = [lPivot] { return lPivot->Grid().Cell(lPivot->Grid().RowCount() - 1, 1).Text; };
-  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 1,365.00"));
+  TServerPivotView& lPivot = Pivot(TServerDashboardView::pgIngressos);
+  TServerChartView& lChart = Chart(TServerDashboardView::pgIngressos);
+  lPivot.MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  EXPECT_EQ(GrandTotal(lPivot), QStringLiteral("R$ 1,365.00"));
 
   // The filter is set on the list through "Aplicar Filtro" on the OLAP page.
   FView->InnerPages(TServerDashboardView::pgIngressos).setCurrentIndex(TServerDashboardView::ipOLAP);
@@ -323,13 +322,12 @@ TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
   });
   FView->findChild<QPushButton*>(QStringLiteral("BtnFiltro"))->click();
   EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), 2u);
-  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 130.50"));
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 130.5);
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_QTDE_ING")), 2.0);
+  EXPECT_EQ(GrandTotal(lPivot), QStringLiteral("R$ 130.50"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart.Data(), QStringLiteral("VEN_VALOR")), 130.5);
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart.Data(), QStringLiteral("VEN_QTDE_ING")), 2.0);
   // The chip page keeps its own (empty) filter.
-  auto* lChipChart = dynamic_cast<TServerChartView*>(
-      FView->InnerView(TServerDashboardView::pgFichas, TServerDashboardView::ipGrafico));
-  EXPECT_DOUBLE_EQ(ChartTotal(lChipChart->Data(), QStringLiteral("FVE_VALOR")), 100.0);
+  EXPECT_DOUBLE_EQ(ChartTotal(Chart(TServerDashboardView::pgFichas).Data(), QStringLiteral("FVE_VALOR")),
+                   100.0);
 
   // Saved with the list layout; loading it brings the filter back everywhere.
   FView->InnerPages(TServerDashboardView::pgIngressos).setCurrentIndex(TServerDashboardView::ipListagem);
@@ -337,17 +335,17 @@ TEST_F(DashboardViewTest, TheListFilterReachesThePivotAndTheChartOfItsPage)
   FAnswers = {lFile};
   Trigger("Salvar1Click");
   FView->GrdIngListagem().SetFilter(TDashboardFilter());
-  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 1,365.00"));
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 1365.0);
+  EXPECT_EQ(GrandTotal(lPivot), QStringLiteral("R$ 1,365.00"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart.Data(), QStringLiteral("VEN_VALOR")), 1365.0);
   FAnswers = {lFile};
   Trigger("CarregarLayout1Click");
-  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 130.50"));
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 130.5);
+  EXPECT_EQ(GrandTotal(lPivot), QStringLiteral("R$ 130.50"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart.Data(), QStringLiteral("VEN_VALOR")), 130.5);
 
   // A new search keeps the filter on all three.
   Search(QStringLiteral("10/05/2024 00:00:00"), QStringLiteral("10/05/2024 23:59:59"));
-  EXPECT_EQ(lPivotTotal(), QStringLiteral("R$ 120.50"));
-  EXPECT_DOUBLE_EQ(ChartTotal(lChart->Data(), QStringLiteral("VEN_VALOR")), 120.5);
+  EXPECT_EQ(GrandTotal(lPivot), QStringLiteral("R$ 120.50"));
+  EXPECT_DOUBLE_EQ(ChartTotal(lChart.Data(), QStringLiteral("VEN_VALOR")), 120.5);
 }
 
 TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)
@@ -462,7 +460,7 @@ TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
   Trigger("Imprimir1Click");
   FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
   EXPECT_EQ(FPreviews, (QStringList{QStringLiteral("Listagem"), QStringLiteral("Listagem")}));
-  EXPECT_TRUE(FPrinted.contains(QStringLiteral("Equip. Nome"))) << FPrinted.toStdString();
+  EXPECT_TRUE(FPrinted.contains(QStringLiteral("Cortesia"))) << FPrinted.toStdString();
   EXPECT_TRUE(FPrinted.contains(QStringLiteral("POS 8"))) << FPrinted.toStdString();
 
   const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("equipamentos.txt"));

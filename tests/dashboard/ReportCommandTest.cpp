@@ -23,9 +23,7 @@ protected:
   void SetUp() override
   {
     FFixture = std::make_unique<TDashboardFixture>();
-    FFixture->AddVenda(1, 1, 100, 120.50, QStringLiteral("10/05/2024 20:00:00"), 1, 2);
-    FFixture->AddVenda(2, 1, 101, 1234.50, QStringLiteral("10/05/2024 21:15:30"));
-    FFixture->AddVenda(3, 1, 100, 10, QStringLiteral("11/05/2024 09:03:07"), 0, 1);
+    FFixture->AddSampleVendas();
     FFixture->AddCaixa(1, 7, 1, QStringLiteral("10/05/2024 18:00:00"), QString());
   }
 
@@ -40,6 +38,18 @@ protected:
     lOut.flush();
     lErr.flush();
     return lCode;
+  }
+
+  // A report of pView into pFile, over the period from pFrom to pTo when given.
+  static QStringList ReportArgs(const QString& pView, const QString& pFormat, const QString& pFile,
+                                const QString& pFrom = QString(), const QString& pTo = QString())
+  {
+    QStringList lArgs{QStringLiteral("report")};
+    if (!pFrom.isEmpty())
+      lArgs << QStringLiteral("--from") << pFrom << QStringLiteral("--to") << pTo;
+    lArgs << QStringLiteral("--view") << pView << QStringLiteral("--format") << pFormat
+          << QStringLiteral("--out") << pFile;
+    return lArgs;
   }
 
   QStringList Lines(const QString& pFile) const
@@ -63,10 +73,8 @@ protected:
 TEST_F(ReportCommandTest, ExportsTheListOfThePeriodWithTheDefaultLayout)
 {
   const QString lFile = Path("ingressos.txt");
-  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("10/05/2024 20:00:00"),
-                 QStringLiteral("--to"), QStringLiteral("10/05/2024 23:59:59"), QStringLiteral("--view"),
-                 QStringLiteral("ingressos"), QStringLiteral("--format"), QStringLiteral("txt"),
-                 QStringLiteral("--out"), lFile}),
+  ASSERT_EQ(Run(ReportArgs(QStringLiteral("ingressos"), QStringLiteral("txt"), lFile,
+                           QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("10/05/2024 23:59:59"))),
             CliSuccess)
       << FErr.toStdString();
   const QStringList lLines = Lines(lFile);
@@ -87,10 +95,9 @@ TEST_F(ReportCommandTest, UsesALayoutSavedByTheWindowAndWritesEveryFormat)
   for (const char* lFormat : {"xls", "pdf", "html", "xml", "txt"})
   {
     const QString lFile = Path("report.") + QString::fromLatin1(lFormat);
-    EXPECT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("01/05/2024 00:00:00"),
-                   QStringLiteral("--to"), QStringLiteral("31/05/2024 00:00:00"), QStringLiteral("--view"),
-                   QStringLiteral("ingressos"), QStringLiteral("--format"), QString::fromLatin1(lFormat),
-                   QStringLiteral("--out"), lFile, QStringLiteral("--layout"), lLayoutFile}),
+    EXPECT_EQ(Run(ReportArgs(QStringLiteral("ingressos"), QString::fromLatin1(lFormat), lFile,
+                             QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("31/05/2024 00:00:00"))
+                  << QStringLiteral("--layout") << lLayoutFile),
               CliSuccess)
         << lFormat << ": " << FErr.toStdString();
     EXPECT_GT(QFile(lFile).size(), 0) << lFormat;
@@ -123,10 +130,8 @@ TEST_F(ReportCommandTest, ThePdfOfTheWideTicketListShowsEveryAmountDateAndTotalW
     lExpected << DisplayText(TFieldKind::fkMoney, std::llround(lValor * 100)) << lDtHr;
   }
   const QString lFile = Path("largo.pdf");
-  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("01/05/2024"),
-                 QStringLiteral("--to"), QStringLiteral("31/05/2024 23:59:59"), QStringLiteral("--view"),
-                 QStringLiteral("ingressos"), QStringLiteral("--format"), QStringLiteral("pdf"),
-                 QStringLiteral("--out"), lFile}),
+  ASSERT_EQ(Run(ReportArgs(QStringLiteral("ingressos"), QStringLiteral("pdf"), lFile,
+                           QStringLiteral("01/05/2024"), QStringLiteral("31/05/2024 23:59:59"))),
             CliSuccess)
       << FErr.toStdString();
   lExpected << DisplayText(TFieldKind::fkMoney, lCents) << QStringLiteral("Qtde. Ingressos: 43")
@@ -141,10 +146,8 @@ TEST_F(ReportCommandTest, ThePdfOfTheWideTicketListShowsEveryAmountDateAndTotalW
 TEST_F(ReportCommandTest, APeriodWithoutSalesSaysSoAndWritesTheEmptyList)
 {
   const QString lFile = Path("vazio.txt");
-  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("01/01/2023"),
-                 QStringLiteral("--to"), QStringLiteral("31/12/2023 23:59:59"), QStringLiteral("--view"),
-                 QStringLiteral("ingressos"), QStringLiteral("--format"), QStringLiteral("txt"),
-                 QStringLiteral("--out"), lFile}),
+  ASSERT_EQ(Run(ReportArgs(QStringLiteral("ingressos"), QStringLiteral("txt"), lFile,
+                           QStringLiteral("01/01/2023"), QStringLiteral("31/12/2023 23:59:59"))),
             CliSuccess)
       << FErr.toStdString();
   EXPECT_TRUE(FOut.contains(QStringLiteral("Nenhuma informação foi localizada no período informado!")));
@@ -154,9 +157,7 @@ TEST_F(ReportCommandTest, APeriodWithoutSalesSaysSoAndWritesTheEmptyList)
 TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
 {
   const QString lFile = Path("equipamentos.txt");
-  ASSERT_EQ(Run({QStringLiteral("report"), QStringLiteral("--view"), QStringLiteral("equipamentos"),
-                 QStringLiteral("--format"), QStringLiteral("txt"), QStringLiteral("--out"), lFile}),
-            CliSuccess)
+  ASSERT_EQ(Run(ReportArgs(QStringLiteral("equipamentos"), QStringLiteral("txt"), lFile)), CliSuccess)
       << FErr.toStdString();
   EXPECT_TRUE(Lines(lFile).contains(QStringLiteral("\tFesta de São João\t10/05/2024 18:00:00\t\tR$ 0.00")));
 }

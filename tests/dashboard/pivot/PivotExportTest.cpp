@@ -71,13 +71,7 @@ TEST_F(PivotExport, ExcelHoldsNumbersWhereThePivotShowsThem)
   ExportSheet(PivotSheet(lTable, QStringLiteral("Cubo")), TExportFormat::efExcel,
               File(QStringLiteral("cubo.xls")));
 
-  const QJsonArray lRows = ReadExport(QStringLiteral("xls"), File(QStringLiteral("cubo.xls")))
-                               .value(QStringLiteral("sheets"))
-                               .toArray()
-                               .at(0)
-                               .toObject()
-                               .value(QStringLiteral("rows"))
-                               .toArray();
+  const QJsonArray lRows = ReadXlsRows(File(QStringLiteral("cubo.xls")));
   const TPivotGrid lShown(lTable, true);
   ASSERT_EQ(lRows.size(), lShown.RowCount());
   for (int r = 0; r < lShown.RowCount(); ++r)

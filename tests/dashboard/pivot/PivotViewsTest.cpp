@@ -178,13 +178,7 @@ TEST_F(PivotView, ExportsAndPrintsTheCube)
   FView->MoveField(QStringLiteral("FVE_VALOR"), TPivotArea::paData);
   const QString lXls = FDir.filePath(QStringLiteral("cubo.xls"));
   FView->Export(TExportFormat::efExcel, lXls);
-  const QJsonArray lRows = ReadExport(QStringLiteral("xls"), lXls)
-                               .value(QStringLiteral("sheets"))
-                               .toArray()
-                               .at(0)
-                               .toObject()
-                               .value(QStringLiteral("rows"))
-                               .toArray();
+  const QJsonArray lRows = ReadXlsRows(lXls);
   EXPECT_EQ(lRows.last().toArray().at(0).toString(), QStringLiteral("Total Geral"));
   EXPECT_DOUBLE_EQ(lRows.last().toArray().at(1).toDouble(), 60.0);
 
@@ -344,13 +338,7 @@ TEST_F(ChartView, ExportsThePictureOrTheDataTable)
 
   const QString lXls = FDir.filePath(QStringLiteral("grafico.xls"));
   FView->Export(TExportFormat::efExcel, lXls);
-  const QJsonArray lRows = ReadExport(QStringLiteral("xls"), lXls)
-                               .value(QStringLiteral("sheets"))
-                               .toArray()
-                               .at(0)
-                               .toObject()
-                               .value(QStringLiteral("rows"))
-                               .toArray();
+  const QJsonArray lRows = ReadXlsRows(lXls);
   ASSERT_EQ(lRows.size(), 4);
   EXPECT_EQ(lRows.at(3).toArray().at(0).toString(), QStringLiteral("Caixa 3"));
   EXPECT_DOUBLE_EQ(lRows.at(3).toArray().at(1).toDouble(), 21.0);
