@@ -4,6 +4,8 @@
 // lists ready, the chip sales' pivot, the exports, and the memory held
 // against the bytes of the values. Prints the figures and the ratios.
 
+#include "DashboardBenchSupport.h"
+
 #include "common/Conversions.h"
 #include "config/ServerConfig.h"
 #include "dashboard/DashboardGroupingModel.h"
@@ -11,18 +13,14 @@
 #include "dashboard/export/DashboardExport.h"
 #include "dashboard/pivot/PivotTable.h"
 #include "dashboard/ServerDashboardCTR.h"
-#include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 #include <malloc.h>
@@ -31,12 +29,6 @@
 
 namespace
 {
-QTextStream& Out()
-{
-  static QTextStream lOut(stdout);
-  return lOut;
-}
-
 // Bytes the heap holds in use now.
 qint64 HeapInUse()
 {
@@ -48,12 +40,6 @@ qint64 HeapInUse()
 void Trim()
 {
   malloc_trim(0);
-}
-
-void Exec(QSqlQuery& pQuery, const QString& pSql = QString())
-{
-  if (!(pSql.isEmpty() ? pQuery.exec() : pQuery.exec(pSql)))
-    qFatal("%s", qPrintable(pQuery.lastError().text()));
 }
 
 void Fill(int pTickets, int pChips)
@@ -176,10 +162,6 @@ TPivotLayout ChipPivot()
   return lLayout;
 }
 
-double Seconds(const QElapsedTimer& pTimer)
-{
-  return static_cast<double>(pTimer.nsecsElapsed()) / 1e9;
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -188,15 +170,7 @@ int main(int argc, char* argv[])
   QGuiApplication lApplication(argc, argv);
   const int lTickets = argc > 1 ? atoi(argv[1]) : 200000;
   const int lChips = argc > 2 ? atoi(argv[2]) : 500000;
-  QTemporaryDir lFolder;
-  qputenv("VADUSERVER_HOME", lFolder.path().toLocal8Bit());
-  const QString lDatabase = lFolder.filePath(QStringLiteral("BENCH.FDB"));
-  QFile lProperties(lFolder.filePath(QStringLiteral("VaduServer.properties")));
-  lProperties.open(QIODevice::WriteOnly);
-  lProperties.write(
-      QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\n").arg(lDatabase).toUtf8());
-  lProperties.close();
-  CreateBaseDatabase(lDatabase, QStringLiteral("SYSDBA"), QString(), false);
+  const TBenchDatabase lFolder;
 
   QElapsedTimer lTimer;
   lTimer.start();
@@ -256,15 +230,15 @@ int main(int argc, char* argv[])
   const double lChipPageSeconds = Seconds(lTimer);
 
   lTimer.restart();
-  const QString lXls = lFolder.filePath(QStringLiteral("ingressos.xls"));
+  const QString lXls = lFolder.FilePath(QStringLiteral("ingressos.xls"));
   ExportSheet(ListSheet(lModel, QStringLiteral("Listagem")), TExportFormat::efExcel, lXls);
   const double lXlsSeconds = Seconds(lTimer);
   lTimer.restart();
-  const QString lChipXls = lFolder.filePath(QStringLiteral("fichas.xls"));
+  const QString lChipXls = lFolder.FilePath(QStringLiteral("fichas.xls"));
   ExportSheet(ListSheet(lChipModel, QStringLiteral("Listagem")), TExportFormat::efExcel, lChipXls);
   const double lChipXlsSeconds = Seconds(lTimer);
   lTimer.restart();
-  const QString lPdf = lFolder.filePath(QStringLiteral("ingressos.pdf"));
+  const QString lPdf = lFolder.FilePath(QStringLiteral("ingressos.pdf"));
   ExportSheet(ListSheet(lModel, QStringLiteral("Listagem")), TExportFormat::efPdf, lPdf);
   const double lPdfSeconds = Seconds(lTimer);
 

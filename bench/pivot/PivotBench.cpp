@@ -2,39 +2,24 @@
 // Sql: the pivot alone (rows already in memory), with its grid, and from
 // Filtrar to the grid. Prints the figures and the ratios.
 
+#include "DashboardBenchSupport.h"
+
 #include "common/Conversions.h"
 #include "dashboard/pivot/PivotGrid.h"
 #include "dashboard/pivot/PivotTable.h"
 #include "dashboard/ServerDashboardCTR.h"
-#include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-QTextStream& Out()
-{
-  static QTextStream lOut(stdout);
-  return lOut;
-}
-
-void Exec(QSqlQuery& pQuery, const QString& pSql = QString())
-{
-  if (!(pSql.isEmpty() ? pQuery.exec() : pQuery.exec(pSql)))
-    qFatal("%s", qPrintable(pQuery.lastError().text()));
-}
-
 // Six events, 24 terminals with 48 cash sessions, 36 kinds of chip.
 void FillChipSales(int pCount)
 {
@@ -104,11 +89,6 @@ int RawFetch(const QString& pSql, const QDateTime& pFrom, const QDateTime& pTo, 
   return lRows;
 }
 
-double Seconds(const QElapsedTimer& pTimer)
-{
-  return static_cast<double>(pTimer.nsecsElapsed()) / 1e9;
-}
-
 // The best of pRuns runs of pWork, in seconds.
 template <typename F> double Best(F pWork, int pRuns = 3)
 {
@@ -142,15 +122,7 @@ int main(int argc, char* argv[])
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication lApplication(argc, argv);
   const int lChips = argc > 1 ? atoi(argv[1]) : 500000;
-  QTemporaryDir lFolder;
-  qputenv("VADUSERVER_HOME", lFolder.path().toLocal8Bit());
-  const QString lDatabase = lFolder.filePath(QStringLiteral("BENCH.FDB"));
-  QFile lProperties(lFolder.filePath(QStringLiteral("VaduServer.properties")));
-  lProperties.open(QIODevice::WriteOnly);
-  lProperties.write(
-      QStringLiteral("Server.Database=%1\r\nServer.DatabaseUser=SYSDBA\r\n").arg(lDatabase).toUtf8());
-  lProperties.close();
-  CreateBaseDatabase(lDatabase, QStringLiteral("SYSDBA"), QString(), false);
+  const TBenchDatabase lFolder;
 
   QElapsedTimer lTimer;
   lTimer.start();
