@@ -161,7 +161,6 @@ TPivotLayout ChipPivot()
   lLayout.DataArea = {QStringLiteral("FVE_VALOR"), QStringLiteral("FVE_QTDE")};
   return lLayout;
 }
-
 } // namespace
 
 int main(int argc, char* argv[])
