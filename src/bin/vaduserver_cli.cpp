@@ -1,5 +1,5 @@
-#include "app/cli/CliCommands.h"
-#include "app/cli/CliProcess.h"
+#include "cli/CliCommands.h"
+#include "cli/CliProcess.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "DashboardFixture.h"
 #include "DashboardSamples.h"
 
-#include "app/cli/CliCommands.h"
+#include "cli/CliCommands.h"
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardQueries.h"
 #include "dashboard/DisplayMask.h"

@@ -1,4 +1,4 @@
-#include "app/cli/DbCommands.h"
+#include "cli/DbCommands.h"
 
 #include "config/ServerConfig.h"
 #include "db/schema/DatabaseCreator.h"

@@ -1,6 +1,6 @@
-#include "app/cli/SyncAllCommands.h"
+#include "cli/SyncAllCommands.h"
 
-#include "app/cli/SyncCommands.h"
+#include "cli/SyncCommands.h"
 #include "common/Conversions.h"
 #include "common/MessageContext.h"
 #include "db/ServerDatabase.h"

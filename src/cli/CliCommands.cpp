@@ -1,9 +1,9 @@
-#include "app/cli/CliCommands.h"
+#include "cli/CliCommands.h"
 
-#include "app/cli/DbCommands.h"
-#include "app/cli/ReportCommands.h"
-#include "app/cli/SyncAllCommands.h"
-#include "app/cli/SyncCommands.h"
+#include "cli/DbCommands.h"
+#include "cli/ReportCommands.h"
+#include "cli/SyncAllCommands.h"
+#include "cli/SyncCommands.h"
 
 TCliCommands AllCliCommands()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/CliCommand.h"
+#include "cli/CliCommand.h"
 
 // "report": exports the list view of a dashboard page for a period, for
 // scheduled reports.

@@ -1,4 +1,4 @@
-#include "app/cli/StdErrAppender.h"
+#include "cli/StdErrAppender.h"
 
 #include <QTextStream>
 

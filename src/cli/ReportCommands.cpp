@@ -1,4 +1,4 @@
-#include "app/cli/ReportCommands.h"
+#include "cli/ReportCommands.h"
 
 #include "common/Exception.h"
 #include "dashboard/DashboardGroupingModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/CliCommand.h"
+#include "cli/CliCommand.h"
 
 // The synchronisation a timer runs ("sync all") and what is still pending
 // ("status").

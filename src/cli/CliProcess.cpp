@@ -1,6 +1,6 @@
-#include "app/cli/CliProcess.h"
+#include "cli/CliProcess.h"
 
-#include "app/cli/StdErrAppender.h"
+#include "cli/StdErrAppender.h"
 #include "common/MessageContext.h"
 #include "logging/Interception.h"
 #include "logging/Logger.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/CliCommand.h"
+#include "cli/CliCommand.h"
 #include "sync/SynchronizeActions.h"
 
 // The synchronisation without windows, for scripts and scheduled runs:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/CliCommand.h"
+#include "cli/CliCommand.h"
 
 // "db create PATH": a new local database file with the base schema.
 // "db upgrade": brings the configured database (Server.Database) up to date,

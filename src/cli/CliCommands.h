@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/CliCommand.h"
+#include "cli/CliCommand.h"
 
 // Every command of vaduserver-cli. Each layer's commands come from one
 // function of their own, listed in CliCommands.cpp.

@@ -1,4 +1,4 @@
-#include "app/cli/SyncCommands.h"
+#include "cli/SyncCommands.h"
 
 #include "common/Internet.h"
 #include "common/MessageContext.h"

@@ -1,4 +1,4 @@
-#include "app/cli/CliCommands.h"
+#include "cli/CliCommands.h"
 #include "db/ServerDatabase.h"
 #include "support/db/TempDatabase.h"
 
