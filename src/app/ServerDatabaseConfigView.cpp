@@ -7,6 +7,7 @@
 #include "db/LocalDatabase.h"
 #include "views/Platform.h"
 #include "views/Resources.h"
+#include "views/TerminationSignals.h"
 
 #include <QFileInfo>
 #include <QFrame>

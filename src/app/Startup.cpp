@@ -3,6 +3,7 @@
 #include "app/ServerDatabaseConfigView.h"
 #include "app/ServerPrincipalView.h"
 #include "common/Exception.h"
+#include "views/TerminationSignals.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/ServerProcess.h"
 #include "app/Startup.h"
-#include "views/Platform.h"
+#include "views/TerminationSignals.h"
 
 #include <QApplication>
 

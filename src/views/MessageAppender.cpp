@@ -1,6 +1,7 @@
 #include "views/MessageAppender.h"
 
 #include "views/Platform.h"
+#include "views/TerminationSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,7 @@
 #include "views/Platform.h"
 
+#include "views/TerminationSignals.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>

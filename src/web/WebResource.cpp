@@ -10,6 +10,10 @@ const QString cMsgContentNotFound = QStringLiteral("Nenhuma informação foi loc
 const QString cMsgResourceNotFound = QStringLiteral("Recurso não foi localizado!");
 const QString cMsgInternalError = QStringLiteral("Erro interno do servidor web! Erro: ");
 const QString cMsgConverter = QStringLiteral("Erro de conversão de dados: ");
+const QString cMsgPontoVendaKey = QStringLiteral("A ApiKey do ponto de venda não foi localizada!");
+const QString cMsgServidorKey = QStringLiteral("A ApiKey do servidor não foi localizada!");
+const QString cMsgEquipamentoKey = QStringLiteral("A ApiKey do equipamento não foi localizada!");
+const QString cMsgReimpressoesEmpty = QStringLiteral("A lista de reimpressões esta vazia!");
 
 namespace
 {

@@ -113,3 +113,8 @@ extern const QString cMsgContentNotFound;
 extern const QString cMsgResourceNotFound;
 extern const QString cMsgInternalError;
 extern const QString cMsgConverter;
+// The argument messages several resources share.
+extern const QString cMsgPontoVendaKey;
+extern const QString cMsgServidorKey;
+extern const QString cMsgEquipamentoKey;
+extern const QString cMsgReimpressoesEmpty;

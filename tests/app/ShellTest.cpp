@@ -21,6 +21,7 @@
 #include "views/FileVersion.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
+#include "views/TerminationSignals.h"
 
 #include <QAction>
 #include <QApplication>

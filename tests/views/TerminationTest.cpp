@@ -1,4 +1,4 @@
-#include "views/Platform.h"
+#include "views/TerminationSignals.h"
 
 #include <QApplication>
 #include <QTimer>
