@@ -1,6 +1,5 @@
 #include "cli/SyncCommands.h"
 
-#include "common/Internet.h"
 #include "common/MessageContext.h"
 #include "config/ServerConfig.h"
 #include "db/DataSet.h"
@@ -9,6 +8,7 @@
 #include "sync/OpenEventos.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/SynchronizeActions.h"
+#include "web/Internet.h"
 #include "web/StatusResource.h"
 
 #include <QFile>

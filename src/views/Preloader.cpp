@@ -1,10 +1,10 @@
 #include "views/Preloader.h"
 
-#include "common/Internet.h"
 #include "common/Progress.h"
 #include "config/ServerConfig.h"
 #include "logging/Logger.h"
 #include "views/Resources.h"
+#include "web/Internet.h"
 #include "web/StatusResource.h"
 
 #include <QApplication>

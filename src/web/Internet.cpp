@@ -1,4 +1,4 @@
-#include "common/Internet.h"
+#include "web/Internet.h"
 
 #include <curl/curl.h>
 
