@@ -48,3 +48,8 @@ QByteArray ToWindows1252(QStringView pText)
   }
   return lBytes;
 }
+
+QString RoundTripWindows1252(QStringView pText)
+{
+  return FromWindows1252(ToWindows1252(pText));
+}

@@ -14,3 +14,6 @@ QString FromWindows1252(QByteArrayView pBytes);
 
 // A character that Windows-1252 cannot hold becomes '?'.
 QByteArray ToWindows1252(QStringView pText);
+
+// The text as it reads back after being stored in Windows-1252.
+QString RoundTripWindows1252(QStringView pText);

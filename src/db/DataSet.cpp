@@ -2,11 +2,11 @@
 
 #include "common/Conversions.h"
 #include "common/Exception.h"
+#include "common/Windows1252.h"
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
 #include "db/FirebirdApi.h"
 #include "db/SqlText.h"
-#include "db/Win1252.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -70,7 +70,7 @@ QVariant FromDatabase(const QVariant& pValue, const TFieldDef& pDef)
   case TFieldType::ftFixedChar:
     return QVariant(RightTrimmed(pValue.toString()));
   case TFieldType::ftMemo:
-    return QVariant(DecodeWin1252(pValue.toByteArray()));
+    return QVariant(FromWindows1252(pValue.toByteArray()));
   case TFieldType::ftBlob:
     return QVariant(pValue.toByteArray());
   case TFieldType::ftDate:
@@ -95,7 +95,7 @@ QVariant ToDatabase(const QVariant& pValue, const TFieldDef& pDef)
     // divided by 100 always comes back as the same cents.
     return QVariant(double(pValue.toLongLong()) / 100.0);
   case TFieldType::ftMemo:
-    return QVariant(EncodeWin1252(pValue.toString()));
+    return QVariant(ToWindows1252(pValue.toString()));
   default:
     return pValue;
   }
@@ -112,7 +112,7 @@ QString TextOf(const QVariant& pValue, const TFieldDef& pDef)
   case TFieldType::ftFloat:
     return QString::number(pValue.toDouble(), 'g', 15);
   case TFieldType::ftBlob:
-    return DecodeWin1252(pValue.toByteArray());
+    return FromWindows1252(pValue.toByteArray());
   case TFieldType::ftDate:
     return pValue.toDate().toString(QStringLiteral("dd/MM/yyyy"));
   case TFieldType::ftTime:
@@ -162,15 +162,16 @@ QVariant ToStored(const QVariant& pValue, const TFieldDef& pDef)
   case TFieldType::ftString:
   case TFieldType::ftFixedChar:
   {
-    QString lText = ToWin1252Text(
-        pValue.typeId() == QMetaType::QByteArray ? DecodeWin1252(pValue.toByteArray()) : pValue.toString());
+    QString lText = RoundTripWindows1252(
+        pValue.typeId() == QMetaType::QByteArray ? FromWindows1252(pValue.toByteArray()) : pValue.toString());
     if (pDef.Size > 0 && lText.size() > pDef.Size)
       lText.truncate(pDef.Size);
     return QVariant(lText);
   }
   case TFieldType::ftMemo:
-    return QVariant(ToWin1252Text(
-        pValue.typeId() == QMetaType::QByteArray ? DecodeWin1252(pValue.toByteArray()) : pValue.toString()));
+    return QVariant(RoundTripWindows1252(pValue.typeId() == QMetaType::QByteArray
+                                             ? FromWindows1252(pValue.toByteArray())
+                                             : pValue.toString()));
   case TFieldType::ftBlob:
     return QVariant(pValue.toByteArray());
   case TFieldType::ftDate:
@@ -399,7 +400,7 @@ QByteArray TField::AsBytes() const
 {
   const QVariant& lValue = FDataSet->CurrentValue(FIndex);
   if (IsText(Def().Type))
-    return EncodeWin1252(lValue.toString());
+    return ToWindows1252(lValue.toString());
   return lValue.toByteArray();
 }
 

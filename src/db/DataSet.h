@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Money.h"
+#include "common/Money.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "db/SqlText.h"
 
+#include "common/Windows1252.h"
 #include "db/DatabaseException.h"
-#include "db/Win1252.h"
 
 namespace
 {
@@ -84,7 +84,7 @@ TBoundSql BindNamed(const QString& pSql, const QVariantMap& pParams)
       throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(lName));
     if (lParam->typeId() == QMetaType::QString)
     {
-      const QString lText = ToWin1252Text(lParam->toString());
+      const QString lText = RoundTripWindows1252(lParam->toString());
       lBound.Sql += Win1252Cast(QStringLiteral("?"), int(lText.size()));
       lBound.Values.append(lText);
     }
