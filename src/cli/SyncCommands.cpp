@@ -148,26 +148,11 @@ TSynchronizeAction ServerAction(const QString& pMethod, std::function<void()> pS
   return lAction;
 }
 
-// The open-event list of the synchronisation window; its failure is logged as
-// the window's data module logs it, and passed on.
-std::unique_ptr<TDataSet> ReadOpenEventos()
-{
-  try
-  {
-    return OpenEventos();
-  }
-  catch (...)
-  {
-    Logger().Error(QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ") + CurrentExceptionMessage());
-    throw;
-  }
-}
-
 int ListEventos(TCliOutput& pOutput)
 {
   try
   {
-    std::unique_ptr<TDataSet> lEventos = ReadOpenEventos();
+    std::unique_ptr<TDataSet> lEventos = OpenEventosLogged();
     const QStringList lColumns = {QStringLiteral("EVE_ID"),       QStringLiteral("EVE_NOME"),
                                   QStringLiteral("EVE_SITUACAO"), QStringLiteral("CAT_DESCRICAO"),
                                   QStringLiteral("ORG_NOME"),     QStringLiteral("EVE_CIDADE"),
@@ -194,7 +179,7 @@ bool IsEventoListado(qint64 pEventoId, TCliOutput& pOutput, bool& pFailed)
   pFailed = false;
   try
   {
-    std::unique_ptr<TDataSet> lEventos = ReadOpenEventos();
+    std::unique_ptr<TDataSet> lEventos = OpenEventosLogged();
     return lEventos->Locate(QStringLiteral("EVE_ID"), pEventoId) &&
            IsEventoAberto(lEventos->FieldByName(QStringLiteral("EVE_SITUACAO")).AsString());
   }

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/ServerDatabase.h"
+#include "logging/Logger.h"
 
 QString OpenEventosSQL()
 {
@@ -24,4 +25,17 @@ std::unique_ptr<TDataSet> OpenEventos()
   auto lEventos = std::make_unique<TDataSet>(ServerConnection(), QStringLiteral("Evento"), OpenEventosSQL());
   lEventos->Open();
   return lEventos;
+}
+
+std::unique_ptr<TDataSet> OpenEventosLogged()
+{
+  try
+  {
+    return OpenEventos();
+  }
+  catch (...)
+  {
+    Logger().Error(QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ") + CurrentExceptionMessage());
+    throw;
+  }
 }

@@ -13,3 +13,8 @@ QString OpenEventosSQL();
 // The list read now on the shared connection, as a read-only dataset named
 // "Evento". Database failures propagate.
 std::unique_ptr<TDataSet> OpenEventos();
+
+// The list of the synchronisation window's data module (the command line reads
+// it the same way): a failure is logged under the data module's name and passed
+// on.
+std::unique_ptr<TDataSet> OpenEventosLogged();
