@@ -54,23 +54,22 @@ void TConnectionAdapter::StartTransaction()
 
 void TConnectionAdapter::Commit()
 {
-  if (!FInTransaction)
-    return;
-  QSqlDatabase lDatabase = Database();
-  ClearPrepared();
-  FInTransaction = false;
-  if (!lDatabase.commit())
-    RaiseDatabaseError(lDatabase.lastError());
+  EndTransaction(true);
 }
 
 void TConnectionAdapter::Rollback()
+{
+  EndTransaction(false);
+}
+
+void TConnectionAdapter::EndTransaction(bool pCommit)
 {
   if (!FInTransaction)
     return;
   QSqlDatabase lDatabase = Database();
   ClearPrepared();
   FInTransaction = false;
-  if (!lDatabase.rollback())
+  if (!(pCommit ? lDatabase.commit() : lDatabase.rollback()))
     RaiseDatabaseError(lDatabase.lastError());
 }
 
@@ -81,6 +80,14 @@ std::unique_ptr<QSqlQuery> TConnectionAdapter::NewQuery() const
   return lQuery;
 }
 
+std::unique_ptr<QSqlQuery> TConnectionAdapter::NewPreparedQuery(const QString& pSql) const
+{
+  std::unique_ptr<QSqlQuery> lQuery = NewQuery();
+  if (!lQuery->prepare(pSql))
+    RaiseDatabaseError(lQuery->lastError());
+  return lQuery;
+}
+
 std::shared_ptr<QSqlQuery> TConnectionAdapter::PreparedQuery(const QString& pSql)
 {
   const auto lFound = FPrepared.constFind(pSql);
@@ -88,9 +95,7 @@ std::shared_ptr<QSqlQuery> TConnectionAdapter::PreparedQuery(const QString& pSql
     return *lFound;
   if (FPrepared.size() >= CMaxPrepared)
     ClearPrepared();
-  std::shared_ptr<QSqlQuery> lQuery = NewQuery();
-  if (!lQuery->prepare(pSql))
-    RaiseDatabaseError(lQuery->lastError());
+  std::shared_ptr<QSqlQuery> lQuery = NewPreparedQuery(pSql);
   FPrepared.insert(pSql, lQuery);
   return lQuery;
 }

@@ -44,10 +44,14 @@ public:
   // prepared statement kept for repeated use until the transaction state
   // changes (prepared statements cannot outlive their transaction).
   std::unique_ptr<QSqlQuery> NewQuery() const;
+  // A new query prepared with pSql; raises EDatabaseError when the engine
+  // refuses the statement.
+  std::unique_ptr<QSqlQuery> NewPreparedQuery(const QString& pSql) const;
   std::shared_ptr<QSqlQuery> PreparedQuery(const QString& pSql);
   void DropPreparedQuery(const QString& pSql);
 
 private:
+  void EndTransaction(bool pCommit);
   void ClearPrepared();
 
   QString FConnectionName;

@@ -1,267 +1,30 @@
 #include "db/DataSet.h"
 
-#include "common/Conversions.h"
-#include "common/Exception.h"
-#include "common/Windows1252.h"
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
-#include "db/FirebirdApi.h"
+#include "db/FieldValue.h"
+#include "db/FreeStatement.h"
 #include "db/SqlText.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include <ibase.h>
-
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 const QVariant CNull;
 
-TMoney MoneyOf(double pValue, const TFieldDef& pDef)
+bool IsSingleByteText(const TFieldDef& pDef)
 {
-  const std::optional<TMoney> lMoney = TMoney::FromDouble(pValue);
-  if (!lMoney)
-    throw EConvertError(QStringLiteral("Field '%1' cannot hold %2").arg(pDef.FieldName()).arg(pValue));
-  return *lMoney;
+  return pDef.Type == TFieldType::ftString || pDef.Type == TFieldType::ftFixedChar;
 }
 
-bool IsText(TFieldType pType)
+// The parameter marker of a written column; single-byte text goes through the
+// engine's conversion.
+QString Marker(const TFieldDef& pDef)
 {
-  return pType == TFieldType::ftString || pType == TFieldType::ftFixedChar || pType == TFieldType::ftMemo;
-}
-
-QString RightTrimmed(const QString& pText)
-{
-  qsizetype lEnd = pText.size();
-  while (lEnd > 0 && pText.at(lEnd - 1) == u' ')
-    --lEnd;
-  return pText.left(lEnd);
-}
-
-[[noreturn]] void RaiseConversion(const TFieldDef& pDef, const QString& pWhat)
-{
-  throw EConvertError(QStringLiteral("Field '%1' cannot hold %2").arg(pDef.FieldName(), pWhat));
-}
-
-// A value read from the driver in the dataset's own form (see the header of
-// TField): whole numbers as qint64, money as whole cents, texts decoded.
-QVariant FromDatabase(const QVariant& pValue, const TFieldDef& pDef)
-{
-  if (pValue.isNull())
-    return CNull;
-  switch (pDef.Type)
-  {
-  case TFieldType::ftSmallInt:
-  case TFieldType::ftInteger:
-  case TFieldType::ftLargeInt:
-    return QVariant(qlonglong(pValue.toLongLong()));
-  case TFieldType::ftMoney:
-    // The driver hands NUMERIC(p,2) over as a double; the cents it stood for
-    // are the nearest whole number (exact while they fit a double's 53 bits,
-    // far beyond NUMERIC(15,2)).
-    return QVariant(qlonglong(std::llround(pValue.toDouble() * 100.0)));
-  case TFieldType::ftFloat:
-    return QVariant(pValue.toDouble());
-  case TFieldType::ftString:
-    return QVariant(pValue.toString());
-  case TFieldType::ftFixedChar:
-    return QVariant(RightTrimmed(pValue.toString()));
-  case TFieldType::ftMemo:
-    return QVariant(FromWindows1252(pValue.toByteArray()));
-  case TFieldType::ftBlob:
-    return QVariant(pValue.toByteArray());
-  case TFieldType::ftDate:
-    return QVariant(pValue.toDate());
-  case TFieldType::ftTime:
-    return QVariant(pValue.toTime());
-  case TFieldType::ftDateTime:
-    return QVariant(pValue.toDateTime());
-  }
-  return pValue;
-}
-
-// A held value as the driver binds it.
-QVariant ToDatabase(const QVariant& pValue, const TFieldDef& pDef)
-{
-  if (pValue.isNull())
-    return CNull;
-  switch (pDef.Type)
-  {
-  case TFieldType::ftMoney:
-    // The driver scales a double by 100 and rounds; a whole number of cents
-    // divided by 100 always comes back as the same cents.
-    return QVariant(double(pValue.toLongLong()) / 100.0);
-  case TFieldType::ftMemo:
-    return QVariant(ToWindows1252(pValue.toString()));
-  default:
-    return pValue;
-  }
-}
-
-QString TextOf(const QVariant& pValue, const TFieldDef& pDef)
-{
-  if (pValue.isNull())
-    return QString();
-  switch (pDef.Type)
-  {
-  case TFieldType::ftMoney:
-    return TMoney::FromCents(pValue.toLongLong()).ToText();
-  case TFieldType::ftFloat:
-    return QString::number(pValue.toDouble(), 'g', 15);
-  case TFieldType::ftBlob:
-    return FromWindows1252(pValue.toByteArray());
-  case TFieldType::ftDate:
-    return pValue.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-  case TFieldType::ftTime:
-    return pValue.toTime().toString(QStringLiteral("hh:mm:ss"));
-  case TFieldType::ftDateTime:
-    return DateTimeToText(pValue.toDateTime());
-  default:
-    return pValue.toString();
-  }
-}
-
-// Any value turned into the dataset's own form for the column.
-QVariant ToStored(const QVariant& pValue, const TFieldDef& pDef)
-{
-  if (!pValue.isValid() || pValue.isNull())
-    return CNull;
-  const bool lIsText = pValue.typeId() == QMetaType::QString;
-  if (lIsText && pValue.toString().isEmpty() && !IsText(pDef.Type))
-    return CNull;
-  bool lOk = true;
-  switch (pDef.Type)
-  {
-  case TFieldType::ftSmallInt:
-  case TFieldType::ftInteger:
-  case TFieldType::ftLargeInt:
-  {
-    if (pValue.typeId() == QMetaType::Double)
-      return QVariant(qlonglong(std::llround(pValue.toDouble())));
-    const qlonglong lValue = pValue.toLongLong(&lOk);
-    if (!lOk)
-      RaiseConversion(pDef, QStringLiteral("'%1'").arg(pValue.toString()));
-    return QVariant(lValue);
-  }
-  case TFieldType::ftMoney:
-    if (lIsText)
-      return QVariant(qlonglong(TMoney::FromText(pValue.toString()).Cents()));
-    if (pValue.typeId() == QMetaType::Double || pValue.typeId() == QMetaType::Float)
-      return QVariant(qlonglong(MoneyOf(pValue.toDouble(), pDef).Cents()));
-    return QVariant(qlonglong(pValue.toLongLong(&lOk) * 100));
-  case TFieldType::ftFloat:
-  {
-    const double lValue = pValue.toDouble(&lOk);
-    if (!lOk)
-      RaiseConversion(pDef, QStringLiteral("'%1'").arg(pValue.toString()));
-    return QVariant(lValue);
-  }
-  case TFieldType::ftString:
-  case TFieldType::ftFixedChar:
-  {
-    QString lText = RoundTripWindows1252(
-        pValue.typeId() == QMetaType::QByteArray ? FromWindows1252(pValue.toByteArray()) : pValue.toString());
-    if (pDef.Size > 0 && lText.size() > pDef.Size)
-      lText.truncate(pDef.Size);
-    return QVariant(lText);
-  }
-  case TFieldType::ftMemo:
-    return QVariant(RoundTripWindows1252(pValue.typeId() == QMetaType::QByteArray
-                                             ? FromWindows1252(pValue.toByteArray())
-                                             : pValue.toString()));
-  case TFieldType::ftBlob:
-    return QVariant(pValue.toByteArray());
-  case TFieldType::ftDate:
-    if (lIsText)
-      return QVariant(TextToDate(pValue.toString()));
-    if (pValue.typeId() == QMetaType::QDateTime)
-      return QVariant(pValue.toDateTime().date());
-    return QVariant(pValue.toDate());
-  case TFieldType::ftTime:
-    if (lIsText)
-      return QVariant(TextToTime(pValue.toString()));
-    if (pValue.typeId() == QMetaType::QDateTime)
-      return QVariant(pValue.toDateTime().time());
-    return QVariant(pValue.toTime());
-  case TFieldType::ftDateTime:
-    if (lIsText)
-      return QVariant(TextToDateTime(pValue.toString()));
-    if (pValue.typeId() == QMetaType::QDate)
-      return QVariant(QDateTime(pValue.toDate(), QTime(0, 0)));
-    return QVariant(pValue.toDateTime());
-  }
-  return pValue;
-}
-
-int CompareValues(const QVariant& pLeft, const QVariant& pRight)
-{
-  if (pLeft.isNull() || pRight.isNull())
-    return int(!pLeft.isNull()) - int(!pRight.isNull());
-  if (pLeft.typeId() == QMetaType::QString)
-    return pLeft.toString().compare(pRight.toString());
-  const QPartialOrdering lOrder = QVariant::compare(pLeft, pRight);
-  if (lOrder == QPartialOrdering::Less)
-    return -1;
-  if (lOrder == QPartialOrdering::Greater)
-    return 1;
-  return 0;
-}
-
-TFieldType TypeOfColumn(const TColumnInfo& pColumn)
-{
-  switch (pColumn.SqlType)
-  {
-  case SQL_VARYING:
-    return TFieldType::ftString;
-  case SQL_TEXT:
-    return TFieldType::ftFixedChar;
-  case SQL_SHORT:
-  case SQL_LONG:
-  case SQL_INT64:
-    if (pColumn.Scale == 0)
-      return pColumn.SqlType == SQL_SHORT  ? TFieldType::ftSmallInt
-             : pColumn.SqlType == SQL_LONG ? TFieldType::ftInteger
-                                           : TFieldType::ftLargeInt;
-    return pColumn.Scale == -2 ? TFieldType::ftMoney : TFieldType::ftFloat;
-  case SQL_FLOAT:
-  case SQL_DOUBLE:
-  case SQL_D_FLOAT:
-    return TFieldType::ftFloat;
-  case SQL_TIMESTAMP:
-    return TFieldType::ftDateTime;
-  case SQL_TYPE_DATE:
-    return TFieldType::ftDate;
-  case SQL_TYPE_TIME:
-    return TFieldType::ftTime;
-  case SQL_BLOB:
-    return pColumn.SubType == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
-  case SQL_BOOLEAN:
-    return TFieldType::ftSmallInt;
-  default:
-    return TFieldType::ftString;
-  }
-}
-
-int TextSize(const TColumnInfo& pColumn)
-{
-  switch (pColumn.SubType & 0xFF)
-  {
-  case 4: // UTF8
-    return pColumn.Length / 4;
-  case 3: // UNICODE_FSS
-    return pColumn.Length / 3;
-  default:
-    return pColumn.Length;
-  }
-}
-
-QString QuotedName(const QString& pName)
-{
-  QString lName = pName;
-  return u'"' + lName.replace(u'"', QStringLiteral("\"\"")) + u'"';
+  return IsSingleByteText(pDef) ? Win1252Cast(QStringLiteral("?"), pDef.Size) : QStringLiteral("?");
 }
 
 void CheckIdentifier(const QString& pName)
@@ -294,44 +57,17 @@ bool TField::IsNull() const
 
 QVariant TField::Value() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  if (!lValue.isNull() && Def().Type == TFieldType::ftMoney)
-    return QVariant(TMoney::FromCents(lValue.toLongLong()).ToDouble());
-  return lValue;
+  return PublicValue(FDataSet->CurrentValue(FIndex), Def());
 }
 
 QString TField::AsString() const
 {
-  return TextOf(FDataSet->CurrentValue(FIndex), Def());
+  return ValueAsString(FDataSet->CurrentValue(FIndex), Def());
 }
 
 qint64 TField::AsLargeInt() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  if (lValue.isNull())
-    return 0;
-  switch (Def().Type)
-  {
-  case TFieldType::ftMoney:
-  {
-    const qint64 lCents = lValue.toLongLong();
-    return (lCents + (lCents < 0 ? -50 : 50)) / 100;
-  }
-  case TFieldType::ftFloat:
-    return std::llround(lValue.toDouble());
-  case TFieldType::ftString:
-  case TFieldType::ftFixedChar:
-  case TFieldType::ftMemo:
-  {
-    bool lOk = false;
-    const qint64 lNumber = lValue.toString().trimmed().toLongLong(&lOk);
-    if (!lOk)
-      throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(lValue.toString()));
-    return lNumber;
-  }
-  default:
-    return lValue.toLongLong();
-  }
+  return ValueAsLargeInt(FDataSet->CurrentValue(FIndex), Def());
 }
 
 int TField::AsInteger() const
@@ -341,32 +77,12 @@ int TField::AsInteger() const
 
 double TField::AsFloat() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  if (lValue.isNull())
-    return 0.0;
-  if (Def().Type == TFieldType::ftMoney)
-    return TMoney::FromCents(lValue.toLongLong()).ToDouble();
-  return lValue.toDouble();
+  return ValueAsFloat(FDataSet->CurrentValue(FIndex), Def());
 }
 
 TMoney TField::AsMoney() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  if (lValue.isNull())
-    return TMoney();
-  switch (Def().Type)
-  {
-  case TFieldType::ftMoney:
-    return TMoney::FromCents(lValue.toLongLong());
-  case TFieldType::ftFloat:
-    return MoneyOf(lValue.toDouble(), Def());
-  case TFieldType::ftString:
-  case TFieldType::ftFixedChar:
-  case TFieldType::ftMemo:
-    return TMoney::FromText(lValue.toString());
-  default:
-    return TMoney::FromCents(lValue.toLongLong() * 100);
-  }
+  return ValueAsMoney(FDataSet->CurrentValue(FIndex), Def());
 }
 
 bool TField::AsBoolean() const
@@ -376,83 +92,67 @@ bool TField::AsBoolean() const
 
 QDate TField::AsDate() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  return lValue.typeId() == QMetaType::QDateTime ? lValue.toDateTime().date() : lValue.toDate();
+  return ValueAsDate(FDataSet->CurrentValue(FIndex));
 }
 
 QTime TField::AsTime() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  return lValue.typeId() == QMetaType::QDateTime ? lValue.toDateTime().time() : lValue.toTime();
+  return ValueAsTime(FDataSet->CurrentValue(FIndex));
 }
 
 QDateTime TField::AsDateTime() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  if (lValue.typeId() == QMetaType::QDate)
-    return QDateTime(lValue.toDate(), QTime(0, 0));
-  if (lValue.typeId() == QMetaType::QTime)
-    return QDateTime(QDate(1899, 12, 30), lValue.toTime());
-  return lValue.toDateTime();
+  return ValueAsDateTime(FDataSet->CurrentValue(FIndex));
 }
 
 QByteArray TField::AsBytes() const
 {
-  const QVariant& lValue = FDataSet->CurrentValue(FIndex);
-  if (IsText(Def().Type))
-    return ToWindows1252(lValue.toString());
-  return lValue.toByteArray();
+  return ValueAsBytes(FDataSet->CurrentValue(FIndex), Def());
 }
 
 void TField::SetAsString(const QString& pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, ToStored(QVariant(pValue), Def()));
+  FDataSet->SetCurrentValue(FIndex, StoredValue(QVariant(pValue), Def()));
 }
 
 void TField::SetAsLargeInt(qint64 pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, ToStored(QVariant(qlonglong(pValue)), Def()));
+  FDataSet->SetCurrentValue(FIndex, StoredValue(QVariant(qlonglong(pValue)), Def()));
 }
 
 void TField::SetAsFloat(double pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, ToStored(QVariant(pValue), Def()));
+  FDataSet->SetCurrentValue(FIndex, StoredValue(QVariant(pValue), Def()));
 }
 
 void TField::SetAsMoney(TMoney pValue) const
 {
-  const TFieldDef& lDef = Def();
-  if (lDef.Type == TFieldType::ftMoney)
-    FDataSet->SetCurrentValue(FIndex, QVariant(qlonglong(pValue.Cents())));
-  else if (IsText(lDef.Type))
-    SetAsString(pValue.ToText());
-  else
-    SetAsFloat(pValue.ToDouble());
+  FDataSet->SetCurrentValue(FIndex, StoredMoney(pValue, Def()));
 }
 
 void TField::SetAsDate(const QDate& pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, pValue.isValid() ? ToStored(QVariant(pValue), Def()) : CNull);
+  FDataSet->SetCurrentValue(FIndex, pValue.isValid() ? StoredValue(QVariant(pValue), Def()) : CNull);
 }
 
 void TField::SetAsTime(const QTime& pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, pValue.isValid() ? ToStored(QVariant(pValue), Def()) : CNull);
+  FDataSet->SetCurrentValue(FIndex, pValue.isValid() ? StoredValue(QVariant(pValue), Def()) : CNull);
 }
 
 void TField::SetAsDateTime(const QDateTime& pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, pValue.isValid() ? ToStored(QVariant(pValue), Def()) : CNull);
+  FDataSet->SetCurrentValue(FIndex, pValue.isValid() ? StoredValue(QVariant(pValue), Def()) : CNull);
 }
 
 void TField::SetAsBytes(const QByteArray& pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, pValue.isNull() ? CNull : ToStored(QVariant(pValue), Def()));
+  FDataSet->SetCurrentValue(FIndex, pValue.isNull() ? CNull : StoredValue(QVariant(pValue), Def()));
 }
 
 void TField::SetValue(const QVariant& pValue) const
 {
-  FDataSet->SetCurrentValue(FIndex, ToStored(pValue, Def()));
+  FDataSet->SetCurrentValue(FIndex, StoredValue(pValue, Def()));
 }
 
 void TField::Clear() const
@@ -483,7 +183,7 @@ QString TDataSet::SelectList() const
 {
   QStringList lItems;
   for (const TFieldDef& lField : FFields)
-    if (lField.Type == TFieldType::ftString || lField.Type == TFieldType::ftFixedChar)
+    if (IsSingleByteText(lField))
       lItems.append(Win1252Cast(lField.Origin, lField.Size) + QStringLiteral(" AS ") + lField.FieldName());
     else if (!lField.Origin.endsWith(lField.FieldName()))
       lItems.append(lField.Origin + QStringLiteral(" AS ") + lField.FieldName());
@@ -529,62 +229,20 @@ void TDataSet::Open()
     return;
   ApplyMasterParams();
   const TBoundSql lBound = BindNamed(FSql, FParams);
-  // Inside a transaction the statement may be kept; outside, a fresh one is
-  // dropped after reading so its read transaction ends with it.
+  // Inside a transaction a design's statement may be kept; outside, and for a
+  // free statement, a fresh one is dropped after reading so its read
+  // transaction ends with it.
   const bool lKeep = !FFree && FConnection.InTransaction();
   std::shared_ptr<QSqlQuery> lQuery;
-  if (lKeep)
-    lQuery = FConnection.PreparedQuery(lBound.Sql);
-  else
-  {
-    lQuery = FConnection.NewQuery();
-    if (!lQuery->prepare(lBound.Sql))
-      RaiseDatabaseError(lQuery->lastError());
-  }
   if (FFree)
   {
-    const QList<TColumnInfo> lColumns = DescribeColumns(*lQuery);
-    QList<TFieldDef> lFields;
-    QStringList lItems;
-    bool lWrap = false;
-    for (qsizetype lIndex = 0; lIndex < lColumns.size(); ++lIndex)
-    {
-      const TColumnInfo& lColumn = lColumns.at(lIndex);
-      TFieldDef lField;
-      lField.Name = lColumn.Alias;
-      lField.Type = TypeOfColumn(lColumn);
-      lField.Size = IsText(lField.Type) && lField.Type != TFieldType::ftMemo ? TextSize(lColumn) : 0;
-      lField.Caption = lColumn.Alias;
-      lField.Flags = TFieldFlags::None;
-      lFields.append(lField);
-      const QString lInner = QStringLiteral("VADU_Q.C%1").arg(lIndex + 1);
-      if (IsRawText(lColumn))
-      {
-        lWrap = true;
-        lItems.append(Win1252Cast(lInner, lColumn.Length) + QStringLiteral(" AS ") +
-                      QuotedName(lColumn.Alias));
-      }
-      else
-        lItems.append(lInner + QStringLiteral(" AS ") + QuotedName(lColumn.Alias));
-    }
-    if (lWrap)
-    {
-      // Text of character set NONE would reach the driver as raw bytes it
-      // takes for UTF-8; reading the statement through a derived table lets
-      // the engine convert those columns from Windows-1252 instead.
-      QStringList lNames;
-      for (qsizetype lIndex = 1; lIndex <= lColumns.size(); ++lIndex)
-        lNames.append(QStringLiteral("C%1").arg(lIndex));
-      const QString lWrapped = QStringLiteral("SELECT ") + lItems.join(QStringLiteral(", ")) +
-                               QStringLiteral(" FROM (") + lBound.Sql + QStringLiteral(") VADU_Q (") +
-                               lNames.join(QStringLiteral(", ")) + QStringLiteral(")");
-      lQuery = FConnection.NewQuery();
-      if (!lQuery->prepare(lWrapped))
-        RaiseDatabaseError(lQuery->lastError());
-    }
-    FFields = lFields;
+    lQuery = PrepareFreeStatement(FConnection, lBound.Sql, FFields);
     FFieldNames.clear();
   }
+  else if (lKeep)
+    lQuery = FConnection.PreparedQuery(lBound.Sql);
+  else
+    lQuery = FConnection.NewPreparedQuery(lBound.Sql);
   for (qsizetype lIndex = 0; lIndex < lBound.Values.size(); ++lIndex)
     lQuery->bindValue(int(lIndex), lBound.Values.at(lIndex));
   if (!lQuery->exec())
@@ -601,7 +259,7 @@ void TDataSet::Open()
     TRow lRow;
     lRow.reserve(lCount);
     for (int lIndex = 0; lIndex < lCount; ++lIndex)
-      lRow.append(FromDatabase(lQuery->value(lIndex), FFields.at(lIndex)));
+      lRow.append(ValueFromDatabase(lQuery->value(lIndex), FFields.at(lIndex)));
     FRows.push_back(std::move(lRow));
   }
   if (lQuery->lastError().isValid())
@@ -654,6 +312,12 @@ void TDataSet::CheckBrowse()
   CheckActive();
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
     Post();
+}
+
+void TDataSet::CheckWritable() const
+{
+  if (FFree)
+    RaiseReadOnlyDataSet(FName);
 }
 
 void TDataSet::CheckEditing() const
@@ -730,8 +394,7 @@ void TDataSet::Append()
 
 void TDataSet::StartInsert(int pPosition)
 {
-  if (FFree)
-    throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(FName));
+  CheckWritable();
   TRow lRow;
   lRow.resize(FFields.size());
   FRows.insert(FRows.begin() + pPosition, std::move(lRow));
@@ -746,15 +409,8 @@ void TDataSet::StartInsert(int pPosition)
     {
       const QString lSql =
           QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(FAutoIncGenerator);
-      std::shared_ptr<QSqlQuery> lQuery;
-      if (FConnection.InTransaction())
-        lQuery = FConnection.PreparedQuery(lSql);
-      else
-      {
-        lQuery = FConnection.NewQuery();
-        if (!lQuery->prepare(lSql))
-          RaiseDatabaseError(lQuery->lastError());
-      }
+      std::shared_ptr<QSqlQuery> lQuery =
+          FConnection.InTransaction() ? FConnection.PreparedQuery(lSql) : FConnection.NewPreparedQuery(lSql);
       if (!lQuery->exec() || !lQuery->next())
         RaiseDatabaseError(lQuery->lastError());
       FRows[FCurrent][FindField(FAutoIncField)] = QVariant(qlonglong(lQuery->value(0).toLongLong()));
@@ -775,8 +431,7 @@ void TDataSet::Edit()
   CheckActive();
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
     return;
-  if (FFree)
-    throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(FName));
+  CheckWritable();
   if (FRows.empty())
   {
     Append();
@@ -820,9 +475,7 @@ void TDataSet::PostInsert()
       if (!lDef.IsWritten())
         continue;
       lColumns.append(lDef.FieldName());
-      lMarkers.append(lDef.Type == TFieldType::ftString || lDef.Type == TFieldType::ftFixedChar
-                          ? Win1252Cast(QStringLiteral("?"), lDef.Size)
-                          : QStringLiteral("?"));
+      lMarkers.append(Marker(lDef));
     }
     FInsertSql =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -834,7 +487,7 @@ void TDataSet::PostInsert()
   {
     const TFieldDef& lDef = FFields.at(lIndex);
     if (lDef.IsWritten())
-      lQuery->bindValue(lMarker++, ToDatabase(FRows[FCurrent].at(lIndex), lDef));
+      lQuery->bindValue(lMarker++, ValueToDatabase(FRows[FCurrent].at(lIndex), lDef));
   }
   if (!lQuery->exec())
   {
@@ -857,11 +510,8 @@ void TDataSet::PostEdit()
     const TFieldDef& lDef = FFields.at(lIndex);
     if (!lDef.IsWritten() || CompareValues(lRow.at(lIndex), FOldRow.at(lIndex)) == 0)
       continue;
-    lAssignments.append(lDef.FieldName() + QStringLiteral(" = ") +
-                        (lDef.Type == TFieldType::ftString || lDef.Type == TFieldType::ftFixedChar
-                             ? Win1252Cast(QStringLiteral("?"), lDef.Size)
-                             : QStringLiteral("?")));
-    lValues.append(ToDatabase(lRow.at(lIndex), lDef));
+    lAssignments.append(lDef.FieldName() + QStringLiteral(" = ") + Marker(lDef));
+    lValues.append(ValueToDatabase(lRow.at(lIndex), lDef));
   }
   // Only the columns this program changed are written, so that values other
   // programs store in the same row meanwhile (check-ins at the gate) survive.
@@ -870,7 +520,7 @@ void TDataSet::PostEdit()
   const QString lSql =
       QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
           .arg(FDesign.Table, lAssignments.join(QStringLiteral(", ")), FFields.at(lKey).FieldName());
-  lValues.append(ToDatabase(FOldRow.at(lKey), FFields.at(lKey)));
+  lValues.append(ValueToDatabase(FOldRow.at(lKey), FFields.at(lKey)));
   std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(lSql);
   for (qsizetype lIndex = 0; lIndex < lValues.size(); ++lIndex)
     lQuery->bindValue(int(lIndex), lValues.at(lIndex));
@@ -912,8 +562,7 @@ void TDataSet::Delete()
     Cancel();
     return;
   }
-  if (FFree)
-    throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(FName));
+  CheckWritable();
   if (FRows.empty())
     throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(FName));
   if (FState == TDataSetState::dsEdit)
@@ -924,7 +573,7 @@ void TDataSet::Delete()
   const QString lSql =
       QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(FDesign.Table, FFields.at(lKey).FieldName());
   std::shared_ptr<QSqlQuery> lQuery = FConnection.PreparedQuery(lSql);
-  lQuery->bindValue(0, ToDatabase(FRows[FCurrent].at(lKey), FFields.at(lKey)));
+  lQuery->bindValue(0, ValueToDatabase(FRows[FCurrent].at(lKey), FFields.at(lKey)));
   if (!lQuery->exec())
   {
     const QSqlError lError = lQuery->lastError();
@@ -941,7 +590,7 @@ bool TDataSet::Locate(const QString& pFieldName, const QVariant& pValue)
 {
   CheckBrowse();
   const TField lField = FieldByName(pFieldName);
-  const QVariant lValue = ToStored(pValue, lField.Def());
+  const QVariant lValue = StoredValue(pValue, lField.Def());
   for (int lRow = 0; lRow < int(FRows.size()); ++lRow)
   {
     const QVariant& lHeld = FRows[lRow].at(lField.Index());

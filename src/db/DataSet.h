@@ -241,6 +241,7 @@ private:
   void CheckActive() const;
   void CheckBrowse();
   void CheckEditing() const;
+  void CheckWritable() const;
   void StartInsert(int pPosition);
   void PostInsert();
   void PostEdit();

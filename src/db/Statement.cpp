@@ -71,9 +71,7 @@ void TStatement::Execute(bool pAutoCommit)
 {
   auto lRun = [this] {
     const TBoundSql lBound = BindNamed(FSql, FParams);
-    auto lQuery = FConnection.NewQuery();
-    if (!lQuery->prepare(lBound.Sql))
-      RaiseDatabaseError(lQuery->lastError());
+    auto lQuery = FConnection.NewPreparedQuery(lBound.Sql);
     for (const QVariant& lValue : lBound.Values)
       lQuery->addBindValue(lValue);
     if (!lQuery->exec())
