@@ -4,6 +4,7 @@
 #include "SyncFixture.h"
 
 #include "common/Clock.h"
+#include "db/DataSet.h"
 #include "sync/ServerCaixaBC.h"
 #include "sync/ServerEquipamentoBC.h"
 #include "sync/ServerEventoBC.h"
@@ -25,10 +26,20 @@ TEST_F(TSyncTest, AComponentWithoutPersistenceSaysSo)
   }
 }
 
-TEST_F(TSyncTest, AnEventComponentThatSavedNothingIsFreedQuietly)
+// Freeing a component (its sub-components included) never writes: an edit left
+// unsaved is dropped with it.
+TEST_F(TSyncTest, AnEventComponentFreedWithAnUnsavedEditWritesNothing)
 {
+  SeedCatalogue();
   auto lComponent = std::make_unique<TServerEventoBC>();
-  EXPECT_NO_THROW(lComponent.reset());
+  lComponent->CategoriaBC();
+  lComponent->FichaBC();
+  lComponent->Persistence().FilterById(QStringLiteral("Evento"), 10);
+  TDataSet& lEvento = lComponent->Persistence().DataSet(QStringLiteral("Evento"));
+  lEvento.Edit();
+  lEvento.FieldByName(QStringLiteral("EVE_NOME")).SetAsString(QStringLiteral("Outro"));
+  lComponent.reset();
+  EXPECT_EQ(Rows("SELECT EVE_NOME FROM EVENTO WHERE EVE_ID = 10"), Expect({{"Evento 10"}}));
 }
 
 TEST_F(TSyncTest, CashSessionsOfTheSelectedEquipment)
