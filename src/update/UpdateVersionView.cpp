@@ -181,15 +181,14 @@ void TVaduUpdateVersionView::CreateComponents()
 
   connect(BtnDownload, &QPushButton::clicked, this, &TVaduUpdateVersionView::BtnDownloadClick);
   connect(BtnInstall, &QPushButton::clicked, this, &TVaduUpdateVersionView::BtnInstallClick);
-  ACBrDownload.OnHookStatus = [this](TSocketReason pReason, qint64 pBytesToDownload,
-                                     qint64 pBytesDownloaded) {
-    ACBrDownloadHookStatus(pReason, pBytesToDownload, pBytesDownloaded);
+  FDownload.OnHookStatus = [this](TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded) {
+    DownloadStatus(pReason, pBytesToDownload, pBytesDownloaded);
   };
-  ACBrDownload.OnHookMonitor = [this](qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
-                                      qint64 pSecondsLeft) {
-    ACBrDownloadHookMonitor(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft);
+  FDownload.OnHookMonitor = [this](qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
+                                   qint64 pSecondsLeft) {
+    DownloadProgress(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft);
   };
-  ACBrDownload.OnAfterDownload = [this] { ACBrDownloadAfterDownload(); };
+  FDownload.OnAfterDownload = [this] { DownloadFinished(); };
 }
 
 void TVaduUpdateVersionView::CheckVersion()
@@ -233,12 +232,12 @@ void TVaduUpdateVersionView::CheckVersion()
   const QString lFolder = UpdateFolder();
   if (!QDir().mkpath(lFolder))
     throw Exception(QStringLiteral("Não foi possível criar a pasta ") + lFolder);
-  ACBrDownload.SetDestination(lFolder);
-  ACBrDownload.SetFileName(cInstallerFileName);
-  ACBrDownload.SetUrl(lVersao->link);
-  ACBrDownload.SetExpectedSha256(lVersao->sha256);
-  ACBrDownload.SetCAFile(TWebConfig::Instance().CAFile());
-  const QString lDeleteError = DeleteInstaller(ACBrDownload.FilePath());
+  FDownload.SetDestination(lFolder);
+  FDownload.SetFileName(cInstallerFileName);
+  FDownload.SetUrl(lVersao->link);
+  FDownload.SetExpectedSha256(lVersao->sha256);
+  FDownload.SetCAFile(TWebConfig::Instance().CAFile());
+  const QString lDeleteError = DeleteInstaller(FDownload.FilePath());
   if (!lDeleteError.isEmpty())
     throw Exception(lDeleteError);
 
@@ -271,26 +270,26 @@ void TVaduUpdateVersionView::done(int pResult)
 {
   if (FInstalling)
     return;
-  ACBrDownload.StopDownload();
+  FDownload.StopDownload();
   TVaduBaseView::done(pResult);
 }
 
 void TVaduUpdateVersionView::BtnDownloadClick()
 {
-  const QString lDeleteError = DeleteInstaller(ACBrDownload.FilePath());
+  const QString lDeleteError = DeleteInstaller(FDownload.FilePath());
   if (!lDeleteError.isEmpty())
   {
     MessageContext().Show(lDeleteError, TSeverity::svError);
     return;
   }
-  ACBrDownload.StartDownload();
-  if (!ACBrDownload.LastError().isEmpty())
-    Logger().Error(QStringLiteral("TVaduUpdateVersionView.BtnDownloadClick: ") + ACBrDownload.LastError());
+  FDownload.StartDownload();
+  if (!FDownload.LastError().isEmpty())
+    Logger().Error(QStringLiteral("TVaduUpdateVersionView.BtnDownloadClick: ") + FDownload.LastError());
 }
 
 void TVaduUpdateVersionView::BtnInstallClick()
 {
-  const QString lInstaller = ACBrDownload.FilePath();
+  const QString lInstaller = FDownload.FilePath();
   if (IsDebianPackage(lInstaller))
   {
     InstallPackage(lInstaller);
@@ -380,8 +379,8 @@ void TVaduUpdateVersionView::SetIdle()
   BtnInstall->setEnabled(false);
 }
 
-void TVaduUpdateVersionView::ACBrDownloadHookStatus(TSocketReason pReason, qint64 pBytesToDownload,
-                                                    qint64 pBytesDownloaded)
+void TVaduUpdateVersionView::DownloadStatus(TSocketReason pReason, qint64 pBytesToDownload,
+                                            qint64 pBytesDownloaded)
 {
   switch (pReason)
   {
@@ -395,7 +394,7 @@ void TVaduUpdateVersionView::ACBrDownloadHookStatus(TSocketReason pReason, qint6
     break;
   case TSocketReason::srSocketClose:
     LblDownloadInfo->clear();
-    if (ACBrDownload.State() == TDownloadState::dsStopped)
+    if (FDownload.State() == TDownloadState::dsStopped)
     {
       ProgressBar->setValue(0);
       BtnDownload->setEnabled(true);
@@ -410,17 +409,17 @@ void TVaduUpdateVersionView::ACBrDownloadHookStatus(TSocketReason pReason, qint6
   }
 }
 
-void TVaduUpdateVersionView::ACBrDownloadHookMonitor(qint64 pBytesToDownload, qint64 pBytesDownloaded,
-                                                     double pAverageSpeed, qint64 pSecondsLeft)
+void TVaduUpdateVersionView::DownloadProgress(qint64 pBytesToDownload, qint64 pBytesDownloaded,
+                                              double pAverageSpeed, qint64 pSecondsLeft)
 {
   ProgressBar->setValue(BarValue(pBytesDownloaded));
   LblDownloadInfo->setText(
       DownloadProgressText(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft));
 }
 
-void TVaduUpdateVersionView::ACBrDownloadAfterDownload()
+void TVaduUpdateVersionView::DownloadFinished()
 {
-  if (ACBrDownload.State() == TDownloadState::dsDownloading && FIsCompleteDownload)
+  if (FDownload.State() == TDownloadState::dsDownloading && FIsCompleteDownload)
   {
     LblDownloadInfo->clear();
     BtnDownload->setEnabled(false);

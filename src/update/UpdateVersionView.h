@@ -60,10 +60,10 @@ private:
   void InstallPackage(const QString& pFile);
   void ReportInstallFailure(const QString& pReason);
   void SetIdle();
-  void ACBrDownloadHookStatus(TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded);
-  void ACBrDownloadHookMonitor(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
-                               qint64 pSecondsLeft);
-  void ACBrDownloadAfterDownload();
+  void DownloadStatus(TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded);
+  void DownloadProgress(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
+                        qint64 pSecondsLeft);
+  void DownloadFinished();
   void ResetProgress();
   bool IsProgressComplete() const;
 
@@ -82,5 +82,5 @@ private:
   QLabel* LblDownloadInfo = nullptr;
   QPushButton* BtnDownload = nullptr;
   QPushButton* BtnInstall = nullptr;
-  TFileDownload ACBrDownload;
+  TFileDownload FDownload;
 };

@@ -1,3 +1,4 @@
+// Preloader: the busy window (TPreloaderView), shown while a long operation runs.
 #pragma once
 
 #include <QString>
