@@ -32,3 +32,21 @@ struct TCliCommand
 };
 
 using TCliCommands = std::vector<TCliCommand>;
+
+// "Uso: vaduserver-cli <pWords>" on Err; returns CliUsageError.
+int UsageError(const QString& pWords, TCliOutput& pOutput);
+
+// Each command leaves the process as it found it: the server component and the
+// connection are freed, in that order, when the command ends.
+class TCommandScope
+{
+public:
+  TCommandScope() = default;
+  TCommandScope(const TCommandScope&) = delete;
+  TCommandScope& operator=(const TCommandScope&) = delete;
+  ~TCommandScope();
+};
+
+// A command that takes no arguments (any is a usage error); pRun runs inside a
+// TCommandScope.
+TCliCommand PlainCommand(const QString& pWords, const QString& pHelp, std::function<int(TCliOutput&)> pRun);

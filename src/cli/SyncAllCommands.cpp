@@ -8,17 +8,8 @@
 #include "sync/ServerServidorBC.h"
 #include "sync/SynchronizeAll.h"
 
-#include <QScopeGuard>
-
 namespace
 {
-// Each command leaves the process as it found it.
-void FreeCommandState()
-{
-  FreeServerServidorBC();
-  FreeServerConnection();
-}
-
 QString TimeText(const QDateTime& pValue)
 {
   return pValue.isValid() ? DateTimeToText(pValue) : QString();
@@ -91,29 +82,13 @@ int SyncAll(TCliOutput& pOutput)
 TCliCommands SyncAllCommands()
 {
   TCliCommands lCommands;
-  lCommands.push_back({QStringLiteral("sync all"), QString(),
-                       QStringLiteral("servidor, catálogo, upload e download de cada evento aberto (saída 3: "
-                                      "outra sincronização em andamento)"),
-                       [](const QStringList& pArgs, TCliOutput& pOutput) {
-                         if (!pArgs.isEmpty())
-                         {
-                           pOutput.Err << "Uso: vaduserver-cli sync all\n";
-                           return CliUsageError;
-                         }
-                         const auto lScope = qScopeGuard(&FreeCommandState);
-                         return SyncAll(pOutput);
-                       }});
   lCommands.push_back(
-      {QStringLiteral("status"), QString(),
-       QStringLiteral("linhas offline por tipo e últimos upload e download de cada evento aberto"),
-       [](const QStringList& pArgs, TCliOutput& pOutput) {
-         if (!pArgs.isEmpty())
-         {
-           pOutput.Err << "Uso: vaduserver-cli status\n";
-           return CliUsageError;
-         }
-         const auto lScope = qScopeGuard(&FreeCommandState);
-         return Status(pOutput);
-       }});
+      PlainCommand(QStringLiteral("sync all"),
+                   QStringLiteral("servidor, catálogo, upload e download de cada evento aberto "
+                                  "(saída 3: outra sincronização em andamento)"),
+                   &SyncAll));
+  lCommands.push_back(PlainCommand(
+      QStringLiteral("status"),
+      QStringLiteral("linhas offline por tipo e últimos upload e download de cada evento aberto"), &Status));
   return lCommands;
 }

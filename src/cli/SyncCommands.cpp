@@ -86,27 +86,6 @@ private:
   bool FShown = false;
 };
 
-// Each command leaves the process as it found it: the server component and the
-// connection are freed, in that order, when the command ends.
-class TCommandScope
-{
-public:
-  TCommandScope() = default;
-  TCommandScope(const TCommandScope&) = delete;
-  TCommandScope& operator=(const TCommandScope&) = delete;
-  ~TCommandScope()
-  {
-    FreeServerServidorBC();
-    FreeServerConnection();
-  }
-};
-
-int UsageError(const QString& pWords, TCliOutput& pOutput)
-{
-  pOutput.Err << "Uso: vaduserver-cli " << pWords << "\n";
-  return CliUsageError;
-}
-
 int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput, TCliProgress* pProgress = nullptr)
 {
   QString lCause;
@@ -241,34 +220,21 @@ TCliCommands SyncCommands()
                                        [lApiKey] { ServerServidorBC().Download(lApiKey); }),
                           pOutput);
        }});
-  lCommands.push_back({QStringLiteral("server refresh"), QString(),
-                       QStringLiteral("atualiza o registro deste servidor e seus equipamentos"),
-                       [](const QStringList& pArgs, TCliOutput& pOutput) {
-                         if (!pArgs.isEmpty())
-                           return UsageError(QStringLiteral("server refresh"), pOutput);
-                         TCommandScope lScope;
-                         return RunAction(ServerAction(QStringLiteral("ServerRefresh"),
-                                                       [] { ServerServidorBC().Download(); }),
-                                          pOutput);
-                       }});
-  lCommands.push_back({QStringLiteral("sync catalogue"), QString(),
-                       QStringLiteral("sincroniza os pontos de venda e os eventos"),
-                       [](const QStringList& pArgs, TCliOutput& pOutput) {
-                         if (!pArgs.isEmpty())
-                           return UsageError(QStringLiteral("sync catalogue"), pOutput);
-                         TCommandScope lScope;
-                         TCliProgress lProgress(pOutput.Err);
-                         return RunAction(InitialSynchronizeAction(lProgress.Progress()), pOutput,
-                                          &lProgress);
-                       }});
-  lCommands.push_back({QStringLiteral("events"), QString(),
-                       QStringLiteral("lista os eventos abertos, um por linha, separados por tabulação"),
-                       [](const QStringList& pArgs, TCliOutput& pOutput) {
-                         if (!pArgs.isEmpty())
-                           return UsageError(QStringLiteral("events"), pOutput);
-                         TCommandScope lScope;
-                         return ListEventos(pOutput);
-                       }});
+  lCommands.push_back(PlainCommand(
+      QStringLiteral("server refresh"),
+      QStringLiteral("atualiza o registro deste servidor e seus equipamentos"), [](TCliOutput& pOutput) {
+        return RunAction(ServerAction(QStringLiteral("ServerRefresh"), [] { ServerServidorBC().Download(); }),
+                         pOutput);
+      }));
+  lCommands.push_back(
+      PlainCommand(QStringLiteral("sync catalogue"),
+                   QStringLiteral("sincroniza os pontos de venda e os eventos"), [](TCliOutput& pOutput) {
+                     TCliProgress lProgress(pOutput.Err);
+                     return RunAction(InitialSynchronizeAction(lProgress.Progress()), pOutput, &lProgress);
+                   }));
+  lCommands.push_back(PlainCommand(
+      QStringLiteral("events"),
+      QStringLiteral("lista os eventos abertos, um por linha, separados por tabulação"), &ListEventos));
   lCommands.push_back({QStringLiteral("sync download"), QStringLiteral("EVENT_ID"),
                        QStringLiteral("baixa o servidor e as vendas de ingressos do evento"),
                        [](const QStringList& pArgs, TCliOutput& pOutput) {
