@@ -13,7 +13,7 @@
 #include "db/ServerFichaDAO.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
-#include "sync/FieldValues.h"
+#include "sync/ServerFichaBC.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/Synchronize.h"
 #include "web/FichaResource.h"
@@ -161,16 +161,7 @@ int main(int argc, char* argv[])
     TFichaVendaDTOList lList;
     TDataSet& lVenda = lDAO.Venda();
     for (lVenda.First(); !lVenda.Eof(); lVenda.Next())
-    {
-      TFichaVendaDTO lDTO;
-      lDTO.eventoId = lVenda.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
-      lDTO.fichaId = lVenda.FieldByName(QStringLiteral("FVE_FIC_ID")).AsLargeInt();
-      lDTO.valor = lVenda.FieldByName(QStringLiteral("FVE_VALOR")).AsMoney();
-      lDTO.dtHr = DateTimeFieldText(lVenda.FieldByName(QStringLiteral("FVE_DTHR")));
-      lDTO.ean = lVenda.FieldByName(QStringLiteral("FVE_EAN")).AsString();
-      lDTO.equipamentoId = lVenda.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
-      lList.append(lDTO);
-    }
+      lList.append(TServerFichaBC::VendaDTO(lVenda));
     NewFichaResource()->Send(lList);
   });
   const double lUpload = Seconds([] { UploadFichas(1); });

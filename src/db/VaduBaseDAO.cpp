@@ -82,6 +82,13 @@ void TVaduBaseDAO::OpenEmpty(const QString& pDomainName)
   FilterById(FindDataSet(pDomainName), 0);
 }
 
+void TVaduBaseDAO::AppendRow(TDataSet& pDomain)
+{
+  if (!pDomain.Active())
+    OpenEmpty(&pDomain);
+  pDomain.Append();
+}
+
 QString IdList(const QList<qint64>& pIds)
 {
   if (pIds.isEmpty())

@@ -48,6 +48,9 @@ public:
   // FilterById with 0: opens with no rows, ready for Insert.
   void OpenEmpty(TDataSet* pDomain);
   void OpenEmpty(const QString& pDomainName);
+  // A new row at the end of pDomain, which is opened empty first when closed
+  // (rows appended before stay).
+  void AppendRow(TDataSet& pDomain);
 
   // The builder of a query, made at its first use (remembering the query's
   // SQL text of that moment).

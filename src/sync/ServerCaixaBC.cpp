@@ -8,9 +8,7 @@
 void TServerCaixaBC::Save(const TCaixaDTO& pObj)
 {
   TDataSet& lCaixa = Persistence().Caixa();
-  if (!lCaixa.Active())
-    Persistence().OpenEmpty(&lCaixa);
-  lCaixa.Append();
+  Persistence().AppendRow(lCaixa);
   lCaixa.FieldByName(QStringLiteral("CAX_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
   lCaixa.FieldByName(QStringLiteral("CAX_EVE_ID")).SetAsLargeInt(pObj.eventoId);
   lCaixa.FieldByName(QStringLiteral("CAX_DTHR")).SetAsDateTime(TextToDateTime(pObj.dtHr));

@@ -16,9 +16,7 @@ void TServerFichaBC::Save(const TFichaDTO& pObj, qint64 pEventoId, bool pNova)
   bool lNova = pNova;
   if (lNova)
   {
-    if (!lFicha.Active())
-      lDAO.OpenEmpty(&lFicha);
-    lFicha.Append();
+    lDAO.AppendRow(lFicha);
   }
   else
   {
@@ -89,16 +87,18 @@ void TServerFichaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
          QStringLiteral("FVE_ONLINE"),
          {QStringLiteral("FVE_FIC_ID"), QStringLiteral("FVE_VALOR"), QStringLiteral("FVE_DTHR"),
           QStringLiteral("FVE_EAN"), QStringLiteral("FVE_EQP_ID")}},
-        [](TDataSet& pRow) {
-          TFichaVendaDTO lDTO;
-          lDTO.eventoId = pRow.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
-          lDTO.fichaId = pRow.FieldByName(QStringLiteral("FVE_FIC_ID")).AsLargeInt();
-          lDTO.valor = pRow.FieldByName(QStringLiteral("FVE_VALOR")).AsMoney();
-          lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FVE_DTHR")));
-          lDTO.ean = pRow.FieldByName(QStringLiteral("FVE_EAN")).AsString();
-          lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
-          return lDTO;
-        },
-        [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); }, pProgress);
+        &VendaDTO, [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); }, pProgress);
   });
+}
+
+TFichaVendaDTO TServerFichaBC::VendaDTO(TDataSet& pRow)
+{
+  TFichaVendaDTO lDTO;
+  lDTO.eventoId = pRow.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
+  lDTO.fichaId = pRow.FieldByName(QStringLiteral("FVE_FIC_ID")).AsLargeInt();
+  lDTO.valor = pRow.FieldByName(QStringLiteral("FVE_VALOR")).AsMoney();
+  lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FVE_DTHR")));
+  lDTO.ean = pRow.FieldByName(QStringLiteral("FVE_EAN")).AsString();
+  lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
+  return lDTO;
 }

@@ -4,6 +4,7 @@
 #include "db/ServerFichaDAO.h"
 #include "sync/BaseBC.h"
 #include "web/dto/FichaDTO.h"
+#include "web/dto/FichaVendaDTO.h"
 
 #include <QList>
 
@@ -30,6 +31,8 @@ public:
   // the accepted lists online and the rest offline; progress "i de n" and a
   // cancel between lists go through pProgress.
   virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
+  // The chip sale on the current row of the DAO's Venda query, as it is sent.
+  static TFichaVendaDTO VendaDTO(TDataSet& pRow);
 
 private:
   // pNova: the chip is known not to be stored, so it is appended without a look-up.

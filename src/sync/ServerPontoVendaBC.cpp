@@ -51,11 +51,7 @@ void TServerPontoVendaBC::Save(const TPontoVendaDTO& pObj, bool pNovo)
 {
   TDataSet& lPontoVenda = Persistence().PontoVenda();
   if (pNovo)
-  {
-    if (!lPontoVenda.Active())
-      Persistence().OpenEmpty(&lPontoVenda);
-    lPontoVenda.Append();
-  }
+    Persistence().AppendRow(lPontoVenda);
   else
   {
     Persistence().FilterById(&lPontoVenda, pObj.id);

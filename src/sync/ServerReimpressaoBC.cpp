@@ -9,9 +9,7 @@
 void TServerReimpressaoBC::Save(const TIngressoReimpressaoDTO& pObj)
 {
   TDataSet& lReimpressao = Persistence().IngressoReimpressao();
-  if (!lReimpressao.Active())
-    Persistence().OpenEmpty(&lReimpressao);
-  lReimpressao.Append();
+  Persistence().AppendRow(lReimpressao);
   lReimpressao.FieldByName(QStringLiteral("IRE_ING_ID")).SetAsLargeInt(pObj.ingressoId);
   lReimpressao.FieldByName(QStringLiteral("IRE_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
   lReimpressao.FieldByName(QStringLiteral("IRE_DATA_HORA")).SetAsDateTime(TextToDateTime(pObj.dataHora));
@@ -27,9 +25,7 @@ void TServerReimpressaoBC::Save(const QList<TIngressoReimpressaoDTO>& pObjList)
 void TServerReimpressaoBC::Save(const TFichaReimpressaoDTO& pObj)
 {
   TDataSet& lReimpressao = Persistence().FichaReimpressao();
-  if (!lReimpressao.Active())
-    Persistence().OpenEmpty(&lReimpressao);
-  lReimpressao.Append();
+  Persistence().AppendRow(lReimpressao);
   lReimpressao.FieldByName(QStringLiteral("FRE_FIC_ID")).SetAsLargeInt(pObj.fichaId);
   lReimpressao.FieldByName(QStringLiteral("FRE_EQP_ID")).SetAsLargeInt(pObj.equipamentoId);
   lReimpressao.FieldByName(QStringLiteral("FRE_DATA_HORA")).SetAsDateTime(TextToDateTime(pObj.dataHora));
