@@ -9,14 +9,15 @@ class TCaixaResource final : public TWebResource, public ICaixaResource
 public:
   void Send(const TCaixaDTOList& pObjList) override
   {
-    CheckList(pObjList, QStringLiteral("A lista de caixas realizados esta vazia!"));
-    SendList(ResourcePath(QStringLiteral("/rest/caixa/add")), pObjList, cMsgContentNotFound);
+    SendNonEmpty(QStringLiteral("/rest/caixa/add"), pObjList,
+                 QStringLiteral("A lista de caixas realizados esta vazia!"), cMsgContentNotFound);
   }
 
   void SendControle(const TCaixaControleDTOList& pObjList) override
   {
-    CheckList(pObjList, QStringLiteral("A lista de controles de caixas realizados esta vazia!"));
-    SendList(ResourcePath(QStringLiteral("/rest/caixa/controle/add")), pObjList, cMsgContentNotFound);
+    SendNonEmpty(QStringLiteral("/rest/caixa/controle/add"), pObjList,
+                 QStringLiteral("A lista de controles de caixas realizados esta vazia!"),
+                 cMsgContentNotFound);
   }
 };
 } // namespace

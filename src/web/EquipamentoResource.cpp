@@ -9,15 +9,14 @@ class TEquipamentoResource final : public TWebResource, public IEquipamentoResou
 public:
   std::optional<TEquipamentoDTO> Find(const QString& pEquipamentoApiKey) override
   {
-    CheckApiKey(pEquipamentoApiKey, cMsgEquipamentoKey);
-    return ReadSingle<TEquipamentoDTO>(
-        ResourcePath(QStringLiteral("/rest/equipamento/") + KeySegment(pEquipamentoApiKey)));
+    return ReadByKey<TEquipamentoDTO>(QStringLiteral("/rest/equipamento/"), pEquipamentoApiKey,
+                                      cMsgEquipamentoKey);
   }
 
   void SendCaixa(const TEquipamentoCaixaDTOList& pObjList) override
   {
-    CheckList(pObjList, QStringLiteral("A lista de caixas de equipamentos esta vazia!"));
-    SendList(ResourcePath(QStringLiteral("/rest/equipamento/caixas/add")), pObjList, cMsgContentNotFound);
+    SendNonEmpty(QStringLiteral("/rest/equipamento/caixas/add"), pObjList,
+                 QStringLiteral("A lista de caixas de equipamentos esta vazia!"), cMsgContentNotFound);
   }
 };
 } // namespace

@@ -2,20 +2,9 @@
 
 #include "web/WebResource.h"
 
-namespace
-{
-class TFichaResource final : public TWebResource, public IFichaResource
-{
-public:
-  void Send(const TFichaVendaDTOList& pObjList) override
-  {
-    CheckList(pObjList, QStringLiteral("A lista de fichas vendidas esta vazia!"));
-    SendList(ResourcePath(QStringLiteral("/rest/ficha-venda/add")), pObjList, cMsgContentNotFound);
-  }
-};
-} // namespace
-
 std::unique_ptr<IFichaResource> NewFichaResource()
 {
-  return std::make_unique<TFichaResource>();
+  return std::make_unique<TListSendResource<IFichaResource, TFichaVendaDTO>>(
+      QStringLiteral("/rest/ficha-venda/add"), QStringLiteral("A lista de fichas vendidas esta vazia!"),
+      cMsgContentNotFound);
 }

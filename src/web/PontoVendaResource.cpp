@@ -9,9 +9,8 @@ class TPontoVendaResource final : public TWebResource, public IPontoVendaResourc
 public:
   std::optional<TPontoVendaDTO> Find(const QString& pPontoVendaApiKey) override
   {
-    CheckApiKey(pPontoVendaApiKey, cMsgPontoVendaKey);
-    return ReadSingle<TPontoVendaDTO>(
-        ResourcePath(QStringLiteral("/rest/ponto-venda/") + KeySegment(pPontoVendaApiKey)));
+    return ReadByKey<TPontoVendaDTO>(QStringLiteral("/rest/ponto-venda/"), pPontoVendaApiKey,
+                                     cMsgPontoVendaKey);
   }
 
   TPontoVendaDTOList FindAll() override

@@ -9,9 +9,7 @@ class TServidorResource final : public TWebResource, public IServidorResource
 public:
   std::optional<TServidorDTO> Find(const QString& pServidorApiKey) override
   {
-    CheckApiKey(pServidorApiKey, cMsgServidorKey);
-    return ReadSingle<TServidorDTO>(
-        ResourcePath(QStringLiteral("/rest/servidor/") + KeySegment(pServidorApiKey)));
+    return ReadByKey<TServidorDTO>(QStringLiteral("/rest/servidor/"), pServidorApiKey, cMsgServidorKey);
   }
 };
 } // namespace

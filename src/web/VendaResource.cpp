@@ -19,8 +19,7 @@ public:
 
   void Send(const TVendaDTOList& pObjList) override
   {
-    CheckList(pObjList, cMsgVendasEmpty);
-    SendList(ResourcePath(QStringLiteral("/rest/venda/add")), pObjList, cMsgContentNotFound);
+    SendNonEmpty(QStringLiteral("/rest/venda/add"), pObjList, cMsgVendasEmpty, cMsgContentNotFound);
   }
 
   TVendaDTOList FindAll(qint64 pEventoId) override

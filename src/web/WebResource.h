@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // What every web resource shares: one HTTP client configured from the web
 // settings (host, port, service key, trusted CA file read once, at
@@ -77,6 +78,24 @@ protected:
     return Convert([&] { return ReadDTO<T>(lResponse.BodyAsUtf8()); });
   }
 
+  // The single object under pPrefix and an API key, checked first (pMissingKey).
+  template <typename T>
+  std::optional<T> ReadByKey(const QString& pPrefix, const QString& pApiKey, const QString& pMissingKey)
+  {
+    CheckApiKey(pApiKey, pMissingKey);
+    return ReadSingle<T>(ResourcePath(pPrefix + KeySegment(pApiKey)));
+  }
+
+  // A list that must not be empty (pEmptyMessage) sent to the application path
+  // followed by pPath, under the send rule.
+  template <typename T>
+  void SendNonEmpty(const QString& pPath, const QList<T>& pList, const QString& pEmptyMessage,
+                    const QString& pNotFoundMessage)
+  {
+    CheckList(pList, pEmptyMessage);
+    SendList(ResourcePath(pPath), pList, pNotFoundMessage);
+  }
+
   // Send rule: 200 and 409 succeed, 404 raises pNotFoundMessage.
   template <typename T>
   void SendList(const QString& pPath, const QList<T>& pList, const QString& pNotFoundMessage)
@@ -105,6 +124,28 @@ private:
   }
 
   std::unique_ptr<TRESTfulClient> FRESTClient;
+};
+
+// A resource whose one operation, Send, posts a list that must not be empty.
+template <typename TInterface, typename T>
+class TListSendResource final : public TWebResource, public TInterface
+{
+public:
+  TListSendResource(QString pPath, QString pEmptyMessage, QString pNotFoundMessage)
+      : FPath(std::move(pPath)), FEmptyMessage(std::move(pEmptyMessage)),
+        FNotFoundMessage(std::move(pNotFoundMessage))
+  {
+  }
+
+  void Send(const QList<T>& pObjList) override
+  {
+    SendNonEmpty(FPath, pObjList, FEmptyMessage, FNotFoundMessage);
+  }
+
+private:
+  QString FPath;
+  QString FEmptyMessage;
+  QString FNotFoundMessage;
 };
 
 // The messages the web system's statuses are reported with.
