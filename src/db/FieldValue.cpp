@@ -24,6 +24,13 @@ QString RightTrimmed(const QString& pText)
   return pText.left(lEnd);
 }
 
+// A text or single-byte value as it reads back once stored.
+QString StoredText(const QVariant& pValue)
+{
+  return RoundTripWindows1252(pValue.typeId() == QMetaType::QByteArray ? FromWindows1252(pValue.toByteArray())
+                                                                       : pValue.toString());
+}
+
 [[noreturn]] void RaiseConversion(const TFieldDef& pDef, const QString& pWhat)
 {
   throw EConvertError(QStringLiteral("Field '%1' cannot hold %2").arg(pDef.FieldName(), pWhat));
@@ -147,30 +154,19 @@ QVariant StoredValue(const QVariant& pValue, const TFieldDef& pDef)
   case TFieldType::ftString:
   case TFieldType::ftFixedChar:
   {
-    QString lText = RoundTripWindows1252(
-        pValue.typeId() == QMetaType::QByteArray ? FromWindows1252(pValue.toByteArray()) : pValue.toString());
+    QString lText = StoredText(pValue);
     if (pDef.Size > 0 && lText.size() > pDef.Size)
       lText.truncate(pDef.Size);
     return QVariant(lText);
   }
   case TFieldType::ftMemo:
-    return QVariant(RoundTripWindows1252(pValue.typeId() == QMetaType::QByteArray
-                                             ? FromWindows1252(pValue.toByteArray())
-                                             : pValue.toString()));
+    return QVariant(StoredText(pValue));
   case TFieldType::ftBlob:
     return QVariant(pValue.toByteArray());
   case TFieldType::ftDate:
-    if (lIsText)
-      return QVariant(TextToDate(pValue.toString()));
-    if (pValue.typeId() == QMetaType::QDateTime)
-      return QVariant(pValue.toDateTime().date());
-    return QVariant(pValue.toDate());
+    return QVariant(lIsText ? TextToDate(pValue.toString()) : ValueAsDate(pValue));
   case TFieldType::ftTime:
-    if (lIsText)
-      return QVariant(TextToTime(pValue.toString()));
-    if (pValue.typeId() == QMetaType::QDateTime)
-      return QVariant(pValue.toDateTime().time());
-    return QVariant(pValue.toTime());
+    return QVariant(lIsText ? TextToTime(pValue.toString()) : ValueAsTime(pValue));
   case TFieldType::ftDateTime:
     if (lIsText)
       return QVariant(TextToDateTime(pValue.toString()));
