@@ -1,5 +1,6 @@
 #include "common/Conversions.h"
 #include "common/Exception.h"
+#include "support/CaseName.h"
 
 #include <QLocale>
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDateTimeCase{"no_such_day", "30/02/2024", QDateTime()},
         TDateTimeCase{"hour_25", "05/01/2024 25:00:00", QDateTime()},
         TDateTimeCase{"trailing_text", "05/01/2024 10:00:00x", QDateTime()}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(TextToDate, ReadsADateAndRefusesATime)
 {
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Items, SplitTextTest,
                                          TSplitCase{
                                              "line_breaks_split_too", "a\r\nb.c", ".", {"a", "b", "c"}},
                                          TSplitCase{"leading_separator", ".a", ".", {"", "a"}}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+                         TCaseName());
 
 struct TVersionCase
 {
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CompareVersionTest,
                                          TVersionCase{"a_empty", "", "1.0", 2},
                                          TVersionCase{"b_empty", "1.0", "", 1},
                                          TVersionCase{"both_empty", "", "", 0}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+                         TCaseName());
 
 TEST(CompareVersion, ANonNumericPartIsAConversionError)
 {

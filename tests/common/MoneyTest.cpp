@@ -1,5 +1,6 @@
 #include "common/Money.h"
 #include "common/Exception.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, MoneyFromTextTest,
                                          TTextCase{"rounded_up", "0.125", 13},
                                          TTextCase{"rounded_down", "0.1249", 12},
                                          TTextCase{"big", "9999999999999.99", 999999999999999}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+                         TCaseName());
 
 TEST(Money, RefusesTextThatIsNotAnAmount)
 {

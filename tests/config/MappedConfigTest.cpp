@@ -1,5 +1,6 @@
 #include "config/ServerConfig.h"
 #include "config/WebConfig.h"
+#include "support/CaseName.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, WebConfigPortTest,
                          testing::Values(TPortCase{"number", "Web.Port=8080\r\n", 8080},
                                          TPortCase{"not_a_number", "Web.Port=abc\r\n", 0},
                                          TPortCase{"missing", "", 0}, TPortCase{"empty", "Web.Port=\r\n", 0}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+                         TCaseName());
 
 TEST(WebConfig, AMissingFileLeavesEveryValueEmpty)
 {

@@ -1,4 +1,5 @@
 #include "config/PropertiesFile.h"
+#include "support/CaseName.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   TPropertiesEncoding::Utf16LeBom},
                     TEncodingCase{"utf16be_mark", Utf16(QStringLiteral("Server.AppName=São João\r\n"), false),
                                   TPropertiesEncoding::Utf16BeBom}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(PropertiesFileTest, ANewFileIsWrittenAsUtf8WithoutMarkAndCrLf)
 {

@@ -10,6 +10,7 @@
 #include "db/ServerReimpressaoDAO.h"
 #include "db/ServerServidorDAO.h"
 #include "db/ServerVendaDAO.h"
+#include "support/CaseName.h"
 
 namespace
 {
@@ -71,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, ExclusionTest,
                          ::testing::Values(TExclusionCase{"SomeIds", {7, 9}, "1001"},
                                            TExclusionCase{"EmptyList", {}, "1111"},
                                            TExclusionCase{"AllIds", {5, 7, 9, 12}, "0000"}),
-                         [](const ::testing::TestParamInfo<TExclusionCase>& pInfo) {
-                           return pInfo.param.Name;
-                         });
+                         TCaseName());
 
 TEST_F(DaoTest, TicketExclusionCoversEveryEventAndTodosMarksEverything)
 {

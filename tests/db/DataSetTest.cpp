@@ -6,6 +6,7 @@
 #include "db/ServerCaixaDAO.h"
 #include "db/ServerEventoDAO.h"
 #include "db/ServerVendaDAO.h"
+#include "support/CaseName.h"
 
 namespace
 {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMoneyCase{"FromBinaryDouble", *TMoney::FromDouble(0.1 + 0.2), "0.30"},
         TMoneyCase{"Negative", TMoney::FromCents(-5), "-0.05"},
         TMoneyCase{"LargestOfTheColumn", TMoney::FromCents(999999999999999), "9999999999999.99"}),
-    [](const ::testing::TestParamInfo<TMoneyCase>& pInfo) { return pInfo.param.Name; });
+    TCaseName());
 
 TEST_F(DataSetTest, InsertFillsSequenceKeyAndDefaultsBeforePost)
 {

@@ -11,6 +11,7 @@
 #include "db/ServerFichaDAO.h"
 #include "db/ServerPontoVendaDAO.h"
 #include "db/ServerVendaDAO.h"
+#include "support/CaseName.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QList<qint64>& pIds) {
               TServerFichaDAO().UpdateFichaParaExluidoNotInIds(pIds, cEventoA);
             }}),
-    [](const ::testing::TestParamInfo<TLongListCase>& pInfo) { return pInfo.param.Name; });
+    TCaseName());
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCaixaDAO.h"
 #include "db/ServerDatabase.h"
+#include "support/CaseName.h"
 
 #include <QStringList>
 
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("Tabela FICHA_VIA completada: PK_FICHA_VIA, FK_FIV_FIC_ID"),
                       {QStringLiteral("PK_FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID")},
                       QStringLiteral("SEQ_FIV_ID")}),
-    [](const ::testing::TestParamInfo<THalfDoneStep>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(SchemaTest, HalfDoneCaixaTakesTerminalInsertsAgain)
 {

@@ -1,6 +1,7 @@
 #include "db/SqlText.h"
 #include "db/DatabaseException.h"
 #include "db/QueryBuilder.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,4 @@ INSTANTIATE_TEST_SUITE_P(
         TConditionCase{"SubqueryWhere", "SELECT (SELECT 1 FROM R WHERE R.X = 1) FROM T",
                        "SELECT (SELECT 1 FROM R WHERE R.X = 1) FROM T WHERE B = 2"},
         TConditionCase{"WordInLiteral", "SELECT 'WHERE' FROM T", "SELECT 'WHERE' FROM T WHERE B = 2"}),
-    [](const ::testing::TestParamInfo<TConditionCase>& pInfo) { return pInfo.param.Name; });
+    TCaseName());

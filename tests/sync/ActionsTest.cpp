@@ -7,6 +7,7 @@
 #include "config/WebConfig.h"
 #include "logging/Interception.h"
 #include "logging/Logger.h"
+#include "support/CaseName.h"
 #include "support/RecordingAppender.h"
 #include "sync/SynchronizeActions.h"
 
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {true, false},
                         TSynchronizeResult::srFailed,
                         "Não foi possível fazer o upload: Sem conexão de internet ou servidor web offline!"}),
-    [](const testing::TestParamInfo<TConnectivityCase>& pInfo) { return pInfo.param.Name; });
+    TCaseName());
 
 // Settings that cannot name a web system are reported as what they are, not
 // as a web system that is down (which is what its check would answer).
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Web.Host em %1 contém espaços: \"vadu exemplo.com\"!"},
                     TSettingsCase{"SchemeNotHttp", "Web.Host=ftp://vadu.example\r\nWeb.Port=21\r\n",
                                   "Web.Host em %1 usa o esquema \"ftp\"; use http ou https!"}),
-    [](const testing::TestParamInfo<TSettingsCase>& pInfo) { return pInfo.param.Name; });
+    TCaseName());
 
 // The aspect's lines around the marked operations: the server key masked, the
 // parameterless server download writing the lines of the keyed one.

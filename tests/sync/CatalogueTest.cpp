@@ -93,10 +93,6 @@ QByteArray Evento20()
          "'fichas':[]}";
 }
 
-QByteArray List(const QList<QByteArray>& pItems)
-{
-  return "[" + pItems.join(',') + "]";
-}
 } // namespace
 
 class TCatalogueTest : public TSyncTest

@@ -4,6 +4,7 @@
 #include "SyncFixture.h"
 
 #include "db/ServerDatabase.h"
+#include "support/CaseName.h"
 #include "sync/ServerServidorBC.h"
 
 #include <QProcess>
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"sync", "upload", "20"},
                      1,
                      "ATENÇÃO! Você deve selecionar um evento ***Aberto***!"}),
-    [](const testing::TestParamInfo<TRefusedCase>& pInfo) { return pInfo.param.Name; });
+    TCaseName());
 
 TEST_F(TSyncCliTest, NoInternetStopsBeforeTheWebSystem)
 {

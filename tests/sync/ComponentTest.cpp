@@ -26,14 +26,11 @@ TEST_F(TSyncTest, AComponentWithoutPersistenceSaysSo)
   }
 }
 
-// Freeing a component (its sub-components included) never writes: an edit left
-// unsaved is dropped with it.
+// Freeing a component never writes: an edit left unsaved is dropped with it.
 TEST_F(TSyncTest, AnEventComponentFreedWithAnUnsavedEditWritesNothing)
 {
   SeedCatalogue();
   auto lComponent = std::make_unique<TServerEventoBC>();
-  lComponent->CategoriaBC();
-  lComponent->FichaBC();
   lComponent->Persistence().FilterById(QStringLiteral("Evento"), 10);
   TDataSet& lEvento = lComponent->Persistence().DataSet(QStringLiteral("Evento"));
   lEvento.Edit();

@@ -6,6 +6,7 @@
 
 #include "common/Progress.h"
 #include "logging/Logger.h"
+#include "support/CaseName.h"
 #include "support/Failure.h"
 #include "sync/ServerEventoBC.h"
 #include "sync/ServerVendaBC.h"
@@ -48,10 +49,6 @@ QByteArray Venda(const QByteArray& pEan, const QByteArray& pIngresso = "100")
          "'qtdeEntrada':0}";
 }
 
-QByteArray List(const QList<QByteArray>& pItems)
-{
-  return "[" + pItems.join(',') + "]";
-}
 } // namespace
 
 class TDownloadSafetyTest : public TSyncTest
@@ -172,9 +169,7 @@ TEST_P(TBadId, FailsTheWholeDownloadInsteadOfLandingOnIdZero)
 INSTANTIATE_TEST_SUITE_P(Ids, TBadId,
                          testing::Values(TBadIdCase{"text", "'abc'"}, TBadIdCase{"fraction", "10.5"},
                                          TBadIdCase{"beyond_64_bits", "1e23"}),
-                         [](const testing::TestParamInfo<TBadIdCase>& pInfo) {
-                           return std::string(pInfo.param.Name);
-                         });
+                         TCaseName());
 
 class TSalesSafetyTest : public TDownloadSafetyTest
 {

@@ -189,3 +189,8 @@ QList<TWebSimRequest> TSyncTest::RequestsTo(const QString& pPath) const
       lRequests.append(lRequest);
   return lRequests;
 }
+
+QByteArray List(const QList<QByteArray>& pItems)
+{
+  return "[" + pItems.join(',') + "]";
+}

@@ -63,3 +63,5 @@ private:
 
 // Builds JSON fixtures from compact text with single quotes for readability.
 QByteArray Json(const QByteArray& pText);
+// The items as one JSON array.
+QByteArray List(const QList<QByteArray>& pItems);

@@ -6,6 +6,7 @@
 
 #include "common/Progress.h"
 #include "config/WebConfig.h"
+#include "support/CaseName.h"
 #include "support/Failure.h"
 #include "sync/BaseBC.h"
 #include "sync/Synchronize.h"
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
              "INSERT INTO FICHA_VENDA VALUES (2, 1000, 0.29, '2024-01-05 09:04:00', 'F2', 0, 0, 7, 1)"},
             "UPDATE FICHA_VENDA SET FVE_VALOR = 0.3 WHERE FVE_ID = 1",
             "SELECT FVE_ID, FVE_ONLINE FROM FICHA_VENDA ORDER BY FVE_ID"}),
-    [](const testing::TestParamInfo<TChangeCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(TUploadSafetyTest, LongListsGoInPartsOfTheConfiguredSize)
 {
@@ -225,4 +226,4 @@ INSTANTIATE_TEST_SUITE_P(
                          "<html><body>Aceite os termos</body></html>",
                          {{"Content-Type", "text/html"}},
                          "não respondeu como esperado"}),
-    [](const testing::TestParamInfo<TNotAcceptedCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());

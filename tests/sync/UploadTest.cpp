@@ -3,6 +3,7 @@
 // only an accepted list is marked online.
 #include "SyncFixture.h"
 
+#include "support/CaseName.h"
 #include "sync/ServerReimpressaoBC.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
@@ -153,8 +154,7 @@ TEST_P(TUploadTest, NothingOfflineSendsNoRequest)
   EXPECT_TRUE(Web().Requests().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Movements, TUploadTest, testing::ValuesIn(UploadCases()),
-                         [](const testing::TestParamInfo<TUploadCase>& pInfo) { return pInfo.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Movements, TUploadTest, testing::ValuesIn(UploadCases()), TCaseName());
 
 class TReprintUploadTest : public TSyncTest
 {

@@ -8,6 +8,7 @@
 #include "update/UpdateVersionView.h"
 
 #include "common/Exception.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        false},
         TRecogniseCase{"archive_signature_only", [] { return QByteArray("!<arch>\n"); }, false}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(PackageFileTest, AMissingFileIsNoPackage)
 {
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{
             "shorter_version", "vaduserver", "2.0.1",
             "O pacote baixado é da versão 2.0.1, e não da versão 2.0.1.0 anunciada pelo sistema web."}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 // ---- what the installation ended with -------------------------------------
 
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
             "O gerenciador de pacotes terminou com o código 100. E: Unable to correct problems, you have "
             "held broken packages."},
         TFailureCase{"killed", {true, -1, QString()}, "O gerenciador de pacotes terminou com o código -1."}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(PackageCommandTest, InstallsTheFileWithItsDependenciesAndRemovesNothing)
 {
@@ -481,5 +482,5 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             false,
             "O pacote baixado não é do Servidor Local: é \"outro-programa\", e não \"vaduserver\"."}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 } // namespace

@@ -1,6 +1,7 @@
 // The update check against the stand-in web system: what is offered, and
 // when it stays silent.
 
+#include "support/CaseName.h"
 #include "update/UpdateFixture.h"
 #include "update/UpdateVersionView.h"
 
@@ -42,7 +43,7 @@ TEST_P(NothingToOfferTest, ShowsNothingAndLogsNothing)
 INSTANTIATE_TEST_SUITE_P(Versions, NothingToOfferTest,
                          testing::Values(TNothingToOfferCase{"same_version", &CurrentVersion},
                                          TNothingToOfferCase{"older_version", &OlderVersion}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+                         TCaseName());
 
 TEST_F(UpdateCheckTest, ANewerVersionIsAnnouncedAndOfferedInTheWindow)
 {
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusedCase{"no_version_published", nullptr, "https",
                                  cLogPrefix + "não foi poassível criar o objeto TVersaoDTO."},
                     TRefusedCase{"http_link", &NewerVersion, "http", cLogPrefix}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(UpdateCheckTest, ALeftoverThatCannotBeDeletedEndsTheCheckWithOneLogLine)
 {

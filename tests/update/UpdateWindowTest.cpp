@@ -2,6 +2,7 @@
 // TLS 1.2: the download and its integrity check, a cut connection, closing the
 // window meanwhile, and "Instalar".
 
+#include "support/CaseName.h"
 #include "support/web/TestCertificate.h"
 #include "update/TruncatingTlsPeer.h"
 #include "update/UpdateFixture.h"
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Integrity, CompleteDownloadTest,
                                          TCompleteCase{"matching_sha256", Sha256Hex(Installer())},
                                          TCompleteCase{"matching_sha256_upper_case",
                                                        Sha256Hex(Installer()).toUpper()}),
-                         [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+                         TCaseName());
 
 TEST_F(UpdateWindowTest, AWrongSha256DeletesTheFileAndReturnsToIdle)
 {
@@ -273,5 +274,5 @@ INSTANTIATE_TEST_SUITE_P(
                     TInstallCase{
                         "installer_missing", true,
                         "O instalador da atualização não foi localizado.\r\nO sistema será fechado."}),
-    [](const auto& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 } // namespace

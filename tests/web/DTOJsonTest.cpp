@@ -1,4 +1,5 @@
 #include "web/DTOJson.h"
+#include "support/CaseName.h"
 #include "web/dto/EventoDTO.h"
 #include "web/dto/FichaVendaDTO.h"
 #include "web/dto/ServidorDTO.h"
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TEscapeCase{"latin", QStringLiteral("ção"), "\\u00E7\\u00E3o"},
                     TEscapeCase{"euro", QStringLiteral("€"), "\\u20AC"},
                     TEscapeCase{"surrogate_pair", QStringLiteral("\U0001F600"), "\\uD83D\\uDE00"}),
-    [](const testing::TestParamInfo<TEscapeCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 struct TNumberCase
 {
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TNumberCase{"fifteen_digits", 123456789012345.0, "123456789012345"},
                     TNumberCase{"sixteen_digits", 1234567890123456.0, "1.23456789012346E15"},
                     TNumberCase{"huge", 1e20, "1E20"}),
-    [](const testing::TestParamInfo<TNumberCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(DTOJsonWrite, AmountsAreExactToTheCent)
 {
@@ -219,8 +220,9 @@ TEST_P(DTOJsonRead, TicketTypeProperty)
   TIngressoDTO lIngresso;
   const QString lFailure = MapperFailure([&] { lIngresso = ReadDTO<TIngressoDTO>(Utf8(GetParam().Json)); });
   EXPECT_EQ(lFailure, QString::fromUtf8(GetParam().Failure));
-  if (lFailure.isEmpty())
-    EXPECT_TRUE(GetParam().Check(lIngresso)) << GetParam().Json;
+  if (!lFailure.isEmpty())
+    return;
+  EXPECT_TRUE(GetParam().Check(lIngresso)) << GetParam().Json;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"list_with_non_object", R"({"vias":[{"id":1},2]})", nullptr, "Invalid class typecast"},
         TReadCase{"failure_in_list_item", R"({"vias":[{"valor":"x"}]})", nullptr,
                   "Cannot deserialize [valor], expected [Number] got [String]"}),
-    [](const testing::TestParamInfo<TReadCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(DTOJsonRead, NestedObjectNullDropsItAbsentKeepsTheEmptyOne)
 {
@@ -347,8 +349,9 @@ TEST_P(DTOJsonAnswer, TopLevel)
     }
   });
   EXPECT_EQ(lFailure, QString::fromUtf8(GetParam().Failure));
-  if (lFailure.isEmpty())
-    EXPECT_EQ(lCount, GetParam().Count);
+  if (!lFailure.isEmpty())
+    return;
+  EXPECT_EQ(lCount, GetParam().Count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TAnswerCase{"single_empty", "", false, "JSONObject not assigned", 0},
                     TAnswerCase{"single_garbled", "<html>", false, "JSONObject not assigned", 0},
                     TAnswerCase{"single_array", "[]", false, "Invalid class typecast", 0}),
-    [](const testing::TestParamInfo<TAnswerCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(FichaCategoria, IsValidNeedsPositiveIdAndNonBlankDescription)
 {

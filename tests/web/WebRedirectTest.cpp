@@ -2,6 +2,7 @@
 // redirect, a captive portal's page, a server gone silent, a setting that would
 // add header lines.
 #include "config/WebConfig.h"
+#include "support/CaseName.h"
 #include "support/Failure.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/TestCertificate.h"
@@ -90,9 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, WebPostRedirect,
                                          TPostRedirectCase{"see_other", 303},
                                          TPostRedirectCase{"temporary", 307},
                                          TPostRedirectCase{"permanent", 308}),
-                         [](const testing::TestParamInfo<TPostRedirectCase>& pInfo) {
-                           return std::string(pInfo.param.Name);
-                         });
+                         TCaseName());
 
 TEST_F(WebRedirectTest, ReadFollowsOnTheSameHostWithTheKey)
 {
@@ -163,9 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Values, WebHeaderValue,
                                          THeaderCase{"lf_continuation", "KEY\n X-Injected: 1"},
                                          THeaderCase{"lone_cr", "KEY\rX"},
                                          THeaderCase{"nul", QByteArray("K\0Y", 3)}),
-                         [](const testing::TestParamInfo<THeaderCase>& pInfo) {
-                           return std::string(pInfo.param.Name);
-                         });
+                         TCaseName());
 
 // --- Captive portals -----------------------------------------------------------
 
@@ -203,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     THtmlCase{"sale_send", [] { NewVendaResource()->Send({TVendaDTO()}); }},
                     THtmlCase{"list_read", [] { NewPontoVendaResource()->FindAll(); }},
                     THtmlCase{"sales_read", [] { NewVendaResource()->FindAll(10); }}),
-    [](const testing::TestParamInfo<THtmlCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(WebRedirectTest, APortalPageMakesTheWebSystemLookOffline)
 {

@@ -1,6 +1,7 @@
 
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
+#include "support/CaseName.h"
 #include "support/Failure.h"
 #include "support/RawHttpPeer.h"
 #include "support/TempProgramFolder.h"
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TUrlCase{"http_scheme", "http://", "", "GET /rest/status HTTP/1.1"},
                     TUrlCase{"app_path", "http://", "/vadu/api", "GET /vadu/api/rest/status HTTP/1.1"},
                     TUrlCase{"app_path_without_scheme", "", "/v2", "GET /v2/rest/status HTTP/1.1"}),
-    [](const testing::TestParamInfo<TUrlCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST(WebUrl, PortIsAlwaysWrittenAndSchemeSplitOff)
 {
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "GET /rest/eventos/K/situacao/-5 HTTP/1.1"},
         TSegmentCase{"zero_event_id_sent", [] { NewVendaResource()->FindAll(0); },
                      "GET /rest/venda/evento/0 HTTP/1.1"}),
-    [](const testing::TestParamInfo<TSegmentCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 // --- Every operation's request ------------------------------------------------
 
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOperationCase{"EquipamentoSendCaixa",
                        [] { NewEquipamentoResource()->SendCaixa({TEquipamentoCaixaDTO()}); }, "POST",
                        "/app/rest/equipamento/caixas/add"}),
-    [](const testing::TestParamInfo<TOperationCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 // --- Argument checks -----------------------------------------------------------
 
@@ -366,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("A lista de reimpressões esta vazia!")},
         TCheckCase{"EquipamentoSendCaixaEmpty", [] { NewEquipamentoResource()->SendCaixa({}); },
                    QStringLiteral("A lista de caixas de equipamentos esta vazia!")}),
-    [](const testing::TestParamInfo<TCheckCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 // --- Response rules --------------------------------------------------------------
 
@@ -475,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TRuleCase{"reprint_404", TKind::Reprint, 404, "",
                               "EVaduWebContentNotFound: Recurso não foi localizado!"},
                     TRuleCase{"reprint_409", TKind::Reprint, 409, "", "ok"}),
-    [](const testing::TestParamInfo<TRuleCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(WebResourceTest, WrongOrMissingServiceKeyIsUnauthorized)
 {
