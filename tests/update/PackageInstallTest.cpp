@@ -360,19 +360,8 @@ TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
   const QByteArray lPackage = DebianPackage(cPackageName, NewerVersion());
   PublishInstaller(lPackage);
   PublishVersion(NewerVersion(), InstallerUrl());
-  bool lShown = false;
-  bool lClosed = false;
   // The application's loop must end once the package is installed.
-  EXPECT_EQ(RunCheckInApplicationLoop(
-                [&](TWindow& pWindow) {
-                  pWindow.BtnDownload->click();
-                  pWindow.BtnInstall->click();
-                  lClosed = !pWindow.View.isVisible();
-                },
-                lShown),
-            0);
-  EXPECT_TRUE(lShown);
-  EXPECT_TRUE(lClosed);
+  EXPECT_TRUE(DownloadAndInstallInApplicationLoop());
   ASSERT_EQ(FPrivileged->Runs, 1);
   EXPECT_EQ(FPrivileged->Program, QStringLiteral("/usr/bin/apt-get"));
   ASSERT_EQ(FPrivileged->Arguments.size(), 4);

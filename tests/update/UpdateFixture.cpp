@@ -159,6 +159,24 @@ bool TUpdateFixture::RunCheck(const std::function<void(TWindow&)>& pOnWindow)
   return lShown;
 }
 
+bool TUpdateFixture::DownloadAndInstallInApplicationLoop(const std::function<void()>& pBetween)
+{
+  bool lShown = false;
+  bool lClosed = false;
+  EXPECT_EQ(RunCheckInApplicationLoop(
+                [&](TWindow& pWindow) {
+                  pWindow.BtnDownload->click();
+                  if (pBetween)
+                    pBetween();
+                  pWindow.BtnInstall->click();
+                  lClosed = !pWindow.View.isVisible();
+                },
+                lShown),
+            0);
+  EXPECT_TRUE(lShown);
+  return lClosed;
+}
+
 int TUpdateFixture::RunCheckInApplicationLoop(const std::function<void(TWindow&)>& pOnWindow, bool& pShown)
 {
   QWidget lMainWindow;

@@ -93,6 +93,10 @@ protected:
   // main window open. Returns the loop's exit code, 1 when the loop did not end
   // by itself within 20 s; pShown as RunCheck's result.
   int RunCheckInApplicationLoop(const std::function<void(TWindow&)>& pOnWindow, bool& pShown);
+  // "Download" and then "Instalar" clicked in a check run inside the
+  // application's loop (pBetween runs between the two clicks); expects the
+  // window shown and the loop ended by itself. True when the window closed.
+  bool DownloadAndInstallInApplicationLoop(const std::function<void()>& pBetween = {});
 
   TTempProgramFolder FFolder;
   TWebSimulator FInternet;

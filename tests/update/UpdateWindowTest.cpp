@@ -237,21 +237,11 @@ TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
 {
   PublishInstaller(Installer());
   PublishVersion(NewerVersion(), InstallerUrl(), QByteArray());
-  bool lShown = false;
-  bool lClosed = false;
   // The application's loop must end on "Instalar".
-  EXPECT_EQ(RunCheckInApplicationLoop(
-                [&](TWindow& pWindow) {
-                  pWindow.BtnDownload->click();
-                  if (GetParam().DeleteInstaller)
-                    QFile::remove(InstallerFile());
-                  pWindow.BtnInstall->click();
-                  lClosed = !pWindow.View.isVisible();
-                },
-                lShown),
-            0);
-  EXPECT_TRUE(lShown);
-  EXPECT_TRUE(lClosed);
+  EXPECT_TRUE(DownloadAndInstallInApplicationLoop([this] {
+    if (GetParam().DeleteInstaller)
+      QFile::remove(InstallerFile());
+  }));
   ASSERT_EQ(FAppender->Entries().size(), 2);
   EXPECT_EQ(FAppender->Entries()[1].Text, QString::fromUtf8(GetParam().Message));
   EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svInfo);
