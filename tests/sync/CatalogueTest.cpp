@@ -5,6 +5,7 @@
 #include "SyncFixture.h"
 
 #include "common/Exception.h"
+#include "support/Failure.h"
 #include "sync/ServerEventoBC.h"
 #include "sync/ServerPontoVendaBC.h"
 #include "sync/ServerServidorBC.h"
@@ -269,15 +270,10 @@ TEST_F(TCatalogueTest, FailureAtTheTenthEventLeavesNothingOfTheDownload)
   lEventos.append("{'id':30,'nome':'Data errada','dtInicio':'31/02/2024','situacao':'Aberto'}");
   Web().SetJson(CEventosPath, Json(List(lEventos)));
 
-  try
-  {
-    DownloadEventos();
-    FAIL() << "the download must fail";
-  }
-  catch (const EServerEventoBCException& lError)
-  {
-    EXPECT_TRUE(lError.Message().contains(QStringLiteral("31/02/2024"))) << lError.Message().toStdString();
-  }
+  const QString lFailure = FailureOf([] { DownloadEventos(); });
+  EXPECT_TRUE(lFailure.startsWith(QStringLiteral("EServerEventoBCException: ")) &&
+              lFailure.contains(QStringLiteral("31/02/2024")))
+      << lFailure.toStdString();
   EXPECT_EQ(Rows("SELECT EVE_ID, EVE_NOME, EVE_EXCLUIDO FROM EVENTO"), Expect({{10, "Original", 0}}));
   EXPECT_EQ(Count("INGRESSO"), 2);
   EXPECT_EQ(Count("INGRESSO", "ING_EXCLUIDO = 1"), 0);
@@ -292,15 +288,8 @@ TEST_F(TCatalogueTest, NoEventForTheServerExcludesEveryEventAndTicket)
   Synchronize();
   Web().SetResponse(CEventosPath, 404);
 
-  try
-  {
-    DownloadEventos();
-    FAIL() << "the download must fail";
-  }
-  catch (const EServerEventoBCException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum evento foi localizado para sincronizar!"));
-  }
+  EXPECT_EQ(FailureOf([] { DownloadEventos(); }),
+            QStringLiteral("EServerEventoBCException: Nenhum evento foi localizado para sincronizar!"));
   EXPECT_EQ(Count("EVENTO", "EVE_EXCLUIDO = 0"), 0);
   EXPECT_EQ(Count("INGRESSO", "ING_EXCLUIDO = 0"), 0);
 }
@@ -311,45 +300,25 @@ TEST_F(TCatalogueTest, NoPointOfSaleExcludesEveryPointOfSale)
   DownloadPontosVenda();
   Web().SetResponse(CPontosVendaPath, 404);
 
-  try
-  {
-    DownloadPontosVenda();
-    FAIL() << "the download must fail";
-  }
-  catch (const EServerPontoVendaBCException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum ponto de venda foi localizado para sincronizar!"));
-  }
+  EXPECT_EQ(
+      FailureOf([] { DownloadPontosVenda(); }),
+      QStringLiteral("EServerPontoVendaBCException: Nenhum ponto de venda foi localizado para sincronizar!"));
   EXPECT_EQ(Count("PONTO_VENDA", "POV_EXCLUIDO = 0"), 0);
   EXPECT_EQ(Count("PONTO_VENDA"), 2);
 }
 
 TEST_F(TCatalogueTest, UnknownServerKeyWritesNothing)
 {
-  try
-  {
-    ServerServidorBC().Download(QStringLiteral("DESCONHECIDA"));
-    FAIL() << "the download must fail";
-  }
-  catch (const EServerServidorBCException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum servidor foi localizado!"));
-  }
+  EXPECT_EQ(FailureOf([] { ServerServidorBC().Download(QStringLiteral("DESCONHECIDA")); }),
+            QStringLiteral("EServerServidorBCException: Nenhum servidor foi localizado!"));
   EXPECT_EQ(Count("SERVIDOR"), 0);
   EXPECT_EQ(RequestsTo(QStringLiteral("/rest/servidor/DESCONHECIDA")).size(), 1);
 }
 
 TEST_F(TCatalogueTest, EventDownloadWithoutServerKeyFailsWithTheWebMessage)
 {
-  try
-  {
-    DownloadEventos();
-    FAIL() << "the download must fail";
-  }
-  catch (const EVaduWebException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("A ApiKey do servidor não foi localizada!"));
-  }
+  EXPECT_EQ(FailureOf([] { DownloadEventos(); }),
+            QStringLiteral("EVaduWebException: A ApiKey do servidor não foi localizada!"));
   EXPECT_TRUE(Web().Requests().isEmpty());
 }
 
@@ -382,16 +351,10 @@ TEST_F(TCatalogueTest, FailedServerDownloadIsRolledBackAndCanBeRepeated)
        "END");
   Web().SetJson(CServidorPath, Json(Servidor({Equipamento(7, false), Equipamento(99, false)}, 9)));
 
-  try
-  {
-    ServerServidorBC().Download();
-    FAIL() << "the download must fail";
-  }
-  catch (const EServerServidorBCException& lError)
-  {
-    EXPECT_TRUE(lError.Message().contains(QStringLiteral("equipamento recusado")))
-        << lError.Message().toStdString();
-  }
+  const QString lFailure = FailureOf([] { ServerServidorBC().Download(); });
+  EXPECT_TRUE(lFailure.startsWith(QStringLiteral("EServerServidorBCException: ")) &&
+              lFailure.contains(QStringLiteral("equipamento recusado")))
+      << lFailure.toStdString();
   EXPECT_EQ(Rows("SELECT SER_ID FROM SERVIDOR"), Expect({{3}}));
   EXPECT_EQ(Count("EQUIPAMENTO"), 0);
 

@@ -5,6 +5,7 @@
 
 #include "common/Clock.h"
 #include "db/DataSet.h"
+#include "support/Failure.h"
 #include "sync/ServerCaixaBC.h"
 #include "sync/ServerEquipamentoBC.h"
 #include "sync/ServerEventoBC.h"
@@ -15,15 +16,8 @@
 TEST_F(TSyncTest, AComponentWithoutPersistenceSaysSo)
 {
   TServerCaixaBC lComponent(nullptr, false);
-  try
-  {
-    lComponent.Upload(10);
-    FAIL() << "the upload must fail";
-  }
-  catch (const EPersistenceDoesNotExist& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Persistence does not exist!"));
-  }
+  EXPECT_EQ(FailureOf([&] { lComponent.Upload(10); }),
+            QStringLiteral("EPersistenceDoesNotExist: Persistence does not exist!"));
 }
 
 // Freeing a component never writes: an edit left unsaved is dropped with it.
@@ -44,15 +38,8 @@ TEST_F(TSyncTest, CashSessionsOfTheSelectedEquipment)
   SeedCatalogue();
   SetClock([] { return QDateTime(QDate(2024, 2, 2), QTime(18, 0)); });
   TServerEquipamentoBC lComponent;
-  try
-  {
-    lComponent.GetCashId();
-    FAIL() << "no equipment is selected";
-  }
-  catch (const EServerEquipamentoBCException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("O Equipamento não foi localizado!"));
-  }
+  EXPECT_EQ(FailureOf([&] { lComponent.GetCashId(); }),
+            QStringLiteral("EServerEquipamentoBCException: O Equipamento não foi localizado!"));
 
   lComponent.Persistence().FilterById(QStringLiteral("Equipamento"), 7);
   lComponent.OpenCash(10);

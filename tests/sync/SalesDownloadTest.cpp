@@ -3,6 +3,7 @@
 #include "SyncFixture.h"
 
 #include "common/Clock.h"
+#include "support/Failure.h"
 #include "sync/ServerVendaBC.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
@@ -91,15 +92,8 @@ TEST_F(TSalesDownloadTest, FailureAtTheTenthSaleLeavesNothingOfTheDownload)
   lVendas.append(VendaJson("", "10", false, "01/02/2024 19:00:00"));
   Web().SetJson(CVendasPath, Json("[" + lVendas.join(',') + "]"));
 
-  try
-  {
-    DownloadVendas(10);
-    FAIL() << "the download must fail";
-  }
-  catch (const EServerVendaBCException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
-  }
+  EXPECT_EQ(FailureOf([] { DownloadVendas(10); }),
+            QStringLiteral("EServerVendaBCException: Nenhum código de barra foi informado para filtragem!"));
   EXPECT_EQ(Count("VENDA"), 2);
   EXPECT_EQ(Count("VENDA", "VEN_EAN = 'UPLOADED' AND VEN_ONLINE = 1 AND VEN_VALOR = 50"), 1);
 }

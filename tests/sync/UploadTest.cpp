@@ -4,6 +4,7 @@
 #include "SyncFixture.h"
 
 #include "support/CaseName.h"
+#include "support/Failure.h"
 #include "sync/ServerReimpressaoBC.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
@@ -133,15 +134,8 @@ TEST_P(TUploadTest, AListAcceptedAsAlreadyKnownIsMarkedOnline)
 TEST_P(TUploadTest, ARejectedListChangesNothing)
 {
   Web().SetResponse(QString::fromLatin1(GetParam().Path), 500, "fora do ar");
-  try
-  {
-    GetParam().Upload(10);
-    FAIL() << "the upload must fail";
-  }
-  catch (const EVaduWebInternalError& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Erro interno do servidor web! Erro: fora do ar"));
-  }
+  EXPECT_EQ(FailureOf([this] { GetParam().Upload(10); }),
+            QStringLiteral("EVaduWebInternalError: Erro interno do servidor web! Erro: fora do ar"));
   EXPECT_EQ(Online(), Expect({{1, 0}, {2, 0}, {3, 1}, {4, 0}}));
 }
 
@@ -192,15 +186,8 @@ TEST_F(TReprintUploadTest, TicketReprintsThenChipReprintsEachInOneRequest)
 TEST_F(TReprintUploadTest, RejectedChipReprintsKeepTheAcceptedTicketReprintsOnline)
 {
   Web().SetResponse(QStringLiteral("/rest/ficha-reimpressao"), 404);
-  try
-  {
-    UploadReimpressoes(10);
-    FAIL() << "the upload must fail";
-  }
-  catch (const EServerReimpressaoBCException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("Recurso não foi localizado!"));
-  }
+  EXPECT_EQ(FailureOf([] { UploadReimpressoes(10); }),
+            QStringLiteral("EServerReimpressaoBCException: Recurso não foi localizado!"));
   EXPECT_EQ(Rows("SELECT IRE_ID, IRE_ONLINE FROM INGRESSO_REIMPRESSAO ORDER BY IRE_ID"),
             Expect({{1, 1}, {2, 0}}));
   EXPECT_EQ(Rows("SELECT FRE_ID, FRE_ONLINE FROM FICHA_REIMPRESSAO ORDER BY FRE_ID"),
