@@ -83,6 +83,24 @@ inline void DownloadStep(const TProgress* pProgress, const QString& pStep, qint6
   pProgress->CheckCancelled();
 }
 
+// Inside a catch block: a cancel passes on as it is, any other failure as a
+// TException with pMessage.
+template <typename TException> [[noreturn]] void RethrowAs(const QString& pMessage)
+{
+  try
+  {
+    throw;
+  }
+  catch (const EOperacaoCancelada&)
+  {
+    throw;
+  }
+  catch (...)
+  {
+    throw TException(pMessage);
+  }
+}
+
 // The frame of every download: the writes of pBody run in one transaction of
 // the shared connection, committed at the end. On any failure the transaction
 // is rolled back, so nothing of the download remains, and the failure is raised
@@ -109,17 +127,6 @@ void RunDownloadTransaction(TConnectionAdapter& pConnection, F&& pBody)
     {
       // The failure that ended the download is the one to report.
     }
-    try
-    {
-      throw;
-    }
-    catch (const EOperacaoCancelada&)
-    {
-      throw;
-    }
-    catch (...)
-    {
-      throw TException(lMessage);
-    }
+    RethrowAs<TException>(lMessage);
   }
 }

@@ -78,13 +78,9 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
           [](const TFichaReimpressaoDTOList& pList) { NewFichaReimpressaoResource()->Send(pList); },
           pProgress);
     }
-    catch (const EOperacaoCancelada&)
-    {
-      throw;
-    }
     catch (...)
     {
-      throw EServerReimpressaoBCException(CurrentExceptionMessage());
+      RethrowAs<EServerReimpressaoBCException>(CurrentExceptionMessage());
     }
   });
 }
