@@ -5,6 +5,7 @@
 #include "db/ServerCategoriaDAO.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
+#include "support/Failure.h"
 
 #include <QFile>
 
@@ -105,17 +106,10 @@ TEST_F(ConnectionTest, MissingPropertiesFileIsNamed)
 {
   QFile::remove(Db().Folder().FilePath(QStringLiteral("VaduServer.properties")));
   TServerConfig::FreeInstance();
-  try
-  {
-    ServerConnection();
-    FAIL() << "no properties file";
-  }
-  catch (const EServerDatabaseException& lError)
-  {
-    EXPECT_EQ(lError.Message(), QStringLiteral("O arquivo ") +
-                                    Db().Folder().FilePath(QStringLiteral("VaduServer.properties")) +
-                                    QStringLiteral(" não foi encontrado!"));
-  }
+  EXPECT_EQ(FailureOf([] { ServerConnection(); }),
+            QStringLiteral("EServerDatabaseException: O arquivo ") +
+                Db().Folder().FilePath(QStringLiteral("VaduServer.properties")) +
+                QStringLiteral(" não foi encontrado!"));
 }
 
 TEST_F(ConnectionTest, ConfiguresIsLoggedOnEntryExitAndFailure)

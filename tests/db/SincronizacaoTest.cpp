@@ -6,6 +6,7 @@
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
 #include "db/SynchronizationLock.h"
+#include "support/Failure.h"
 
 #include <QElapsedTimer>
 
@@ -33,16 +34,10 @@ TEST_F(SincronizacaoTest, SecondLockWaitsThenReportsTheRunningSynchronisation)
   std::optional<TSynchronizationLock> lFirst(std::in_place, 1s);
   QElapsedTimer lTimer;
   lTimer.start();
-  try
-  {
-    TSynchronizationLock lSecond(1s);
-    FAIL() << "the second lock must not be granted while the first is held";
-  }
-  catch (const ESincronizacaoEmAndamento& lError)
-  {
-    EXPECT_EQ(lError.Message(),
-              QStringLiteral("Já existe uma sincronização em andamento para este banco de dados."));
-  }
+  EXPECT_EQ(
+      FailureOf([] { TSynchronizationLock lSecond(1s); }),
+      QStringLiteral("ESincronizacaoEmAndamento: Já existe uma sincronização em andamento para este banco de "
+                     "dados."));
   EXPECT_GE(lTimer.elapsed(), 900) << "it waits for the holder before giving up";
 
   lFirst.reset();
