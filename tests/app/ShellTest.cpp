@@ -151,6 +151,10 @@ private:
   void PrepareSynchronization(bool pWithOpenEvent);
   // The main window's first show (update check, server step) has ended.
   void WaitForFormShow();
+  // Answers "Sim", clicks pButton and presses the busy window's "Cancelar"
+  // pDelayMs later; the last message must be the cancel warning and the
+  // window must stay open.
+  void ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton, int pDelayMs);
   QString LogText() const;
 
   std::unique_ptr<TTempProgramFolder> FFolder;
@@ -207,6 +211,20 @@ void TShellTest::Exec(const QString& pSql)
 {
   QSqlQuery lQuery(ServerConnection().Database());
   QVERIFY2(lQuery.exec(pSql), qPrintable(lQuery.lastError().text()));
+}
+
+void TShellTest::ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton,
+                                int pDelayMs)
+{
+  QTimer::singleShot(pDelayMs, FWatchers.get(),
+                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(pButton, Qt::LeftButton);
+
+  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
+  QCOMPARE(lLast.Text, QStringLiteral("Operação cancelada pelo usuário."));
+  QCOMPARE(lLast.Severity, TSeverity::svWarn);
+  QVERIFY2(!pView.isNull(), "the window stays open");
 }
 
 QString TShellTest::LogText() const
@@ -771,15 +789,9 @@ void TShellTest::CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem()
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount)).toLongLong(), 1);
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
 
-  QTimer::singleShot(400, FWatchers.get(),
-                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
-  FAppender->AnswerNext(TResponse::reYes);
-  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
-
-  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
-  QCOMPARE(lLast.Text, QStringLiteral("Operação cancelada pelo usuário."));
-  QCOMPARE(lLast.Severity, TSeverity::svWarn);
-  QVERIFY2(!lView.isNull(), "the window stays open");
+  ClickAndCancel(lView, lView->BtnUpload, 400);
+  if (QTest::currentTestFailed())
+    return;
   QSqlQuery lQuery(ServerConnection().Database());
   QVERIFY(lQuery.exec(QStringLiteral("SELECT (SELECT VEN_ONLINE FROM VENDA), (SELECT CAX_ONLINE FROM CAIXA) "
                                      "FROM RDB$DATABASE")) &&
@@ -812,15 +824,9 @@ void TShellTest::CancelledDownloadStoresNothing()
   FWeb->SetResponse(QStringLiteral("/rest/venda/evento/41"), 200, lVendas,
                     {{"Content-Type", "application/json"}, {"X-Websim-Trickle-Ms", "1"}});
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
-  QTimer::singleShot(300, FWatchers.get(),
-                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
-  FAppender->AnswerNext(TResponse::reYes);
-  QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
-
-  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
-  QCOMPARE(lLast.Text, QStringLiteral("Operação cancelada pelo usuário."));
-  QCOMPARE(lLast.Severity, TSeverity::svWarn);
-  QVERIFY2(!lView.isNull(), "the window stays open");
+  ClickAndCancel(lView, lView->BtnDownload, 300);
+  if (QTest::currentTestFailed())
+    return;
   QSqlQuery lQuery(ServerConnection().Database());
   QVERIFY(lQuery.exec(QStringLiteral("SELECT COUNT(*) FROM VENDA")) && lQuery.next());
   QCOMPARE(lQuery.value(0).toInt(), 1); // only the sale that was there before
