@@ -31,6 +31,11 @@ QString KindName(const rapidjson::Value& pValue)
   return QString();
 }
 
+[[noreturn]] void RaiseInvalid(const char* pKey)
+{
+  throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
+}
+
 [[noreturn]] void RaiseAmount(const char* pKey, const QString& pFound)
 {
   throw EJSONMapperException(QStringLiteral("Cannot deserialize [%1], expected [%2] got [%3]")
@@ -94,6 +99,19 @@ std::optional<qint64> DecimalInteger(const char* pText, rapidjson::SizeType pLen
   bool lOk = false;
   const qint64 lValue = QByteArray::fromRawData(pText, static_cast<qsizetype>(pLength)).toLongLong(&lOk);
   return lOk ? std::optional<qint64>(lValue) : std::nullopt;
+}
+
+// A whole number given as a number or as its decimal text; anything else, or
+// a value outside the qint64 range, is no integer.
+std::optional<qint64> IntegerOf(const rapidjson::Value& pValue)
+{
+  if (pValue.IsInt64())
+    return pValue.GetInt64();
+  if (pValue.IsNumber() && !pValue.IsUint64())
+    return IntegralValue(pValue.GetDouble());
+  if (pValue.IsString())
+    return DecimalInteger(pValue.GetString(), pValue.GetStringLength());
+  return std::nullopt;
 }
 } // namespace
 
@@ -224,14 +242,7 @@ void TJSONObjectReader::Integer(const char* pKey, qint64& pValue)
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
     return;
-  std::optional<qint64> lInteger;
-  if (lValue->IsInt64())
-    lInteger = lValue->GetInt64();
-  else if (lValue->IsNumber() && !lValue->IsUint64())
-    lInteger = IntegralValue(lValue->GetDouble());
-  else if (lValue->IsString())
-    lInteger = DecimalInteger(lValue->GetString(), lValue->GetStringLength());
-  pValue = lInteger.value_or(0);
+  pValue = IntegerOf(*lValue).value_or(0);
 }
 
 void TJSONObjectReader::Id(const char* pKey, qint64& pValue)
@@ -239,17 +250,9 @@ void TJSONObjectReader::Id(const char* pKey, qint64& pValue)
   const rapidjson::Value* lValue = Find(pKey);
   if (!lValue)
     return;
-  std::optional<qint64> lInteger;
-  if (lValue->IsNull())
-    lInteger = 0;
-  else if (lValue->IsInt64())
-    lInteger = lValue->GetInt64();
-  else if (lValue->IsNumber() && !lValue->IsUint64())
-    lInteger = IntegralValue(lValue->GetDouble());
-  else if (lValue->IsString())
-    lInteger = DecimalInteger(lValue->GetString(), lValue->GetStringLength());
+  const std::optional<qint64> lInteger = lValue->IsNull() ? std::optional<qint64>(0) : IntegerOf(*lValue);
   if (!lInteger)
-    throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
+    RaiseInvalid(pKey);
   pValue = *lInteger;
 }
 
@@ -280,7 +283,7 @@ void TJSONObjectReader::Flag(const char* pKey, bool& pValue)
   if (!lValue)
     return;
   if (!lValue->IsBool())
-    throw EJSONMapperException(QStringLiteral("Invalid value for property ") + QLatin1String(pKey));
+    RaiseInvalid(pKey);
   pValue = lValue->GetBool();
 }
 
