@@ -138,9 +138,7 @@ QVariant Param(const TDashboardDataSet::TParams& pParams, const QString& pName)
 // Runs the sale statement for the period, forward only.
 std::unique_ptr<QSqlQuery> OpenSales(const QString& pSql, const TDashboardDataSet::TParams& pParams)
 {
-  std::unique_ptr<QSqlQuery> lQuery = ServerConnection().NewQuery();
-  if (!lQuery->prepare(pSql))
-    RaiseDatabaseError(lQuery->lastError());
+  std::unique_ptr<QSqlQuery> lQuery = ServerConnection().NewPreparedQuery(pSql);
   lQuery->bindValue(0, Param(pParams, QStringLiteral("INICIAL")));
   lQuery->bindValue(1, Param(pParams, QStringLiteral("FINAL")));
   if (!lQuery->exec())
