@@ -12,8 +12,6 @@
 
 namespace
 {
-const QString CVerificandoInternet = QStringLiteral("Verificando conexão de internet...");
-const QString CVerificandoServidor = QStringLiteral("Verificando situação do servidor...");
 
 // The checks and the busy texts of an action on a worker thread: each says
 // what it does through the progress instead of showing the window itself.
@@ -31,14 +29,8 @@ template <typename F> void WithThreadConnection(F&& pWork)
 TSynchronizeShell BackgroundSynchronizeShell(const TProgress& pProgress)
 {
   TSynchronizeShell lShell;
-  lShell.IsConnectedInternet = [&pProgress] {
-    pProgress.Report(CVerificandoInternet, 0, 0);
-    return Preloader::CheckInternet();
-  };
-  lShell.WebServerOnline = [&pProgress] {
-    pProgress.Report(CVerificandoServidor, 0, 0);
-    return Preloader::CheckWebServer();
-  };
+  lShell.IsConnectedInternet = [&pProgress] { return Preloader::CheckInternet(&pProgress); };
+  lShell.WebServerOnline = [&pProgress] { return Preloader::CheckWebServer(&pProgress); };
   lShell.Run = [&pProgress](const std::function<void()>& pProc, const QString& pText) {
     pProgress.Report(pText, 0, 0);
     pProc();
@@ -70,7 +62,7 @@ RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgres
                 PerformSynchronizeAction(pMakeAction(&pProgress), BackgroundSynchronizeShell(pProgress));
           });
         },
-        CVerificandoInternet);
+        Preloader::CVerificandoInternet);
   }
   catch (...)
   {
@@ -86,11 +78,7 @@ void RunServerStep()
   Preloader::RunInBackground(
       [](const TProgress& pProgress) {
         const TWebTimeoutCap lCap = StartupTimeoutCap();
-        pProgress.Report(CVerificandoInternet, 0, 0);
-        if (!Preloader::CheckInternet())
-          return;
-        pProgress.Report(CVerificandoServidor, 0, 0);
-        if (!Preloader::CheckWebServer())
+        if (!Preloader::CheckInternet(&pProgress) || !Preloader::CheckWebServer(&pProgress))
           return;
         pProgress.Report(QStringLiteral("Atualizando servidor..."), 0, 0);
         try
@@ -106,5 +94,5 @@ void RunServerStep()
           // The record stays as the last download left it; the next start tries again.
         }
       },
-      CVerificandoInternet);
+      Preloader::CVerificandoInternet);
 }

@@ -284,6 +284,9 @@ bool Preloader::IsBusy()
   return GBusy;
 }
 
+const QString Preloader::CVerificandoInternet = QStringLiteral("Verificando conexão de internet...");
+const QString Preloader::CVerificandoServidor = QStringLiteral("Verificando situação do servidor...");
+
 bool Preloader::IsConnectedInternet()
 {
   bool lResult = false;
@@ -292,7 +295,7 @@ bool Preloader::IsConnectedInternet()
     QString lCause;
     Run([&lResult,
          &lCause] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &lCause); },
-        QStringLiteral("Verificando conexão de internet..."));
+        CVerificandoInternet);
     if (!lResult)
       Logger().Error(QStringLiteral("Preloader.IsConnectedInternet: ") + lCause);
   }
@@ -313,7 +316,7 @@ bool Preloader::WebServerOnline()
           const auto& lCheck = WebServerCheckSlot();
           lResult = lCheck ? lCheck() : IsWebServerOnline();
         },
-        QStringLiteral("Verificando situação do servidor..."));
+        CVerificandoServidor);
   }
   catch (...)
   {
@@ -322,8 +325,10 @@ bool Preloader::WebServerOnline()
   return lResult;
 }
 
-bool Preloader::CheckInternet()
+bool Preloader::CheckInternet(const TProgress* pProgress)
 {
+  if (pProgress)
+    pProgress->Report(CVerificandoInternet, 0, 0);
   try
   {
     return IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl());
@@ -334,8 +339,10 @@ bool Preloader::CheckInternet()
   }
 }
 
-bool Preloader::CheckWebServer()
+bool Preloader::CheckWebServer(const TProgress* pProgress)
 {
+  if (pProgress)
+    pProgress->Report(CVerificandoServidor, 0, 0);
   try
   {
     const auto& lCheck = WebServerCheckSlot();

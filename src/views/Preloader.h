@@ -64,9 +64,13 @@ public:
   // Never fail: every problem is the answer false.
   static bool IsConnectedInternet();
   static bool WebServerOnline();
-  // The same two checks without the busy window, for work on a worker thread.
-  static bool CheckInternet();
-  static bool CheckWebServer();
+  // The same two checks without the busy window, for work on a worker thread;
+  // given a progress, each first reports what it checks.
+  static bool CheckInternet(const TProgress* pProgress = nullptr);
+  static bool CheckWebServer(const TProgress* pProgress = nullptr);
+  // What the two checks say while they run.
+  static const QString CVerificandoInternet;
+  static const QString CVerificandoServidor;
 
   // Replaces the question "is the web system up" (tests); an empty function
   // restores the web system's status resource.
