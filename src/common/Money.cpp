@@ -9,9 +9,9 @@
 std::optional<TMoney> TMoney::FromDouble(double pValue)
 {
   // Beyond 2^62 cents the product below may not be representable as qint64.
-  constexpr double cLimit = 4.6e18;
+  constexpr double CLimit = 4.6e18;
   const double lCents = std::round(pValue * 100.0);
-  if (!std::isfinite(lCents) || std::fabs(lCents) >= cLimit)
+  if (!std::isfinite(lCents) || std::fabs(lCents) >= CLimit)
     return std::nullopt;
   return TMoney(static_cast<qint64>(lCents));
 }

@@ -103,7 +103,7 @@ QString IdList(const QList<qint64>& pIds)
 namespace
 {
 // Well below the engine's 1,500 values of one IN list.
-constexpr qsizetype cIdsPerStatement = 1000;
+constexpr qsizetype CIdsPerStatement = 1000;
 
 QString ScopedCondition(const QString& pScope, const QString& pCondition)
 {
@@ -116,7 +116,7 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
                                 const QList<qint64>& pIds, const QString& pScope)
 {
   const QString lUpdate = QStringLiteral("UPDATE %1 SET %2 = 1 WHERE ").arg(pTable, pFlagColumn);
-  if (pIds.size() <= cIdsPerStatement)
+  if (pIds.size() <= CIdsPerStatement)
   {
     const QString lNotIn = QStringLiteral("%1 NOT IN (%2)").arg(pKeyColumn, IdList(pIds));
     pConnection.Statement().Build(lUpdate + ScopedCondition(pScope, lNotIn)).Execute(false);
@@ -135,10 +135,10 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
     if (!lKeep.contains(lKey))
       lExclude.append(lKey);
   }
-  for (qsizetype lFirst = 0; lFirst < lExclude.size(); lFirst += cIdsPerStatement)
+  for (qsizetype lFirst = 0; lFirst < lExclude.size(); lFirst += CIdsPerStatement)
   {
     const QString lIn =
-        QStringLiteral("%1 IN (%2)").arg(pKeyColumn, IdList(lExclude.mid(lFirst, cIdsPerStatement)));
+        QStringLiteral("%1 IN (%2)").arg(pKeyColumn, IdList(lExclude.mid(lFirst, CIdsPerStatement)));
     pConnection.Statement().Build(lUpdate + lIn).Execute(false);
   }
 }

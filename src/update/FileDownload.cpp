@@ -15,12 +15,12 @@ namespace
 {
 VADU_DECLARE_EXCEPTION(EFileDownloadError, Exception)
 
-const QString cMsgStopped = QStringLiteral("O download foi interrompido.");
-const QString cMsgSha256 = QStringLiteral("O arquivo baixado não confere com o sha256 publicado: ");
-const QString cPartSuffix = QStringLiteral(".part");
+const QString CMsgStopped = QStringLiteral("O download foi interrompido.");
+const QString CMsgSha256 = QStringLiteral("O arquivo baixado não confere com o sha256 publicado: ");
+const QString CPartSuffix = QStringLiteral(".part");
 // Without a single byte for this long the transfer is given up.
-constexpr long cStallSeconds = 60;
-constexpr long cConnectTimeoutMs = 30000;
+constexpr long CStallSeconds = 60;
+constexpr long CConnectTimeoutMs = 30000;
 
 // What the libcurl callbacks of one transfer work on.
 struct TTransfer
@@ -74,7 +74,7 @@ void TFileDownload::StartDownload()
   FState = TDownloadState::dsDownloading;
   FStopRequested = false;
   FLastError.clear();
-  const QString lPartPath = FilePath() + cPartSuffix;
+  const QString lPartPath = FilePath() + CPartSuffix;
   qint64 lBytes = 0;
   try
   {
@@ -137,9 +137,9 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
   SetOption(lCurl, CURLOPT_MAXREDIRS, 10L);
   SetOption(lCurl, CURLOPT_FAILONERROR, 1L);
   SetOption(lCurl, CURLOPT_NOSIGNAL, 1L);
-  SetOption(lCurl, CURLOPT_CONNECTTIMEOUT_MS, cConnectTimeoutMs);
+  SetOption(lCurl, CURLOPT_CONNECTTIMEOUT_MS, CConnectTimeoutMs);
   SetOption(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  SetOption(lCurl, CURLOPT_LOW_SPEED_TIME, cStallSeconds);
+  SetOption(lCurl, CURLOPT_LOW_SPEED_TIME, CStallSeconds);
   SetOption(lCurl, CURLOPT_ERRORBUFFER, lErrorBuffer);
   SetOption(lCurl, CURLOPT_WRITEFUNCTION, &WriteToFile);
   SetOption(lCurl, CURLOPT_WRITEDATA, &lTransfer);
@@ -152,7 +152,7 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
 
   const CURLcode lCode = curl_easy_perform(lCurl);
   if (lCode == CURLE_ABORTED_BY_CALLBACK && FStopRequested)
-    throw EFileDownloadError(cMsgStopped);
+    throw EFileDownloadError(CMsgStopped);
   if (lCode != CURLE_OK)
   {
     const QString lDetail = QString::fromUtf8(lErrorBuffer);
@@ -164,7 +164,7 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
 
   const QByteArray lSha256 = lTransfer.Hash.result().toHex();
   if (!FExpectedSha256.isEmpty() && QString::fromLatin1(lSha256) != FExpectedSha256)
-    throw EFileDownloadError(cMsgSha256 + QString::fromLatin1(lSha256));
+    throw EFileDownloadError(CMsgSha256 + QString::fromLatin1(lSha256));
   return static_cast<qint64>(Info(lCurl, CURLINFO_SIZE_DOWNLOAD_T));
 }
 

@@ -8,16 +8,16 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-const QString cPackageName = QStringLiteral("vaduserver");
+const QString CPackageName = QStringLiteral("vaduserver");
 
 namespace
 {
 // pkexec's own exit codes: the user dismissed the authentication dialog, or
 // the authorisation was not obtained.
-const int cAuthorisationDismissed = 126;
-const int cAuthorisationRefused = 127;
+const int CAuthorisationDismissed = 126;
+const int CAuthorisationRefused = 127;
 
-const int cDpkgDebTimeoutMs = 30000;
+const int CDpkgDebTimeoutMs = 30000;
 
 class TPkexecLauncher final : public IPrivilegedLauncher
 {
@@ -98,7 +98,7 @@ TDebianPackage ReadDebianPackage(const QString& pPath)
                  {QStringLiteral("--show"),
                   QStringLiteral("--showformat=${Package}\\n${Version}\\n${Architecture}\\n"),
                   QStringLiteral("--"), pPath});
-  if (!lProcess.waitForFinished(cDpkgDebTimeoutMs) || lProcess.exitStatus() != QProcess::NormalExit)
+  if (!lProcess.waitForFinished(CDpkgDebTimeoutMs) || lProcess.exitStatus() != QProcess::NormalExit)
   {
     lProcess.kill();
     throw Exception(QStringLiteral("Não foi possível ler o pacote baixado: ") +
@@ -121,10 +121,10 @@ TDebianPackage ReadDebianPackage(const QString& pPath)
 
 void CheckUpdatePackage(const TDebianPackage& pPackage, const QString& pVersao)
 {
-  if (pPackage.Package != cPackageName)
+  if (pPackage.Package != CPackageName)
   {
     throw Exception(QStringLiteral("O pacote baixado não é do Servidor Local: é \"%1\", e não \"%2\".")
-                        .arg(pPackage.Package, cPackageName));
+                        .arg(pPackage.Package, CPackageName));
   }
   if (UpstreamVersion(pPackage.Version) != pVersao)
   {
@@ -164,9 +164,9 @@ QString PackageInstallFailure(const TPrivilegedResult& pResult)
   {
   case 0:
     return QString();
-  case cAuthorisationDismissed:
+  case CAuthorisationDismissed:
     return QStringLiteral("A autorização do administrador foi cancelada.");
-  case cAuthorisationRefused:
+  case CAuthorisationRefused:
     return QStringLiteral("A autorização do administrador foi negada.");
   default:
   {

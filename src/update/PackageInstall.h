@@ -11,7 +11,7 @@
 // authorisation.
 
 // This program's package name.
-extern const QString cPackageName;
+extern const QString CPackageName;
 
 // The control fields of a Debian package file that the update checks.
 struct TDebianPackage

@@ -31,15 +31,15 @@
 #include <algorithm>
 #include <limits>
 
-const QString cInstallerFileName = QStringLiteral("ApplicationUpdateInstaller.exe");
+const QString CInstallerFileName = QStringLiteral("ApplicationUpdateInstaller.exe");
 
 namespace
 {
-const QString cLogCreate = QStringLiteral("TVaduUpdateVersionView.Create: ");
-const QString cMsgNoVersao =
+const QString CLogCreate = QStringLiteral("TVaduUpdateVersionView.Create: ");
+const QString CMsgNoVersao =
     QStringLiteral("TVaduUpdateVersionView.Create: não foi poassível criar o objeto TVersaoDTO.");
-const QString cMsgInsecureLink = QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
-const QString cLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
+const QString CMsgInsecureLink = QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
+const QString CLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
 
 QFont TahomaFont(int pPointSize)
 {
@@ -102,7 +102,7 @@ TVaduUpdateVersionView::TVaduUpdateVersionView(QWidget* pOwner, TVaduAplicacao p
   }
   catch (...)
   {
-    Logger().Error(cLogCreate + CurrentExceptionMessage());
+    Logger().Error(CLogCreate + CurrentExceptionMessage());
   }
 }
 
@@ -215,7 +215,7 @@ void TVaduUpdateVersionView::CheckVersion()
   const QString lVersaoAtual = ExecutableVersion(QCoreApplication::applicationFilePath());
   if (!lVersao)
   {
-    Logger().Error(cMsgNoVersao);
+    Logger().Error(CMsgNoVersao);
     return;
   }
   if (CompareVersion(lVersao->versao, lVersaoAtual) != 1)
@@ -225,7 +225,7 @@ void TVaduUpdateVersionView::CheckVersion()
   // verified connection.
   if (!IsHttpsLink(lVersao->link))
   {
-    Logger().Error(cLogCreate + cMsgInsecureLink + lVersao->link);
+    Logger().Error(CLogCreate + CMsgInsecureLink + lVersao->link);
     return;
   }
 
@@ -233,7 +233,7 @@ void TVaduUpdateVersionView::CheckVersion()
   if (!QDir().mkpath(lFolder))
     throw Exception(QStringLiteral("Não foi possível criar a pasta ") + lFolder);
   FDownload.SetDestination(lFolder);
-  FDownload.SetFileName(cInstallerFileName);
+  FDownload.SetFileName(CInstallerFileName);
   FDownload.SetUrl(lVersao->link);
   FDownload.SetExpectedSha256(lVersao->sha256);
   FDownload.SetCAFile(TWebConfig::Instance().CAFile());
@@ -319,7 +319,7 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
   // the package checked is the package installed; it takes a file only by a
   // name ending in ".deb".
   QTemporaryDir lFolder;
-  const QString lPackage = lFolder.filePath(cPackageName + QStringLiteral("-atualizacao.deb"));
+  const QString lPackage = lFolder.filePath(CPackageName + QStringLiteral("-atualizacao.deb"));
   if (!lFolder.isValid() || !QFile::copy(pFile, lPackage))
   {
     ReportInstallFailure(QStringLiteral("Não foi possível preparar o pacote em uma pasta temporária."));
@@ -366,7 +366,7 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
 
 void TVaduUpdateVersionView::ReportInstallFailure(const QString& pReason)
 {
-  Logger().Error(cLogInstall + pReason);
+  Logger().Error(CLogInstall + pReason);
   MessageContext().Show(QStringLiteral("Não foi possível instalar a atualização: ") + pReason,
                         TSeverity::svError);
 }

@@ -13,7 +13,7 @@ class QPushButton;
 class QShowEvent;
 
 // The installer's name in the Temp folder of the program folder.
-extern const QString cInstallerFileName;
+extern const QString CInstallerFileName;
 
 // "<program folder>/Temp/", where the installer is downloaded.
 QString UpdateFolder();

@@ -10,14 +10,14 @@ public:
   void Send(const TCaixaDTOList& pObjList) override
   {
     SendNonEmpty(QStringLiteral("/rest/caixa/add"), pObjList,
-                 QStringLiteral("A lista de caixas realizados esta vazia!"), cMsgContentNotFound);
+                 QStringLiteral("A lista de caixas realizados esta vazia!"), CMsgContentNotFound);
   }
 
   void SendControle(const TCaixaControleDTOList& pObjList) override
   {
     SendNonEmpty(QStringLiteral("/rest/caixa/controle/add"), pObjList,
                  QStringLiteral("A lista de controles de caixas realizados esta vazia!"),
-                 cMsgContentNotFound);
+                 CMsgContentNotFound);
   }
 };
 } // namespace

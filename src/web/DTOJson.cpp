@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int cGeneralPrecision = 15;
+constexpr int CGeneralPrecision = 15;
 
 QString KindName(const rapidjson::Value& pValue)
 {
@@ -123,7 +123,7 @@ QByteArray FormatGeneralNumber(double pValue)
   // decides between the two notations.
   char lDigits[48] = {};
   std::to_chars(lDigits, lDigits + sizeof lDigits - 1, pValue, std::chars_format::scientific,
-                cGeneralPrecision - 1);
+                CGeneralPrecision - 1);
   const char* lExpText = std::strchr(lDigits, 'e');
   const int lExponent = std::atoi(lExpText + 1);
 
@@ -137,7 +137,7 @@ QByteArray FormatGeneralNumber(double pValue)
   QByteArray lResult;
   if (pValue < 0)
     lResult.append('-');
-  if (lExponent < -5 || lExponent >= cGeneralPrecision)
+  if (lExponent < -5 || lExponent >= CGeneralPrecision)
   {
     lResult.append(lMantissa.at(0));
     if (lMantissa.size() > 1)
@@ -267,8 +267,8 @@ void TJSONObjectReader::Amount(const char* pKey, TMoney& pValue)
   // Whole amounts are exact in cents while the product fits; larger ones (the
   // lowest 64-bit number among them, whose absolute value does not exist) go
   // the way of every other number and fail when out of range.
-  constexpr qint64 cLimit = std::numeric_limits<qint64>::max() / 100;
-  if (lValue->IsInt64() && lValue->GetInt64() > -cLimit && lValue->GetInt64() < cLimit)
+  constexpr qint64 CLimit = std::numeric_limits<qint64>::max() / 100;
+  if (lValue->IsInt64() && lValue->GetInt64() > -CLimit && lValue->GetInt64() < CLimit)
     lAmount = TMoney::FromCents(lValue->GetInt64() * 100);
   else
     lAmount = AmountOf(lValue->GetDouble());

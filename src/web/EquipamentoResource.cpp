@@ -10,13 +10,13 @@ public:
   std::optional<TEquipamentoDTO> Find(const QString& pEquipamentoApiKey) override
   {
     return ReadByKey<TEquipamentoDTO>(QStringLiteral("/rest/equipamento/"), pEquipamentoApiKey,
-                                      cMsgEquipamentoKey);
+                                      CMsgEquipamentoKey);
   }
 
   void SendCaixa(const TEquipamentoCaixaDTOList& pObjList) override
   {
     SendNonEmpty(QStringLiteral("/rest/equipamento/caixas/add"), pObjList,
-                 QStringLiteral("A lista de caixas de equipamentos esta vazia!"), cMsgContentNotFound);
+                 QStringLiteral("A lista de caixas de equipamentos esta vazia!"), CMsgContentNotFound);
   }
 };
 } // namespace

@@ -5,5 +5,5 @@
 std::unique_ptr<IFichaReimpressaoResource> NewFichaReimpressaoResource()
 {
   return std::make_unique<TListSendResource<IFichaReimpressaoResource, TFichaReimpressaoDTO>>(
-      QStringLiteral("/rest/ficha-reimpressao"), cMsgReimpressoesEmpty, cMsgResourceNotFound);
+      QStringLiteral("/rest/ficha-reimpressao"), CMsgReimpressoesEmpty, CMsgResourceNotFound);
 }

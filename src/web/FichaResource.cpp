@@ -6,5 +6,5 @@ std::unique_ptr<IFichaResource> NewFichaResource()
 {
   return std::make_unique<TListSendResource<IFichaResource, TFichaVendaDTO>>(
       QStringLiteral("/rest/ficha-venda/add"), QStringLiteral("A lista de fichas vendidas esta vazia!"),
-      cMsgContentNotFound);
+      CMsgContentNotFound);
 }

@@ -5,5 +5,5 @@
 std::unique_ptr<IIngressoReimpressaoResource> NewIngressoReimpressaoResource()
 {
   return std::make_unique<TListSendResource<IIngressoReimpressaoResource, TIngressoReimpressaoDTO>>(
-      QStringLiteral("/rest/ingresso-reimpressao"), cMsgReimpressoesEmpty, cMsgResourceNotFound);
+      QStringLiteral("/rest/ingresso-reimpressao"), CMsgReimpressoesEmpty, CMsgResourceNotFound);
 }

@@ -10,7 +10,7 @@ public:
   std::optional<TPontoVendaDTO> Find(const QString& pPontoVendaApiKey) override
   {
     return ReadByKey<TPontoVendaDTO>(QStringLiteral("/rest/ponto-venda/"), pPontoVendaApiKey,
-                                     cMsgPontoVendaKey);
+                                     CMsgPontoVendaKey);
   }
 
   TPontoVendaDTOList FindAll() override

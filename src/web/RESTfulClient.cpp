@@ -41,7 +41,7 @@ QByteArray CharsetOf(const QByteArray& pContentType)
   return QByteArray();
 }
 
-constexpr int cMaxRedirects = 5;
+constexpr int CMaxRedirects = 5;
 
 bool IsRedirect(long pStatus)
 {
@@ -176,10 +176,10 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
                          "Os dados não foram entregues.")
               .arg(lResponse.StatusCode));
     }
-    if (lHop >= cMaxRedirects)
+    if (lHop >= CMaxRedirects)
     {
       throw EVaduWebException(
-          QStringLiteral("O servidor Web redirecionou a requisição mais de %1 vezes!").arg(cMaxRedirects));
+          QStringLiteral("O servidor Web redirecionou a requisição mais de %1 vezes!").arg(CMaxRedirects));
     }
     const QUrl lNext(QString::fromUtf8(lRedirect));
     const QString lScheme = lNext.scheme().toLower();

@@ -9,7 +9,7 @@ class TServidorResource final : public TWebResource, public IServidorResource
 public:
   std::optional<TServidorDTO> Find(const QString& pServidorApiKey) override
   {
-    return ReadByKey<TServidorDTO>(QStringLiteral("/rest/servidor/"), pServidorApiKey, cMsgServidorKey);
+    return ReadByKey<TServidorDTO>(QStringLiteral("/rest/servidor/"), pServidorApiKey, CMsgServidorKey);
   }
 };
 } // namespace

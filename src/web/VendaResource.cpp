@@ -4,22 +4,22 @@
 
 namespace
 {
-const QString cMsgVendasEmpty = QStringLiteral("A lista de ingressos vendidos esta vazia!");
+const QString CMsgVendasEmpty = QStringLiteral("A lista de ingressos vendidos esta vazia!");
 
 class TVendaResource final : public TWebResource, public IVendaResource
 {
 public:
   void Send(const QString& pPontoVendaApiKey, const TVendaDTOList& pObjList) override
   {
-    CheckApiKey(pPontoVendaApiKey, cMsgPontoVendaKey);
-    CheckList(pObjList, cMsgVendasEmpty);
+    CheckApiKey(pPontoVendaApiKey, CMsgPontoVendaKey);
+    CheckList(pObjList, CMsgVendasEmpty);
     SendList(ResourcePath(QStringLiteral("/rest/venda/") + KeySegment(pPontoVendaApiKey)), pObjList,
-             cMsgContentNotFound);
+             CMsgContentNotFound);
   }
 
   void Send(const TVendaDTOList& pObjList) override
   {
-    SendNonEmpty(QStringLiteral("/rest/venda/add"), pObjList, cMsgVendasEmpty, cMsgContentNotFound);
+    SendNonEmpty(QStringLiteral("/rest/venda/add"), pObjList, CMsgVendasEmpty, CMsgContentNotFound);
   }
 
   TVendaDTOList FindAll(qint64 pEventoId) override

@@ -5,15 +5,15 @@
 
 #include <QUrl>
 
-const QString cMsgUnauthorized = QStringLiteral("Você não possui permissão para acessar o sistema web!");
-const QString cMsgContentNotFound = QStringLiteral("Nenhuma informação foi localizada!");
-const QString cMsgResourceNotFound = QStringLiteral("Recurso não foi localizado!");
-const QString cMsgInternalError = QStringLiteral("Erro interno do servidor web! Erro: ");
-const QString cMsgConverter = QStringLiteral("Erro de conversão de dados: ");
-const QString cMsgPontoVendaKey = QStringLiteral("A ApiKey do ponto de venda não foi localizada!");
-const QString cMsgServidorKey = QStringLiteral("A ApiKey do servidor não foi localizada!");
-const QString cMsgEquipamentoKey = QStringLiteral("A ApiKey do equipamento não foi localizada!");
-const QString cMsgReimpressoesEmpty = QStringLiteral("A lista de reimpressões esta vazia!");
+const QString CMsgUnauthorized = QStringLiteral("Você não possui permissão para acessar o sistema web!");
+const QString CMsgContentNotFound = QStringLiteral("Nenhuma informação foi localizada!");
+const QString CMsgResourceNotFound = QStringLiteral("Recurso não foi localizado!");
+const QString CMsgInternalError = QStringLiteral("Erro interno do servidor web! Erro: ");
+const QString CMsgConverter = QStringLiteral("Erro de conversão de dados: ");
+const QString CMsgPontoVendaKey = QStringLiteral("A ApiKey do ponto de venda não foi localizada!");
+const QString CMsgServidorKey = QStringLiteral("A ApiKey do servidor não foi localizada!");
+const QString CMsgEquipamentoKey = QStringLiteral("A ApiKey do equipamento não foi localizada!");
+const QString CMsgReimpressoesEmpty = QStringLiteral("A lista de reimpressões esta vazia!");
 
 namespace
 {
@@ -98,7 +98,7 @@ void TWebResource::ApplyListReadRule(const TRESTfulResponse& pResponse)
   if (pResponse.StatusCode == 200)
     CheckNotHtml(pResponse);
   if (pResponse.StatusCode != 200)
-    RaiseStatus(pResponse, cMsgContentNotFound);
+    RaiseStatus(pResponse, CMsgContentNotFound);
 }
 
 void TWebResource::ApplySendRule(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage)
@@ -115,15 +115,15 @@ void TWebResource::RaiseStatus(const TRESTfulResponse& pResponse, const QString&
   switch (pResponse.StatusCode)
   {
   case 401:
-    throw EVaduWebUnauthorized(cMsgUnauthorized);
+    throw EVaduWebUnauthorized(CMsgUnauthorized);
   case 404:
     throw EVaduWebContentNotFound(pNotFoundMessage);
   default:
-    throw EVaduWebInternalError(cMsgInternalError + pResponse.BodyAsText());
+    throw EVaduWebInternalError(CMsgInternalError + pResponse.BodyAsText());
   }
 }
 
 void TWebResource::RaiseConverter(const QString& pMessage)
 {
-  throw EVaduWebConverter(cMsgConverter + pMessage);
+  throw EVaduWebConverter(CMsgConverter + pMessage);
 }

@@ -149,13 +149,13 @@ private:
 };
 
 // The messages the web system's statuses are reported with.
-extern const QString cMsgUnauthorized;
-extern const QString cMsgContentNotFound;
-extern const QString cMsgResourceNotFound;
-extern const QString cMsgInternalError;
-extern const QString cMsgConverter;
+extern const QString CMsgUnauthorized;
+extern const QString CMsgContentNotFound;
+extern const QString CMsgResourceNotFound;
+extern const QString CMsgInternalError;
+extern const QString CMsgConverter;
 // The argument messages several resources share.
-extern const QString cMsgPontoVendaKey;
-extern const QString cMsgServidorKey;
-extern const QString cMsgEquipamentoKey;
-extern const QString cMsgReimpressoesEmpty;
+extern const QString CMsgPontoVendaKey;
+extern const QString CMsgServidorKey;
+extern const QString CMsgEquipamentoKey;
+extern const QString CMsgReimpressoesEmpty;

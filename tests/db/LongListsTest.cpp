@@ -20,9 +20,9 @@
 
 namespace
 {
-constexpr int cRows = 4000;
-constexpr qint64 cEventoA = 900001;
-constexpr qint64 cEventoB = 900002;
+constexpr int CRows = 4000;
+constexpr qint64 CEventoA = 900001;
+constexpr qint64 CEventoB = 900002;
 
 struct TLongListCase
 {
@@ -47,15 +47,15 @@ protected:
     if (IsSkipped())
       return;
     // The events the ticket kinds and chips belong to, outside the ids counted.
-    DbRows::Evento(Db(), cEventoA);
-    DbRows::Evento(Db(), cEventoB);
-    // cRows rows with ids 1..cRows in one statement. Run as is, not prepared by
+    DbRows::Evento(Db(), CEventoA);
+    DbRows::Evento(Db(), CEventoB);
+    // CRows rows with ids 1..CRows in one statement. Run as is, not prepared by
     // Qt, which would take the block's :I for a placeholder of its own.
     QSqlQuery lQuery(ServerConnection().Database());
     const QString lSql =
         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN %2; "
                        "I = I + 1; END END")
-            .arg(cRows)
+            .arg(CRows)
             .arg(QString::fromLatin1(GetParam().Insert));
     ASSERT_TRUE(lQuery.exec(lSql)) << lQuery.lastError().text().toStdString();
   }
@@ -65,7 +65,7 @@ protected:
     return Db()
         .Scalar(QStringLiteral("SELECT SUM(%1_EXCLUIDO) || '/' || COUNT(*) FROM %2 WHERE %1_ID <= %3")
                     .arg(QString::fromLatin1(GetParam().Prefix), QString::fromLatin1(GetParam().Table))
-                    .arg(cRows))
+                    .arg(CRows))
         .toString();
   }
 };
@@ -75,16 +75,16 @@ TEST_P(LongListTest, ExcludesExactlyTheUnlistedInTheCallersTransaction)
 {
   // Every id but the first ten is listed, with ids that are stored nowhere.
   QList<qint64> lIds;
-  for (qint64 lId = 11; lId <= cRows + 500; ++lId)
+  for (qint64 lId = 11; lId <= CRows + 500; ++lId)
     lIds.append(lId);
   TConnectionAdapter& lConnection = ServerConnection();
   lConnection.StartTransaction();
   GetParam().Update(lIds);
   lConnection.Rollback();
-  EXPECT_EQ(Excluded(), QStringLiteral("0/%1").arg(cRows));
+  EXPECT_EQ(Excluded(), QStringLiteral("0/%1").arg(CRows));
 
   GetParam().Update(lIds);
-  EXPECT_EQ(Excluded(), QStringLiteral("10/%1").arg(cRows));
+  EXPECT_EQ(Excluded(), QStringLiteral("10/%1").arg(CRows));
   const QString lFirst =
       Db().Scalar(QStringLiteral("SELECT MIN(%1_ID) || '-' || MAX(%1_ID) FROM %2 WHERE %1_EXCLUIDO = 1")
                       .arg(QString::fromLatin1(GetParam().Prefix), QString::fromLatin1(GetParam().Table)))
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QList<qint64>& pIds) {
                         // The fixture's two events are listed too.
                         TServerEventoDAO().UpdateEventoParaExluidoNotInIds(QList<qint64>(pIds)
-                                                                           << cEventoA << cEventoB);
+                                                                           << CEventoA << CEventoB);
                       }},
         TLongListCase{
             "TicketKinds", "INGRESSO", "ING",
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
             "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) "
             "VALUES (:I, 900001, 1, 'F', 1, 0)",
             [](const QList<qint64>& pIds) {
-              TServerFichaDAO().UpdateFichaParaExluidoNotInIds(pIds, cEventoA);
+              TServerFichaDAO().UpdateFichaParaExluidoNotInIds(pIds, CEventoA);
             }}),
     TCaseName());
 

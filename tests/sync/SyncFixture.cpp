@@ -87,7 +87,7 @@ void TSyncTest::SetUp()
   FreeServerConnection();
   FFolder = std::make_unique<TTempProgramFolder>();
   ASSERT_TRUE(QFile::copy(TemplateDatabase(), DatabasePath()));
-  FWeb = std::make_unique<TWebSimulator>(TWebSimulator::TOptions{QString::fromLatin1(CServiceKey)});
+  FWeb = std::make_unique<TWebSimulator>(TWebSimulator::TOptions{CTestServiceKey});
   FWeb->Configure(*FFolder);
   const QByteArray lProperties = "Server.Database=" + DatabasePath().toUtf8() +
                                  "\r\nServer.DatabaseUser=SYSDBA\r\nServer.DatabasePassword=plovudrin\r\n"

@@ -29,7 +29,6 @@ void PrintTo(const QString& pText, std::ostream* pStream);
 class TSyncTest : public testing::Test
 {
 protected:
-  static constexpr const char* CServiceKey = "0123456789abcdefABCDEF0123456789";
   static constexpr const char* CServerKey = "SERVERKEY0001";
 
   void SetUp() override;

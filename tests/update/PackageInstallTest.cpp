@@ -19,7 +19,7 @@
 
 namespace
 {
-const QString cLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
+const QString CLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
 
 // A Debian package made with dpkg-deb, with one file of its own.
 QByteArray DebianPackage(const QString& pName, const QString& pVersion)
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RecogniseTest,
     testing::Values(
         TRecogniseCase{"debian_package",
-                       [] { return DebianPackage(cPackageName, QStringLiteral("2.0.1.0")); }, true},
+                       [] { return DebianPackage(CPackageName, QStringLiteral("2.0.1.0")); }, true},
         TRecogniseCase{"windows_installer",
                        [] { return QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) + RandomBytes(4096); }, false},
         TRecogniseCase{"empty_file", [] { return QByteArray(); }, false},
@@ -111,9 +111,9 @@ TEST(PackageFileTest, ReadsTheControlFieldsOfAPackage)
 {
   QTemporaryDir lFolder;
   const QString lPath = WriteFile(lFolder, QStringLiteral("pacote.deb"),
-                                  DebianPackage(cPackageName, QStringLiteral("1:2.0.1.0-3")));
+                                  DebianPackage(CPackageName, QStringLiteral("1:2.0.1.0-3")));
   const TDebianPackage lPackage = ReadDebianPackage(lPath);
-  EXPECT_EQ(lPackage.Package, cPackageName);
+  EXPECT_EQ(lPackage.Package, CPackageName);
   EXPECT_EQ(lPackage.Version, QStringLiteral("1:2.0.1.0-3"));
   EXPECT_EQ(lPackage.Architecture, QStringLiteral("all"));
 }
@@ -121,7 +121,7 @@ TEST(PackageFileTest, ReadsTheControlFieldsOfAPackage)
 TEST(PackageFileTest, ADamagedPackageIsReportedWithTheReason)
 {
   QTemporaryDir lFolder;
-  const QByteArray lPackage = DebianPackage(cPackageName, QStringLiteral("2.0.1.0"));
+  const QByteArray lPackage = DebianPackage(CPackageName, QStringLiteral("2.0.1.0"));
   const QString lPath = WriteFile(lFolder, QStringLiteral("pacote.deb"), lPackage.left(lPackage.size() / 2));
   try
   {
@@ -357,7 +357,7 @@ protected:
 
 TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
 {
-  const QByteArray lPackage = DebianPackage(cPackageName, NewerVersion());
+  const QByteArray lPackage = DebianPackage(CPackageName, NewerVersion());
   PublishInstaller(lPackage);
   PublishVersion(NewerVersion(), InstallerUrl());
   // The application's loop must end once the package is installed.
@@ -429,7 +429,7 @@ TEST_P(RefusedInstallTest, IsShownAndLoggedAndTheProgramGoesOn)
   EXPECT_EQ(FAppender->Entries()[1].Text,
             QStringLiteral("Não foi possível instalar a atualização: ") + lFailure);
   EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
-  EXPECT_EQ(LogMessages(), QStringList{cLogInstall + lFailure});
+  EXPECT_EQ(LogMessages(), QStringList{CLogInstall + lFailure});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -108,10 +108,10 @@ TEST_P(RefusedOfferTest, LogsOneLineAndShowsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RefusedOfferTest,
-    testing::Values(TRefusedCase{"version_not_numeric", &NotNumericVersion, "https", cLogPrefix},
+    testing::Values(TRefusedCase{"version_not_numeric", &NotNumericVersion, "https", CLogPrefix},
                     TRefusedCase{"no_version_published", nullptr, "https",
-                                 cLogPrefix + "não foi poassível criar o objeto TVersaoDTO."},
-                    TRefusedCase{"http_link", &NewerVersion, "http", cLogPrefix}),
+                                 CLogPrefix + "não foi poassível criar o objeto TVersaoDTO."},
+                    TRefusedCase{"http_link", &NewerVersion, "http", CLogPrefix}),
     TCaseName());
 
 TEST_F(UpdateCheckTest, ALeftoverThatCannotBeDeletedEndsTheCheckWithOneLogLine)
@@ -123,7 +123,7 @@ TEST_F(UpdateCheckTest, ALeftoverThatCannotBeDeletedEndsTheCheckWithOneLogLine)
   EXPECT_TRUE(FAppender->Entries().isEmpty());
   const QStringList lLog = LogMessages();
   ASSERT_EQ(lLog.size(), 1);
-  EXPECT_TRUE(lLog[0].startsWith(cLogPrefix)) << lLog[0].toStdString();
+  EXPECT_TRUE(lLog[0].startsWith(CLogPrefix)) << lLog[0].toStdString();
 }
 
 TEST_F(UpdateCheckTest, WithoutInternetTheCheckIsSilent)
@@ -149,7 +149,7 @@ TEST_F(UpdateCheckTest, WithTheWebSystemDownTheCheckIsSilent)
   EXPECT_TRUE(FAppender->Entries().isEmpty());
   EXPECT_TRUE(LogMessages().isEmpty());
   for (const TWebSimRequest& lRequest : FSite.Requests())
-    EXPECT_NE(lRequest.Path, cVersaoPath);
+    EXPECT_NE(lRequest.Path, CVersaoPath);
 }
 } // namespace
 
@@ -174,7 +174,7 @@ TEST_F(UpdateCheckTest, AWebSystemThatDoesNotAnswerDoesNotHoldTheStartUp)
   EXPECT_GT(lTicks, 20) << "the GUI thread processed its events meanwhile";
   const QStringList lLog = LogMessages();
   ASSERT_EQ(lLog.size(), 1);
-  EXPECT_TRUE(lLog[0].startsWith(cLogPrefix)) << lLog[0].toStdString();
+  EXPECT_TRUE(lLog[0].startsWith(CLogPrefix)) << lLog[0].toStdString();
   EXPECT_TRUE(FAppender->Entries().isEmpty());
 }
 } // namespace

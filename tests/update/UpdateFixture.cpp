@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <QWidget>
 
-const QString cVersaoPath = QStringLiteral("/rest/versao/VaduServer");
-const QString cInstallerPath = QStringLiteral("/files/ApplicationUpdateInstaller.exe");
-const QString cLogPrefix = QStringLiteral("TVaduUpdateVersionView.Create: ");
+const QString CVersaoPath = QStringLiteral("/rest/versao/VaduServer");
+const QString CInstallerPath = QStringLiteral("/files/ApplicationUpdateInstaller.exe");
+const QString CLogPrefix = QStringLiteral("TVaduUpdateVersionView.Create: ");
 
 namespace
 {
@@ -106,7 +106,7 @@ void TUpdateFixture::SetInternetCheckUrl(const QString& pUrl)
 
 QString TUpdateFixture::InstallerUrl() const
 {
-  return QStringLiteral("https://127.0.0.1:%1%2").arg(FSite.Port()).arg(cInstallerPath);
+  return QStringLiteral("https://127.0.0.1:%1%2").arg(FSite.Port()).arg(CInstallerPath);
 }
 
 void TUpdateFixture::PublishVersion(const QString& pVersao, const QString& pLink, const QByteArray& pSha256)
@@ -114,12 +114,12 @@ void TUpdateFixture::PublishVersion(const QString& pVersao, const QString& pLink
   QByteArray lJson = "{\"versao\":\"" + pVersao.toUtf8() + "\",\"link\":\"" + pLink.toUtf8() + "\"";
   if (!pSha256.isEmpty())
     lJson += ",\"sha256\":\"" + pSha256 + "\"";
-  FSite.SetJson(cVersaoPath, lJson + "}");
+  FSite.SetJson(CVersaoPath, lJson + "}");
 }
 
 void TUpdateFixture::PublishInstaller(const QByteArray& pBytes)
 {
-  FSite.SetResponse(cInstallerPath, 200, pBytes, {{"Content-Type", "application/octet-stream"}});
+  FSite.SetResponse(CInstallerPath, 200, pBytes, {{"Content-Type", "application/octet-stream"}});
 }
 
 QString TUpdateFixture::InstallerFile() const

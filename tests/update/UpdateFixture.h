@@ -27,9 +27,9 @@ class QPushButton;
 class TTestCertificate;
 class TVaduUpdateVersionView;
 
-extern const QString cVersaoPath;
-extern const QString cInstallerPath;
-extern const QString cLogPrefix;
+extern const QString CVersaoPath;
+extern const QString CInstallerPath;
+extern const QString CLogPrefix;
 
 // One certificate for the whole process: making one takes a moment.
 const TTestCertificate& Certificate();

@@ -21,12 +21,12 @@
 
 namespace
 {
-const qsizetype cInstallerSize = 3 * 1024 * 1024;
-const QString cLogDownload = QStringLiteral("TVaduUpdateVersionView.BtnDownloadClick: ");
+const qsizetype CInstallerSize = 3 * 1024 * 1024;
+const QString CLogDownload = QStringLiteral("TVaduUpdateVersionView.BtnDownloadClick: ");
 
 const QByteArray& Installer()
 {
-  static const QByteArray lInstaller = RandomBytes(cInstallerSize);
+  static const QByteArray lInstaller = RandomBytes(CInstallerSize);
   return lInstaller;
 }
 
@@ -83,7 +83,7 @@ TEST_P(CompleteDownloadTest, EnablesInstallWithTheFileInPlace)
     lComplete = pWindow.BtnInstall->isEnabled() && !pWindow.BtnDownload->isEnabled() &&
                 pWindow.LblDownloadInfo->text().isEmpty();
     lBarFull =
-        pWindow.ProgressBar->maximum() == cInstallerSize && pWindow.ProgressBar->value() == cInstallerSize;
+        pWindow.ProgressBar->maximum() == CInstallerSize && pWindow.ProgressBar->value() == CInstallerSize;
   });
   EXPECT_TRUE(lComplete);
   EXPECT_TRUE(lBarFull);
@@ -108,7 +108,7 @@ TEST_F(UpdateWindowTest, AWrongSha256DeletesTheFileAndReturnsToIdle)
   EXPECT_TRUE(DownloadEndsIdle(InstallerUrl(), Sha256Hex("something else")));
   const QStringList lLog = LogMessages();
   ASSERT_EQ(lLog.size(), 1);
-  EXPECT_TRUE(lLog[0].startsWith(cLogDownload + QStringLiteral("O arquivo baixado não confere com o sha256")))
+  EXPECT_TRUE(lLog[0].startsWith(CLogDownload + QStringLiteral("O arquivo baixado não confere com o sha256")))
       << lLog[0].toStdString();
   EXPECT_TRUE(lLog[0].endsWith(QString::fromLatin1(Sha256Hex(Installer())))) << lLog[0].toStdString();
 }
@@ -122,7 +122,7 @@ TEST_F(UpdateWindowTest, AConnectionCutBeforeTheEndLeavesInstallDisabled)
   EXPECT_TRUE(DownloadEndsIdle(lPeer.Url(), QByteArray()));
   const QStringList lLog = LogMessages();
   ASSERT_EQ(lLog.size(), 1);
-  EXPECT_TRUE(lLog[0].startsWith(cLogDownload)) << lLog[0].toStdString();
+  EXPECT_TRUE(lLog[0].startsWith(CLogDownload)) << lLog[0].toStdString();
 }
 
 TEST_F(UpdateWindowTest, AServerWithAnUntrustedCertificateIsRefused)
@@ -139,9 +139,9 @@ TEST_F(UpdateWindowTest, AServerWithAnUntrustedCertificateIsRefused)
 TEST_F(UpdateWindowTest, AServerOfferingOnlyTls13IsReached)
 {
   const TWebSimulator lMirror({QString(), &Certificate(), QStringLiteral("1.3")});
-  lMirror.SetResponse(cInstallerPath, 200, Installer(), {{"Content-Type", "application/octet-stream"}});
+  lMirror.SetResponse(CInstallerPath, 200, Installer(), {{"Content-Type", "application/octet-stream"}});
   bool lComplete = false;
-  Offer(QStringLiteral("https://127.0.0.1:%1%2").arg(lMirror.Port()).arg(cInstallerPath), QByteArray(),
+  Offer(QStringLiteral("https://127.0.0.1:%1%2").arg(lMirror.Port()).arg(CInstallerPath), QByteArray(),
         [&](TWindow& pWindow) {
           pWindow.BtnDownload->click();
           lComplete = pWindow.BtnInstall->isEnabled();
@@ -180,7 +180,7 @@ TEST_F(UpdateWindowTest, ALeftoverThatCannotBeDeletedIsReportedAndNothingIsDownl
   EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
   EXPECT_FALSE(FAppender->Entries()[1].Text.isEmpty());
   for (const TWebSimRequest& lRequest : FSite.Requests())
-    EXPECT_NE(lRequest.Path, cInstallerPath);
+    EXPECT_NE(lRequest.Path, CInstallerPath);
 }
 
 TEST_F(UpdateWindowTest, ProgressIsShownInTheSystemNumberFormatWhileTheFileArrives)
@@ -214,7 +214,7 @@ TEST_F(UpdateWindowTest, ClosingTheWindowStopsTheDownload)
   });
   EXPECT_TRUE(lClosed);
   EXPECT_TRUE(NoFileLeft());
-  EXPECT_EQ(LogMessages(), QStringList{cLogDownload + QStringLiteral("O download foi interrompido.")});
+  EXPECT_EQ(LogMessages(), QStringList{CLogDownload + QStringLiteral("O download foi interrompido.")});
 }
 
 struct TInstallCase

@@ -28,7 +28,6 @@
 
 namespace
 {
-const QString cServiceKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
 
 QString Outcome(const std::function<void()>& pCall)
 {
@@ -53,7 +52,7 @@ QList<QPair<QByteArray, QByteArray>> Location(const QString& pUrl)
 class WebRedirectTest : public testing::Test
 {
 protected:
-  WebRedirectTest() : FSim(TWebSimulator::TOptions{cServiceKey}) { FSim.Configure(FFolder); }
+  WebRedirectTest() : FSim(TWebSimulator::TOptions{CTestServiceKey}) { FSim.Configure(FFolder); }
 
   // The same stand-in under a host name other than the configured one.
   static QString Foreign(const TWebSimulator& pSim, const QString& pPath)
@@ -100,7 +99,7 @@ TEST_F(WebRedirectTest, ReadFollowsOnTheSameHostWithTheKey)
   EXPECT_EQ(NewPontoVendaResource()->FindAll().size(), 1);
   const QList<TWebSimRequest> lRequests = FSim.Requests();
   ASSERT_EQ(lRequests.size(), 2);
-  EXPECT_EQ(lRequests[1].Headers.value(QStringLiteral("servicekey")), cServiceKey);
+  EXPECT_EQ(lRequests[1].Headers.value(QStringLiteral("servicekey")), CTestServiceKey);
 }
 
 TEST_F(WebRedirectTest, AnotherHostNeverReceivesTheServiceKey)
@@ -128,7 +127,7 @@ TEST(WebRedirect, HttpsIsNeverRedirectedToPlainHttp)
 {
   TTempProgramFolder lFolder;
   const TTestCertificate lCertificate;
-  TWebSimulator lSecure({cServiceKey, &lCertificate});
+  TWebSimulator lSecure({CTestServiceKey, &lCertificate});
   TWebSimulator lPlain;
   lSecure.Configure(lFolder);
   lSecure.SetResponse(QStringLiteral("/rest/servidor/KEY"), 302, "",

@@ -29,7 +29,6 @@
 
 namespace
 {
-const QString cServiceKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
 
 // What a call came to: "ok", "none" (a single read without result) or the
 // class and message of the exception it raised.
@@ -44,7 +43,7 @@ QString Outcome(const std::function<bool()>& pCall)
 
 void WriteWebConfig(const TTempProgramFolder& pFolder, const QByteArray& pHost, int pPort,
                     const QByteArray& pAppPath = QByteArray(),
-                    const QByteArray& pServiceKey = cServiceKey.toUtf8())
+                    const QByteArray& pServiceKey = CTestServiceKey.toUtf8())
 {
   pFolder.WriteFile(QStringLiteral("VaduWeb.properties"),
                     "Web.Host=" + pHost + "\r\nWeb.Port=" + QByteArray::number(pPort) +
@@ -67,7 +66,7 @@ TFichaVendaDTO FichaVenda(qint64 pFichaId, qint64 pCents)
 class WebResourceTest : public testing::Test
 {
 protected:
-  WebResourceTest() : FSim(TWebSimulator::TOptions{cServiceKey}) { FSim.Configure(FFolder); }
+  WebResourceTest() : FSim(TWebSimulator::TOptions{CTestServiceKey}) { FSim.Configure(FFolder); }
   ~WebResourceTest() override { ReleaseLogger(); }
 
   TTempProgramFolder FFolder;
@@ -140,7 +139,7 @@ TEST(WebWire, EveryRequestCarriesTheJsonTypesAndTheServiceKeyAndNoCompression)
   EXPECT_TRUE(lHeaders.startsWith("POST /rest/ficha-venda/add HTTP/1.1\r\n"));
   EXPECT_TRUE(lHeaders.contains("\r\nAccept: application/json;charset=utf-8\r\n"));
   EXPECT_TRUE(lHeaders.contains("\r\nContent-Type: application/json;charset=utf-8\r\n"));
-  EXPECT_TRUE(lHeaders.contains("\r\nserviceKey: " + cServiceKey.toUtf8() + "\r\n"));
+  EXPECT_TRUE(lHeaders.contains("\r\nserviceKey: " + CTestServiceKey.toUtf8() + "\r\n"));
   EXPECT_FALSE(lHeaders.toLower().contains("accept-encoding"));
   EXPECT_FALSE(lHeaders.toLower().contains("expect:"));
   EXPECT_EQ(lRequest.mid(lHeaderEnd + 4), WriteDTOList(TFichaVendaDTOList{FichaVenda(1, 100)}));
@@ -239,33 +238,33 @@ TEST_P(WebOperations, SendsItsMethodToItsPath)
   ASSERT_EQ(lRequests.size(), 1);
   EXPECT_EQ(lRequests[0].Method, QLatin1String(GetParam().Method));
   EXPECT_EQ(lRequests[0].Path, QLatin1String(GetParam().Path));
-  EXPECT_EQ(lRequests[0].Headers.value(QStringLiteral("servicekey")), cServiceKey);
+  EXPECT_EQ(lRequests[0].Headers.value(QStringLiteral("servicekey")), CTestServiceKey);
 }
 
-const QString cKey = QStringLiteral("KEY1");
+const QString CKey = QStringLiteral("KEY1");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebOperations,
     testing::Values(
-        TOperationCase{"FindAllByPontoVenda", [] { NewEventoResource()->FindAllByPontoVenda(cKey); }, "GET",
+        TOperationCase{"FindAllByPontoVenda", [] { NewEventoResource()->FindAllByPontoVenda(CKey); }, "GET",
                        "/app/rest/eventos/KEY1"},
-        TOperationCase{"FindAllByServidor", [] { NewEventoResource()->FindAllByServidor(cKey); }, "GET",
+        TOperationCase{"FindAllByServidor", [] { NewEventoResource()->FindAllByServidor(CKey); }, "GET",
                        "/app/rest/eventos/servidor/KEY1"},
-        TOperationCase{"FindAllByEquipamento", [] { NewEventoResource()->FindAllByEquipamento(cKey); }, "GET",
+        TOperationCase{"FindAllByEquipamento", [] { NewEventoResource()->FindAllByEquipamento(CKey); }, "GET",
                        "/app/rest/eventos/equipamento/KEY1"},
-        TOperationCase{"CheckSituacao", [] { NewEventoResource()->CheckSituacao(cKey, 7); }, "GET",
+        TOperationCase{"CheckSituacao", [] { NewEventoResource()->CheckSituacao(CKey, 7); }, "GET",
                        "/app/rest/eventos/KEY1/situacao/7"},
-        TOperationCase{"CheckSituacaoIngresso", [] { NewEventoResource()->CheckSituacaoIngresso(cKey, 8); },
+        TOperationCase{"CheckSituacaoIngresso", [] { NewEventoResource()->CheckSituacaoIngresso(CKey, 8); },
                        "GET", "/app/rest/eventos/KEY1/ingresso/situacao/8"},
-        TOperationCase{"PontoVendaFind", [] { NewPontoVendaResource()->Find(cKey); }, "GET",
+        TOperationCase{"PontoVendaFind", [] { NewPontoVendaResource()->Find(CKey); }, "GET",
                        "/app/rest/ponto-venda/KEY1"},
         TOperationCase{"PontoVendaFindAll", [] { NewPontoVendaResource()->FindAll(); }, "GET",
                        "/app/rest/ponto-venda/all"},
-        TOperationCase{"ServidorFind", [] { NewServidorResource()->Find(cKey); }, "GET",
+        TOperationCase{"ServidorFind", [] { NewServidorResource()->Find(CKey); }, "GET",
                        "/app/rest/servidor/KEY1"},
         TOperationCase{"VendaFindAll", [] { NewVendaResource()->FindAll(12); }, "GET",
                        "/app/rest/venda/evento/12"},
-        TOperationCase{"EquipamentoFind", [] { NewEquipamentoResource()->Find(cKey); }, "GET",
+        TOperationCase{"EquipamentoFind", [] { NewEquipamentoResource()->Find(CKey); }, "GET",
                        "/app/rest/equipamento/KEY1"},
         TOperationCase{"VersaoServer",
                        [] { NewVersaoResource()->FindUltimaVersao(TVaduAplicacao::appServer); }, "GET",
@@ -279,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { NewVersaoResource()->FindUltimaVersao(TVaduAplicacao::appTicket); }, "GET",
                        "/app/rest/versao/VaduTicket"},
         TOperationCase{"Status", [] { NewStatusResource()->Online(); }, "GET", "/app/rest/status"},
-        TOperationCase{"VendaSendWithKey", [] { NewVendaResource()->Send(cKey, {TVendaDTO()}); }, "POST",
+        TOperationCase{"VendaSendWithKey", [] { NewVendaResource()->Send(CKey, {TVendaDTO()}); }, "POST",
                        "/app/rest/venda/KEY1"},
         TOperationCase{"VendaSend", [] { NewVendaResource()->Send({TVendaDTO()}); }, "POST",
                        "/app/rest/venda/add"},
@@ -328,30 +327,30 @@ TEST_P(WebArgumentChecks, FailBeforeAnyRequest)
   EXPECT_TRUE(FSim.Requests().isEmpty());
 }
 
-const QString cMsgPdvKey = QStringLiteral("A ApiKey do ponto de venda não foi localizada!");
+const QString CMsgPdvKey = QStringLiteral("A ApiKey do ponto de venda não foi localizada!");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebArgumentChecks,
     testing::Values(
         TCheckCase{"FindAllByPontoVenda", [] { NewEventoResource()->FindAllByPontoVenda(QString()); },
-                   cMsgPdvKey},
+                   CMsgPdvKey},
         TCheckCase{"FindAllByServidor", [] { NewEventoResource()->FindAllByServidor(QString()); },
                    QStringLiteral("A ApiKey do servidor não foi localizada!")},
         TCheckCase{"FindAllByEquipamento", [] { NewEventoResource()->FindAllByEquipamento(QString()); },
                    QStringLiteral("A ApiKey do equipamento não foi localizada!")},
         TCheckCase{"CheckSituacaoKeyFirst", [] { NewEventoResource()->CheckSituacao(QString(), 0); },
-                   cMsgPdvKey},
-        TCheckCase{"CheckSituacaoId", [] { NewEventoResource()->CheckSituacao(cKey, 0); },
+                   CMsgPdvKey},
+        TCheckCase{"CheckSituacaoId", [] { NewEventoResource()->CheckSituacao(CKey, 0); },
                    QStringLiteral("O identificador do evento não foi informado!")},
-        TCheckCase{"CheckSituacaoIngressoId", [] { NewEventoResource()->CheckSituacaoIngresso(cKey, 0); },
+        TCheckCase{"CheckSituacaoIngressoId", [] { NewEventoResource()->CheckSituacaoIngresso(CKey, 0); },
                    QStringLiteral("O identificador do ingresso não foi informado!")},
-        TCheckCase{"PontoVendaFind", [] { NewPontoVendaResource()->Find(QString()); }, cMsgPdvKey},
+        TCheckCase{"PontoVendaFind", [] { NewPontoVendaResource()->Find(QString()); }, CMsgPdvKey},
         TCheckCase{"ServidorFind", [] { NewServidorResource()->Find(QString()); },
                    QStringLiteral("A ApiKey do servidor não foi localizada!")},
         TCheckCase{"EquipamentoFind", [] { NewEquipamentoResource()->Find(QString()); },
                    QStringLiteral("A ApiKey do equipamento não foi localizada!")},
-        TCheckCase{"VendaSendKeyFirst", [] { NewVendaResource()->Send(QString(), {}); }, cMsgPdvKey},
-        TCheckCase{"VendaSendWithKeyEmpty", [] { NewVendaResource()->Send(cKey, {}); },
+        TCheckCase{"VendaSendKeyFirst", [] { NewVendaResource()->Send(QString(), {}); }, CMsgPdvKey},
+        TCheckCase{"VendaSendWithKeyEmpty", [] { NewVendaResource()->Send(CKey, {}); },
                    QStringLiteral("A lista de ingressos vendidos esta vazia!")},
         TCheckCase{"VendaSendEmpty", [] { NewVendaResource()->Send(TVendaDTOList()); },
                    QStringLiteral("A lista de ingressos vendidos esta vazia!")},
@@ -438,41 +437,41 @@ TEST_P(WebResponseRules, StatusGivesResultOrError)
   EXPECT_EQ(Outcome(lCall), lCase.Outcome);
 }
 
-const QString cInternal = QStringLiteral("EVaduWebInternalError: Erro interno do servidor web! Erro: ");
-const QString cUnauthorized =
+const QString CInternal = QStringLiteral("EVaduWebInternalError: Erro interno do servidor web! Erro: ");
+const QString CUnauthorized =
     QStringLiteral("EVaduWebUnauthorized: Você não possui permissão para acessar o sistema web!");
-const QString cNotFound = QStringLiteral("EVaduWebContentNotFound: Nenhuma informação foi localizada!");
+const QString CNotFound = QStringLiteral("EVaduWebContentNotFound: Nenhuma informação foi localizada!");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebResponseRules,
     testing::Values(TRuleCase{"list_200", TKind::List, 200, R"([{"id":1}])", "ok"},
-                    TRuleCase{"list_201", TKind::List, 201, R"([{"id":1}])", cInternal + R"([{"id":1}])"},
-                    TRuleCase{"list_204", TKind::List, 204, "", cInternal},
-                    TRuleCase{"list_401", TKind::List, 401, "", cUnauthorized},
-                    TRuleCase{"list_404", TKind::List, 404, "nada", cNotFound},
-                    TRuleCase{"list_409", TKind::List, 409, "conflito", cInternal + "conflito"},
-                    TRuleCase{"list_500", TKind::List, 500, "falhou", cInternal + "falhou"},
+                    TRuleCase{"list_201", TKind::List, 201, R"([{"id":1}])", CInternal + R"([{"id":1}])"},
+                    TRuleCase{"list_204", TKind::List, 204, "", CInternal},
+                    TRuleCase{"list_401", TKind::List, 401, "", CUnauthorized},
+                    TRuleCase{"list_404", TKind::List, 404, "nada", CNotFound},
+                    TRuleCase{"list_409", TKind::List, 409, "conflito", CInternal + "conflito"},
+                    TRuleCase{"list_500", TKind::List, 500, "falhou", CInternal + "falhou"},
                     TRuleCase{"list_200_not_array", TKind::List, 200, "{}",
                               "EVaduWebConverter: Erro de conversão de dados: Invalid class typecast"},
                     TRuleCase{"single_200", TKind::Single, 200, R"({"id":1})", "ok"},
                     TRuleCase{"single_404_no_result", TKind::Single, 404, "nada", "none"},
-                    TRuleCase{"single_401", TKind::Single, 401, "", cUnauthorized},
-                    TRuleCase{"single_409", TKind::Single, 409, "c", cInternal + "c"},
-                    TRuleCase{"single_503", TKind::Single, 503, "fora", cInternal + "fora"},
+                    TRuleCase{"single_401", TKind::Single, 401, "", CUnauthorized},
+                    TRuleCase{"single_409", TKind::Single, 409, "c", CInternal + "c"},
+                    TRuleCase{"single_503", TKind::Single, 503, "fora", CInternal + "fora"},
                     TRuleCase{"single_200_empty", TKind::Single, 200, "",
                               "EVaduWebConverter: Erro de conversão de dados: JSONObject not assigned"},
                     TRuleCase{
                         "single_200_bad_flag", TKind::Single, 200, R"({"equipamentos":[{"cortesia":"S"}]})",
                         "EVaduWebConverter: Erro de conversão de dados: Invalid value for property cortesia"},
                     TRuleCase{"situacao_200", TKind::ListRuleOne, 200, R"({"descricao":"Aberto"})", "ok"},
-                    TRuleCase{"situacao_404", TKind::ListRuleOne, 404, "", cNotFound},
+                    TRuleCase{"situacao_404", TKind::ListRuleOne, 404, "", CNotFound},
                     TRuleCase{"send_200", TKind::Send, 200, "", "ok"},
                     TRuleCase{"send_409", TKind::Send, 409, "duplicado", "ok"},
-                    TRuleCase{"send_201", TKind::Send, 201, "criado", cInternal + "criado"},
-                    TRuleCase{"send_204", TKind::Send, 204, "", cInternal},
-                    TRuleCase{"send_401", TKind::Send, 401, "", cUnauthorized},
-                    TRuleCase{"send_404", TKind::Send, 404, "", cNotFound},
-                    TRuleCase{"send_500", TKind::Send, 500, "erro", cInternal + "erro"},
+                    TRuleCase{"send_201", TKind::Send, 201, "criado", CInternal + "criado"},
+                    TRuleCase{"send_204", TKind::Send, 204, "", CInternal},
+                    TRuleCase{"send_401", TKind::Send, 401, "", CUnauthorized},
+                    TRuleCase{"send_404", TKind::Send, 404, "", CNotFound},
+                    TRuleCase{"send_500", TKind::Send, 500, "erro", CInternal + "erro"},
                     TRuleCase{"reprint_404", TKind::Reprint, 404, "",
                               "EVaduWebContentNotFound: Recurso não foi localizado!"},
                     TRuleCase{"reprint_409", TKind::Reprint, 409, "", "ok"}),
@@ -482,9 +481,9 @@ TEST_F(WebResourceTest, WrongOrMissingServiceKeyIsUnauthorized)
 {
   FSim.SetJson(QStringLiteral("/rest/ponto-venda/all"), "[]");
   WriteWebConfig(FFolder, FSim.Host().toUtf8(), FSim.Port(), "", "outra-chave");
-  EXPECT_EQ(Outcome([] { return NewPontoVendaResource()->FindAll().isEmpty(); }), cUnauthorized);
+  EXPECT_EQ(Outcome([] { return NewPontoVendaResource()->FindAll().isEmpty(); }), CUnauthorized);
   WriteWebConfig(FFolder, FSim.Host().toUtf8(), FSim.Port(), "", "");
-  EXPECT_EQ(Outcome([] { return NewPontoVendaResource()->FindAll().isEmpty(); }), cUnauthorized);
+  EXPECT_EQ(Outcome([] { return NewPontoVendaResource()->FindAll().isEmpty(); }), CUnauthorized);
   FSim.Configure(FFolder);
   EXPECT_EQ(Outcome([] { return NewPontoVendaResource()->FindAll().isEmpty(); }), QStringLiteral("ok"));
 }
@@ -568,7 +567,7 @@ TEST_F(WebResourceTest, BodiesAreDecodedWithTheNamedCharset)
               NewCaixaResource()->Send({TCaixaDTO()});
               return true;
             }),
-            cInternal + QStringLiteral("falha na operação"));
+            CInternal + QStringLiteral("falha na operação"));
 }
 
 TEST_F(WebResourceTest, RedirectsAreFollowed)
@@ -585,7 +584,7 @@ TEST_F(WebResourceTest, RedirectsAreFollowed)
 TEST_F(WebResourceTest, StandInServesNothingOutsideItsFixtures)
 {
   FSim.SetJson(QStringLiteral("/rest/servidor/segredo"), R"({"id":1})");
-  EXPECT_EQ(Outcome([] { return NewServidorResource()->Find(QStringLiteral("..")).has_value(); }), cInternal);
+  EXPECT_EQ(Outcome([] { return NewServidorResource()->Find(QStringLiteral("..")).has_value(); }), CInternal);
   ASSERT_EQ(FSim.Requests().size(), 1);
   EXPECT_EQ(FSim.Requests()[0].Status, 400);
 }

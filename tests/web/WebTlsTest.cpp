@@ -10,7 +10,6 @@
 
 namespace
 {
-const QString cServiceKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
 
 // One certificate for the whole suite: making one takes a moment.
 const TTestCertificate& Certificate()
@@ -26,7 +25,7 @@ void WriteWebConfig(const TTempProgramFolder& pFolder, const QString& pHost, int
                     QStringLiteral("Web.Host=%1\r\nWeb.Port=%2\r\nWeb.ServiceKey=%3\r\nWeb.CAFile=%4\r\n")
                         .arg(pHost)
                         .arg(pPort)
-                        .arg(cServiceKey, pCAFile)
+                        .arg(CTestServiceKey, pCAFile)
                         .toUtf8());
   TWebConfig::FreeInstance();
 }
@@ -48,7 +47,7 @@ QString TransportFailure()
 TEST(WebTls, TrustedSelfSignedCertificateOverTls12IsAccepted)
 {
   TTempProgramFolder lFolder;
-  TWebSimulator lSim({cServiceKey, &Certificate()});
+  TWebSimulator lSim({CTestServiceKey, &Certificate()});
   lSim.SetJson(QStringLiteral("/app/rest/ponto-venda/all"), R"([{"id":1,"descricao":"Bilheteria"}])");
   lSim.Configure(lFolder, QStringLiteral("/app"));
   EXPECT_TRUE(NewStatusResource()->Online());
@@ -60,7 +59,7 @@ TEST(WebTls, TrustedSelfSignedCertificateOverTls12IsAccepted)
 TEST(WebTls, UntrustedCertificateIsRefused)
 {
   TTempProgramFolder lFolder;
-  TWebSimulator lSim({cServiceKey, &Certificate()});
+  TWebSimulator lSim({CTestServiceKey, &Certificate()});
   const TTestCertificate lOther;
   // Neither the system's store alone nor another certificate vouches for it.
   for (const QString& lCAFile : {QString(), lOther.CertPath()})
@@ -76,7 +75,7 @@ TEST(WebTls, CertificateForAnotherHostIsRefused)
 {
   TTempProgramFolder lFolder;
   const TTestCertificate lElsewhere(QStringLiteral("DNS:elsewhere.example"));
-  TWebSimulator lSim({cServiceKey, &lElsewhere});
+  TWebSimulator lSim({CTestServiceKey, &lElsewhere});
   lSim.Configure(lFolder);
   EXPECT_TRUE(TransportFailure().contains(QStringLiteral("host name")));
   EXPECT_TRUE(lSim.Requests().isEmpty());
@@ -85,7 +84,7 @@ TEST(WebTls, CertificateForAnotherHostIsRefused)
 TEST(WebTls, ServerThatOnlySpeaksTls13IsReachedAndStillVerified)
 {
   TTempProgramFolder lFolder;
-  TWebSimulator lSim({cServiceKey, &Certificate(), QStringLiteral("1.3")});
+  TWebSimulator lSim({CTestServiceKey, &Certificate(), QStringLiteral("1.3")});
   lSim.Configure(lFolder);
   EXPECT_TRUE(NewStatusResource()->Online());
   ASSERT_EQ(lSim.Requests().size(), 1);
@@ -99,7 +98,7 @@ TEST(WebTls, ServerThatOnlySpeaksTls13IsReachedAndStillVerified)
 TEST(WebTls, UnreadableCAFileFailsTheConnection)
 {
   TTempProgramFolder lFolder;
-  TWebSimulator lSim({cServiceKey, &Certificate()});
+  TWebSimulator lSim({CTestServiceKey, &Certificate()});
   WriteWebConfig(lFolder, lSim.Host(), lSim.Port(), lFolder.FilePath(QStringLiteral("nao-existe.pem")));
   EXPECT_TRUE(TransportFailure().contains(QStringLiteral("nao-existe.pem")));
 }
@@ -107,7 +106,7 @@ TEST(WebTls, UnreadableCAFileFailsTheConnection)
 TEST(WebTls, PlainHttpSchemeIsPlainText)
 {
   TTempProgramFolder lFolder;
-  TWebSimulator lSim(TWebSimulator::TOptions{cServiceKey});
+  TWebSimulator lSim(TWebSimulator::TOptions{CTestServiceKey});
   WriteWebConfig(lFolder, QStringLiteral("127.0.0.1"), lSim.Port(), Certificate().CertPath());
   EXPECT_TRUE(NewStatusResource()->Online());
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const cJsonType = "application/json;charset=utf-8";
+const char* const CJsonType = "application/json;charset=utf-8";
 
 // Only plain relative paths reach the fixture folder.
 bool IsSafePath(const QString& pPath)
@@ -134,7 +134,7 @@ TWebSim::TAnswer TWebSim::Lookup(const QString& pFixtures, const QByteArray& pMe
     return ParseResponseFile(lContent);
   if (ReadFile(lBase + QStringLiteral(".json"), lContent))
   {
-    lAnswer.Headers.append({QByteArrayLiteral("Content-Type"), QByteArray(cJsonType)});
+    lAnswer.Headers.append({QByteArrayLiteral("Content-Type"), QByteArray(CJsonType)});
     lAnswer.Body = lContent;
     return lAnswer;
   }

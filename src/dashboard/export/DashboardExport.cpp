@@ -48,7 +48,7 @@ struct TWriter
 };
 
 // clang-format off
-const std::array<TWriter, 5> cWriters{{
+const std::array<TWriter, 5> CWriters{{
     {TExportFormat::efExcel, "xls", &ExportToXls},
     {TExportFormat::efPdf, "pdf", &ExportToPdf},
     {TExportFormat::efHtml, "html", &ExportToHtml},
@@ -60,7 +60,7 @@ const std::array<TWriter, 5> cWriters{{
 
 bool ExportFormatFromName(const QString& pName, TExportFormat& pFormat)
 {
-  const TWriter* lWriter = FindByName(cWriters, pName.toLower());
+  const TWriter* lWriter = FindByName(CWriters, pName.toLower());
   if (lWriter)
     pFormat = lWriter->Format;
   return lWriter != nullptr;
@@ -68,7 +68,7 @@ bool ExportFormatFromName(const QString& pName, TExportFormat& pFormat)
 
 void ExportSheet(const TDashboardSheet& pSheet, TExportFormat pFormat, const QString& pFileName)
 {
-  for (const TWriter& lWriter : cWriters)
+  for (const TWriter& lWriter : CWriters)
     if (lWriter.Format == pFormat)
       lWriter.Write(pSheet, pFileName);
 }

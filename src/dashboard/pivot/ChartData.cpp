@@ -12,7 +12,7 @@
 
 namespace
 {
-const QString cFileGroup = QStringLiteral("Grafico");
+const QString CFileGroup = QStringLiteral("Grafico");
 
 struct TDiagramName
 {
@@ -21,7 +21,7 @@ struct TDiagramName
   const char* Caption;
 };
 
-constexpr std::array<TDiagramName, 5> cDiagrams{{
+constexpr std::array<TDiagramName, 5> CDiagrams{{
     {TChartDiagram::cdPie, "pie", "Pizza"},
     {TChartDiagram::cdBar, "bar", "Barras"},
     {TChartDiagram::cdStackedBar, "stackedbar", "Barras empilhadas"},
@@ -57,7 +57,7 @@ TChartLayout Offered(QStringList pSeries, QStringList pListColumns, const QStrin
 
 QString ChartDiagramName(TChartDiagram pDiagram)
 {
-  for (const auto& lItem : cDiagrams)
+  for (const auto& lItem : CDiagrams)
     if (lItem.Diagram == pDiagram)
       return QString::fromLatin1(lItem.Name);
   return QString();
@@ -65,7 +65,7 @@ QString ChartDiagramName(TChartDiagram pDiagram)
 
 TChartDiagram ChartDiagramFromName(const QString& pName, bool* pOk)
 {
-  const TDiagramName* lItem = FindByName(cDiagrams, pName);
+  const TDiagramName* lItem = FindByName(CDiagrams, pName);
   if (pOk)
     *pOk = lItem != nullptr;
   return lItem ? lItem->Diagram : TChartDiagram::cdPie;
@@ -73,7 +73,7 @@ TChartDiagram ChartDiagramFromName(const QString& pName, bool* pOk)
 
 QString ChartDiagramCaption(TChartDiagram pDiagram)
 {
-  for (const auto& lItem : cDiagrams)
+  for (const auto& lItem : CDiagrams)
     if (lItem.Diagram == pDiagram)
       return QString::fromUtf8(lItem.Caption);
   return QString();
@@ -164,16 +164,16 @@ TChartLayout FichasChartLayout()
 
 void SaveChartLayoutFile(const QString& pFileName, const TChartLayout& pLayout)
 {
-  SaveLayoutFile(pFileName, cFileGroup, pLayout);
+  SaveLayoutFile(pFileName, CFileGroup, pLayout);
 }
 
 TChartLayout LoadChartLayoutFile(const QString& pFileName, const TChartLayout& pOffered,
                                  const TDashboardFields& pFields)
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
-  CheckLayoutGroup(lSettings, cFileGroup);
+  CheckLayoutGroup(lSettings, CFileGroup);
   TChartLayout lLayout;
-  lLayout.Load(lSettings, cFileGroup, pOffered, pFields);
+  lLayout.Load(lSettings, CFileGroup, pOffered, pFields);
   return lLayout;
 }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-const QString cFileGroup = QStringLiteral("OLAP");
+const QString CFileGroup = QStringLiteral("OLAP");
 
 template <typename T> struct TNamed
 {
@@ -17,7 +17,7 @@ template <typename T> struct TNamed
   const char* Caption;
 };
 
-constexpr std::array<TNamed<TPivotArea>, 5> cAreas{{
+constexpr std::array<TNamed<TPivotArea>, 5> CAreas{{
     {TPivotArea::paHidden, "hidden", "Oculto"},
     {TPivotArea::paFilter, "filter", "Filtro"},
     {TPivotArea::paRow, "row", "Linhas"},
@@ -25,7 +25,7 @@ constexpr std::array<TNamed<TPivotArea>, 5> cAreas{{
     {TPivotArea::paData, "data", "Dados"},
 }};
 
-constexpr std::array<TNamed<TPivotSummary>, 5> cSummaries{{
+constexpr std::array<TNamed<TPivotSummary>, 5> CSummaries{{
     {TPivotSummary::psSum, "sum", "Soma"},
     {TPivotSummary::psCount, "count", "Contagem"},
     {TPivotSummary::psAverage, "average", "Média"},
@@ -33,7 +33,7 @@ constexpr std::array<TNamed<TPivotSummary>, 5> cSummaries{{
     {TPivotSummary::psMax, "max", "Máximo"},
 }};
 
-constexpr std::array<TNamed<TPivotDateGroup>, 5> cDateGroups{{
+constexpr std::array<TNamed<TPivotDateGroup>, 5> CDateGroups{{
     {TPivotDateGroup::dgNone, "none", "Sem agrupamento"},
     {TPivotDateGroup::dgYear, "year", "Ano"},
     {TPivotDateGroup::dgMonth, "month", "Mês"},
@@ -75,42 +75,42 @@ T FromName(const std::array<TNamed<T>, N>& pTable, const QString& pName, bool* p
 
 QString PivotAreaName(TPivotArea pArea)
 {
-  return NameOf(cAreas, pArea);
+  return NameOf(CAreas, pArea);
 }
 
 TPivotArea PivotAreaFromName(const QString& pName, bool* pOk)
 {
-  return FromName(cAreas, pName, pOk);
+  return FromName(CAreas, pName, pOk);
 }
 
 QString PivotSummaryName(TPivotSummary pSummary)
 {
-  return NameOf(cSummaries, pSummary);
+  return NameOf(CSummaries, pSummary);
 }
 
 TPivotSummary PivotSummaryFromName(const QString& pName, bool* pOk)
 {
-  return FromName(cSummaries, pName, pOk);
+  return FromName(CSummaries, pName, pOk);
 }
 
 QString PivotSummaryCaption(TPivotSummary pSummary)
 {
-  return CaptionOf(cSummaries, pSummary);
+  return CaptionOf(CSummaries, pSummary);
 }
 
 QString PivotDateGroupName(TPivotDateGroup pGroup)
 {
-  return NameOf(cDateGroups, pGroup);
+  return NameOf(CDateGroups, pGroup);
 }
 
 TPivotDateGroup PivotDateGroupFromName(const QString& pName, bool* pOk)
 {
-  return FromName(cDateGroups, pName, pOk);
+  return FromName(CDateGroups, pName, pOk);
 }
 
 QString PivotDateGroupCaption(TPivotDateGroup pGroup)
 {
-  return CaptionOf(cDateGroups, pGroup);
+  return CaptionOf(CDateGroups, pGroup);
 }
 
 TPivotArea TPivotLayout::AreaOf(const QString& pField) const
@@ -284,14 +284,14 @@ QStringList FichasPivotFields()
 
 void SavePivotLayoutFile(const QString& pFileName, const TPivotLayout& pLayout)
 {
-  SaveLayoutFile(pFileName, cFileGroup, pLayout);
+  SaveLayoutFile(pFileName, CFileGroup, pLayout);
 }
 
 TPivotLayout LoadPivotLayoutFile(const QString& pFileName, const TDashboardFields& pFields)
 {
   QSettings lSettings(pFileName, QSettings::IniFormat);
-  CheckLayoutGroup(lSettings, cFileGroup);
+  CheckLayoutGroup(lSettings, CFileGroup);
   TPivotLayout lLayout;
-  lLayout.Load(lSettings, cFileGroup, pFields);
+  lLayout.Load(lSettings, CFileGroup, pFields);
   return lLayout;
 }

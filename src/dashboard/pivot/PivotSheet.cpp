@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr int cHeaderWidth = 140;
-constexpr int cDataWidth = 100;
+constexpr int CHeaderWidth = 140;
+constexpr int CDataWidth = 100;
 
 // The kind a data column has in the sheet: counts are whole numbers, an
 // average of whole numbers is written as the text the pivot shows (it has
@@ -61,7 +61,7 @@ TDashboardSheet PivotSheet(const TPivotTable& pTable, const QString& pTitle)
               ? pTable.Fields()[static_cast<size_t>(lRowFields[static_cast<size_t>(c)])].Name
               : QStringLiteral("Grupo");
       lColumns->push_back(
-          {lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, TFieldKind::fkText, cHeaderWidth});
+          {lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, TFieldKind::fkText, CHeaderWidth});
       continue;
     }
     const QString lName =
@@ -69,7 +69,7 @@ TDashboardSheet PivotSheet(const TPivotTable& pTable, const QString& pTitle)
             ? pTable.Fields()[static_cast<size_t>(pTable.DataFields()[static_cast<size_t>(lData)])].Name
             : QStringLiteral("Valor");
     const TFieldKind lKind = pTable.DataCount() > 0 ? SheetKind(pTable, lData) : TFieldKind::fkText;
-    lColumns->push_back({lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, lKind, cDataWidth});
+    lColumns->push_back({lName, lGrid->Cell(lGrid->HeaderRows() - 1, c).Text, lKind, CDataWidth});
   }
 
   auto lWalker = [lGrid, lColumns](const TDashboardSheet::TVisitor& pVisitor) {

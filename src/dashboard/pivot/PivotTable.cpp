@@ -13,7 +13,7 @@
 namespace
 {
 constexpr qint64 cMSecsPerDay = 86400000;
-const QChar cPathSeparator(0x1F);
+const QChar CPathSeparator(0x1F);
 
 // Date and time as a plain calendar count, without any time zone: grouping
 // and comparing wall-clock values needs no conversion.
@@ -304,7 +304,7 @@ QString PivotValueText(TFieldKind pKind, TPivotDateGroup pGroup, const QVariant&
 
 QString PivotGroupPath(const QStringList& pKeys)
 {
-  return pKeys.join(cPathSeparator);
+  return pKeys.join(CPathSeparator);
 }
 
 TPivotSummary EffectiveSummary(TFieldKind pKind, TPivotSummary pSummary)

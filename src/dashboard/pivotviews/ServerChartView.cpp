@@ -33,11 +33,11 @@
 
 namespace
 {
-constexpr std::array<TChartDiagram, 5> cDiagrams{TChartDiagram::cdPie, TChartDiagram::cdBar,
+constexpr std::array<TChartDiagram, 5> CDiagrams{TChartDiagram::cdPie, TChartDiagram::cdBar,
                                                  TChartDiagram::cdStackedBar, TChartDiagram::cdLine,
                                                  TChartDiagram::cdArea};
 // Slice labels only while they can still be read.
-constexpr int cMaxLabelledSlices = 12;
+constexpr int CMaxLabelledSlices = 12;
 } // namespace
 
 TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOptions, QWidget* pParent)
@@ -58,7 +58,7 @@ TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOption
 
   FDiagramSelector = new QComboBox(this);
   FDiagramSelector->setObjectName(QStringLiteral("DiagramSelector"));
-  for (const TChartDiagram lDiagram : cDiagrams)
+  for (const TChartDiagram lDiagram : CDiagrams)
     FDiagramSelector->addItem(ChartDiagramCaption(lDiagram), static_cast<int>(lDiagram));
   connect(FDiagramSelector, &QComboBox::activated, this, [this](int pIndex) {
     SetDiagram(static_cast<TChartDiagram>(FDiagramSelector->itemData(pIndex).toInt()));
@@ -252,7 +252,7 @@ void TServerChartView::Rebuild()
       for (int c = 0; c < lCategories; ++c)
       {
         QPieSlice* lSlice = lPie->append(lLabels.at(c), std::max(0.0, lData.Values[static_cast<size_t>(c)]));
-        lSlice->setLabelVisible(lCategories <= cMaxLabelledSlices && lSeriesCount == 1);
+        lSlice->setLabelVisible(lCategories <= CMaxLabelledSlices && lSeriesCount == 1);
       }
       FChart->addSeries(lPie);
       for (int c = 0; c < lCategories; ++c)

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr std::array<TPivotArea, 4> cShownAreas{TPivotArea::paFilter, TPivotArea::paColumn, TPivotArea::paRow,
+constexpr std::array<TPivotArea, 4> CShownAreas{TPivotArea::paFilter, TPivotArea::paColumn, TPivotArea::paRow,
                                                 TPivotArea::paData};
 
 size_t AreaSlot(TPivotArea pArea)
@@ -59,7 +59,7 @@ TServerPivotView::TServerPivotView(TDashboardDataSet* pDataSet, TOptions pOption
   auto* lAreas = new QGridLayout;
   lAreas->setSpacing(2);
   int lLine = 0;
-  for (const TPivotArea lArea : cShownAreas)
+  for (const TPivotArea lArea : CShownAreas)
   {
     auto* lList = new TPivotFieldArea(lArea, this, this);
     lList->setFixedHeight(lArea == TPivotArea::paFilter ? 54 : 28);
@@ -236,12 +236,12 @@ void TServerPivotView::FitColumns()
   // The table's own fitting leaves out cells that span rows, which are the
   // group headers; measure every cell that keeps to one column instead. Long
   // grids are measured on their headers and first rows.
-  constexpr int cMeasuredRows = 400;
+  constexpr int CMeasuredRows = 400;
   QFont lBold = FGridView->font();
   lBold.setBold(true);
   const QFontMetrics lPlain(FGridView->font());
   const QFontMetrics lStrong(lBold);
-  const int lRows = std::min(FGrid->RowCount(), FGrid->HeaderRows() + cMeasuredRows);
+  const int lRows = std::min(FGrid->RowCount(), FGrid->HeaderRows() + CMeasuredRows);
   for (int c = 0; c < FGrid->ColumnCount(); ++c)
   {
     int lWidth = 40;

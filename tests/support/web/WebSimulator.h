@@ -25,6 +25,9 @@ struct TWebSimRequest
 // fixture folder and request log. Fixtures and the log may be changed and read
 // between requests. The process ends with the object (or with the test
 // process, since it stops when its standard input closes).
+// The service key a test web system expects when a test asks for one.
+inline const QString CTestServiceKey = QStringLiteral("0123456789abcdefABCDEF0123456789");
+
 class TWebSimulator
 {
 public:
