@@ -8,11 +8,16 @@
 
 namespace
 {
+[[noreturn]] void RaiseConversion(const TFieldDef& pDef, const QString& pWhat)
+{
+  throw EConvertError(QStringLiteral("Field '%1' cannot hold %2").arg(pDef.FieldName(), pWhat));
+}
+
 TMoney MoneyOf(double pValue, const TFieldDef& pDef)
 {
   const std::optional<TMoney> lMoney = TMoney::FromDouble(pValue);
   if (!lMoney)
-    throw EConvertError(QStringLiteral("Field '%1' cannot hold %2").arg(pDef.FieldName()).arg(pValue));
+    RaiseConversion(pDef, QStringLiteral("%1").arg(pValue));
   return *lMoney;
 }
 
@@ -29,11 +34,6 @@ QString StoredText(const QVariant& pValue)
 {
   return RoundTripWindows1252(pValue.typeId() == QMetaType::QByteArray ? FromWindows1252(pValue.toByteArray())
                                                                        : pValue.toString());
-}
-
-[[noreturn]] void RaiseConversion(const TFieldDef& pDef, const QString& pWhat)
-{
-  throw EConvertError(QStringLiteral("Field '%1' cannot hold %2").arg(pDef.FieldName(), pWhat));
 }
 } // namespace
 

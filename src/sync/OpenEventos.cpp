@@ -27,6 +27,11 @@ std::unique_ptr<TDataSet> OpenEventos()
   return lEventos;
 }
 
+QString OpenEventosLogPrefix()
+{
+  return QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ");
+}
+
 std::unique_ptr<TDataSet> OpenEventosLogged()
 {
   try
@@ -35,7 +40,7 @@ std::unique_ptr<TDataSet> OpenEventosLogged()
   }
   catch (...)
   {
-    Logger().Error(QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ") + CurrentExceptionMessage());
+    Logger().Error(OpenEventosLogPrefix() + CurrentExceptionMessage());
     throw;
   }
 }

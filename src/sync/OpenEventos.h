@@ -14,6 +14,10 @@ QString OpenEventosSQL();
 // "Evento". Database failures propagate.
 std::unique_ptr<TDataSet> OpenEventos();
 
+// What a failure to read the list is logged under: the synchronisation window's
+// data module, which reads it first.
+QString OpenEventosLogPrefix();
+
 // The list of the synchronisation window's data module (the command line reads
 // it the same way): a failure is logged under the data module's name and passed
 // on.

@@ -98,7 +98,7 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     {
       // Reported as the synchronisation window's list reports it.
       TSynchronizeAction lListAction;
-      lListAction.LogPrefix = QStringLiteral("TServerSynchronizeCTR.DataModuleCreate: ");
+      lListAction.LogPrefix = OpenEventosLogPrefix();
       TSynchronizeAllStep lStep{
           QStringLiteral("Eventos"), lListAction, {TSynchronizeResult::srFailed, CurrentExceptionMessage()}};
       lResult.Result = TSynchronizeResult::srFailed;
