@@ -200,16 +200,12 @@ void TVaduUpdateVersionView::CheckVersion()
   Preloader::RunInBackground(
       [this, &lOnline, &lVersao](const TProgress& pProgress) {
         const TWebTimeoutCap lCap = StartupTimeoutCap();
-        pProgress.Report(QStringLiteral("Verificando conexão de internet..."), 0, 0);
-        if (!Preloader::CheckInternet())
-          return;
-        pProgress.Report(QStringLiteral("Verificando situação do servidor..."), 0, 0);
-        if (!Preloader::CheckWebServer())
+        if (!Preloader::CheckInternet(&pProgress) || !Preloader::CheckWebServer(&pProgress))
           return;
         lOnline = true;
         lVersao = NewVersaoResource()->FindUltimaVersao(FAplicacao);
       },
-      QStringLiteral("Verificando conexão de internet..."));
+      Preloader::CVerificandoInternet);
   if (!lOnline)
     return;
   const QString lVersaoAtual = ExecutableVersion(QCoreApplication::applicationFilePath());
