@@ -130,5 +130,8 @@ qsizetype FindTopLevelKeyword(const QString& pSql, const QString& pKeyword, qsiz
 void RaiseDatabaseError(const QSqlError& pError)
 {
   const QString lText = pError.databaseText().isEmpty() ? pError.text() : pError.databaseText();
+  // SQLCODE -913: deadlock, update conflict with a concurrent transaction.
+  if (pError.nativeErrorCode() == QStringLiteral("-913"))
+    throw ERegistroOcupado(lText);
   throw EDatabaseError(lText.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados") : lText);
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "db/DatabaseException.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <ibase.h>
+
+#include <memory>
+
+class TConnectionAdapter;
+
+// Read committed (the newest committed version of each row), no wait: a row a
+// terminal holds is answered at once with a lock conflict.
+QByteArray ReadCommittedNoWaitParameters();
+
+// A transaction of the synchronisation's own on the attachment of a connection
+// (the Qt driver cannot start one with these parameters): read committed and
+// no wait, so that the synchronisation never waits on a terminal nor makes a
+// terminal fail, and marked with the context variable CSincronizacaoContext,
+// so that the database's change capture tells the synchronisation's writes
+// from the terminals'. Rolled back when destroyed uncommitted. Used on the
+// connection's thread; raises EDatabaseError.
+class TSyncTransaction
+{
+public:
+  static constexpr const char* CSincronizacaoContext = "VADU_SINCRONIZACAO";
+
+  explicit TSyncTransaction(TConnectionAdapter& pConnection);
+  // On an attachment of the caller's own, which outlives the transaction.
+  explicit TSyncTransaction(isc_db_handle pAttachment);
+  ~TSyncTransaction();
+
+  TSyncTransaction(const TSyncTransaction&) = delete;
+  TSyncTransaction& operator=(const TSyncTransaction&) = delete;
+
+  void Commit();
+  void Rollback();
+
+private:
+  friend class TSyncStatement;
+  struct THandles;
+  std::unique_ptr<THandles> FHandles;
+};
+
+// A statement prepared once on a connection's attachment and executed in any
+// TSyncTransaction of it with values bound in marker order ('?'). Texts are
+// sent as the engine asks for them (a marker cast to WIN1252 stores the
+// database's single-byte text), money as a double or whole cents of a scaled
+// integer, date-times to the millisecond. Execute returns the output row of
+// an EXECUTE BLOCK ... RETURNS that suspends once (integers and texts), empty for
+// other statements. A lock conflict raises ERegistroOcupado (the statement's
+// own changes are undone, the transaction goes on); other failures raise
+// EDatabaseError.
+class TSyncStatement
+{
+public:
+  TSyncStatement(TSyncTransaction& pTransaction, const QString& pSql);
+  ~TSyncStatement();
+
+  TSyncStatement(const TSyncStatement&) = delete;
+  TSyncStatement& operator=(const TSyncStatement&) = delete;
+
+  QVariantList Execute(TSyncTransaction& pTransaction, const QVariantList& pValues);
+  int ParameterCount() const;
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
