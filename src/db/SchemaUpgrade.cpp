@@ -1,6 +1,11 @@
 #include "db/SchemaUpgrade.h"
 
+#include "db/DatabaseException.h"
+#include "db/PendingCapture.h"
+
+#include <QDeadlineTimer>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 
@@ -12,7 +17,9 @@ enum class TSchemaObjectKind
   Table,
   Constraint,
   Sequence,
-  Index
+  Index,
+  Trigger,
+  Row
 };
 
 // One object of the schema and the statement that creates it. Table is the
@@ -59,87 +66,126 @@ TSchemaObject Index(const QString& pTable, const QString& pName, const QString& 
   return {TSchemaObjectKind::Index, pTable, pName, pStatement};
 }
 
+TSchemaObject Trigger(const QString& pTable, const QString& pName, const QString& pStatement)
+{
+  return {TSchemaObjectKind::Trigger, pTable, pName, pStatement};
+}
+
+// The row the synchronisation lock is held on (event 0, kind 'Trava').
+TSchemaObject LockRow()
+{
+  return {TSchemaObjectKind::Row, QStringLiteral("SINCRONIZACAO"), QStringLiteral("Trava"),
+          QStringLiteral("INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO) VALUES (0, 'Trava')")};
+}
+
+QList<TUpgradeStep> PendingCaptureSteps()
+{
+  QList<TUpgradeStep> lSteps;
+  for (const TPendingTable& lTable : PendingTables())
+    lSteps.append({{Trigger(lTable.Table, lTable.TriggerName(), lTable.TriggerSql())}});
+  return lSteps;
+}
+
 QList<TUpgradeStep> UpgradeSteps()
 {
-  return {
-      {{Column(
-          QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"),
-          QStringLiteral("ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80"))}},
-      {{Table(QStringLiteral("CAIXA"),
-              QStringLiteral(
-                  "CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     INTEGER NOT "
-                  "NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT NULL,     "
-                  "CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      "
-                  "CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );")),
-        Constraint(QStringLiteral("CAIXA"), QStringLiteral("PK_CAIXA"),
-                   QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);")),
-        Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_EVE_ID"),
+  return QList<TUpgradeStep>{
+             {{Column(
+                 QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"),
+                 QStringLiteral(
+                     "ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80"))}},
+             {{Table(QStringLiteral("CAIXA"),
+                     QStringLiteral(
+                         "CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     "
+                         "INTEGER NOT "
+                         "NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT "
+                         "NULL,     "
+                         "CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      "
+                         "CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );")),
+               Constraint(QStringLiteral("CAIXA"), QStringLiteral("PK_CAIXA"),
+                          QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);")),
+               Constraint(
+                   QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_EVE_ID"),
                    QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_EVE_ID FOREIGN KEY (CAX_EVE_ID) "
                                   "REFERENCES EVENTO (EVE_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-        Constraint(QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_POV_ID"),
+               Constraint(
+                   QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_POV_ID"),
                    QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_POV_ID FOREIGN KEY (CAX_POV_ID) "
                                   "REFERENCES PONTO_VENDA (POV_ID) ON UPDATE CASCADE;")),
-        Sequence(QStringLiteral("SEQ_CAX_ID"), QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;"))}},
-      {{Table(QStringLiteral("INGRESSO_REIMPRESSAO"),
-              QStringLiteral("CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     "
-                             "IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     "
-                             "IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
-        Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("PK_INGRESSO_REIMPRESSAO"),
+               Sequence(QStringLiteral("SEQ_CAX_ID"), QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;"))}},
+             {{Table(QStringLiteral("INGRESSO_REIMPRESSAO"),
+                     QStringLiteral(
+                         "CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     "
+                         "IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     "
+                         "IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
+               Constraint(
+                   QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("PK_INGRESSO_REIMPRESSAO"),
                    QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT PK_INGRESSO_REIMPRESSAO "
                                   "PRIMARY KEY (IRE_ID);")),
-        Constraint(
-            QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
-            QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_ING FOREIGN KEY "
-                           "(IRE_ING_ID) REFERENCES INGRESSO (ING_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-        Constraint(QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_POV"),
+               Constraint(
+                   QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
+                   QStringLiteral(
+                       "ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_ING FOREIGN KEY "
+                       "(IRE_ING_ID) REFERENCES INGRESSO (ING_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+               Constraint(
+                   QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_POV"),
                    QStringLiteral(
                        "ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_POV FOREIGN KEY (IRE_POV_ID) "
                        "REFERENCES PONTO_VENDA (POV_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-        Sequence(QStringLiteral("SEQ_IRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;"))}},
-      {{Table(QStringLiteral("FICHA_REIMPRESSAO"),
-              QStringLiteral("CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     "
-                             "FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     "
-                             "FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
-        Constraint(
-            QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("PK_FICHA_REIMPRESSAO"),
-            QStringLiteral(
-                "ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO PRIMARY KEY (FRE_ID);")),
-        Constraint(
-            QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
-            QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_EQP FOREIGN KEY (FRE_EQP_ID) "
-                           "REFERENCES EQUIPAMENTO (EQP_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-        Constraint(
-            QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_FIC"),
-            QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_FIC FOREIGN KEY (FRE_FIC_ID) "
-                           "REFERENCES FICHA (FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
-        Sequence(QStringLiteral("SEQ_FRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FRE_ID;"))}},
-      // Here the sequence comes first.
-      {{Sequence(QStringLiteral("SEQ_FIV_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID;")),
-        Table(QStringLiteral("FICHA_VIA"),
-              QStringLiteral(
-                  "CREATE TABLE FICHA_VIA (     FIV_ID INTEGER NOT NULL,     FIV_FIC_ID INTEGER NOT NULL,    "
-                  " FIV_NUMERO INTEGER,     FIV_DESCRICAO VARCHAR(100),     FIV_VALOR NUMERIC(15, 2) ); ")),
-        Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("PK_FICHA_VIA"),
+               Sequence(QStringLiteral("SEQ_IRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;"))}},
+             {{Table(QStringLiteral("FICHA_REIMPRESSAO"),
+                     QStringLiteral(
+                         "CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     "
+                         "FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     "
+                         "FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
+               Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("PK_FICHA_REIMPRESSAO"),
+                          QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO "
+                                         "PRIMARY KEY (FRE_ID);")),
+               Constraint(
+                   QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
+                   QStringLiteral(
+                       "ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_EQP FOREIGN KEY (FRE_EQP_ID) "
+                       "REFERENCES EQUIPAMENTO (EQP_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+               Constraint(
+                   QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_FIC"),
+                   QStringLiteral(
+                       "ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT FK_FRE_FIC FOREIGN KEY (FRE_FIC_ID) "
+                       "REFERENCES FICHA (FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
+               Sequence(QStringLiteral("SEQ_FRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FRE_ID;"))}},
+             // Here the sequence comes first.
+             {{Sequence(QStringLiteral("SEQ_FIV_ID"), QStringLiteral("CREATE SEQUENCE SEQ_FIV_ID;")),
+               Table(QStringLiteral("FICHA_VIA"),
+                     QStringLiteral("CREATE TABLE FICHA_VIA (     FIV_ID INTEGER NOT NULL,     FIV_FIC_ID "
+                                    "INTEGER NOT NULL,    "
+                                    " FIV_NUMERO INTEGER,     FIV_DESCRICAO VARCHAR(100),     FIV_VALOR "
+                                    "NUMERIC(15, 2) ); ")),
+               Constraint(
+                   QStringLiteral("FICHA_VIA"), QStringLiteral("PK_FICHA_VIA"),
                    QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT PK_FICHA_VIA PRIMARY KEY (FIV_ID);")),
-        Constraint(
-            QStringLiteral("FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID"),
-            QStringLiteral("ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) "
-                           "REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"))}},
-      // The dashboard reads the sales of a period by their moment.
-      {{Index(QStringLiteral("VENDA"), QStringLiteral("IDX_VEN_DTHR"),
-              QStringLiteral("CREATE INDEX IDX_VEN_DTHR ON VENDA (VEN_DTHR);"))}},
-      {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_DTHR"),
-              QStringLiteral("CREATE INDEX IDX_FVE_DTHR ON FICHA_VENDA (FVE_DTHR);"))}},
-      // Per event and kind of exchange, the last successful one and the rows it
-      // moved; event 0 holds the row the synchronisation lock is taken on.
-      {{Table(QStringLiteral("SINCRONIZACAO"),
-              QStringLiteral(
-                  "CREATE TABLE SINCRONIZACAO (SIN_EVE_ID INTEGER NOT NULL, SIN_TIPO VARCHAR(30) NOT NULL, "
-                  "SIN_DATA_HORA TIMESTAMP, SIN_QUANTIDADE INTEGER);")),
-        Constraint(QStringLiteral("SINCRONIZACAO"), QStringLiteral("PK_SINCRONIZACAO"),
+               Constraint(QStringLiteral("FICHA_VIA"), QStringLiteral("FK_FIV_FIC_ID"),
+                          QStringLiteral(
+                              "ALTER TABLE FICHA_VIA ADD CONSTRAINT FK_FIV_FIC_ID FOREIGN KEY (FIV_FIC_ID) "
+                              "REFERENCES FICHA(FIC_ID) ON DELETE CASCADE ON UPDATE CASCADE;"))}},
+             // The dashboard reads the sales of a period by their moment.
+             {{Index(QStringLiteral("VENDA"), QStringLiteral("IDX_VEN_DTHR"),
+                     QStringLiteral("CREATE INDEX IDX_VEN_DTHR ON VENDA (VEN_DTHR);"))}},
+             {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_DTHR"),
+                     QStringLiteral("CREATE INDEX IDX_FVE_DTHR ON FICHA_VENDA (FVE_DTHR);"))}},
+             // Per event and kind of exchange, the last successful one and the rows it
+             // moved; event 0 holds the row the synchronisation lock is taken on.
+             {{Table(QStringLiteral("SINCRONIZACAO"),
+                     QStringLiteral("CREATE TABLE SINCRONIZACAO (SIN_EVE_ID INTEGER NOT NULL, SIN_TIPO "
+                                    "VARCHAR(30) NOT NULL, "
+                                    "SIN_DATA_HORA TIMESTAMP, SIN_QUANTIDADE INTEGER);")),
+               Constraint(
+                   QStringLiteral("SINCRONIZACAO"), QStringLiteral("PK_SINCRONIZACAO"),
                    QStringLiteral("ALTER TABLE SINCRONIZACAO ADD CONSTRAINT PK_SINCRONIZACAO PRIMARY KEY "
-                                  "(SIN_EVE_ID, SIN_TIPO);"))}},
-  };
+                                  "(SIN_EVE_ID, SIN_TIPO);")),
+               LockRow(),
+               // Who holds the lock: machine and process, on the row 'Dono da trava'.
+               Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_DETALHE"),
+                      QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_DETALHE VARCHAR(200)"))}},
+         } +
+         PendingCaptureSteps();
 }
 
 bool Exists(TConnectionAdapter& pConnection, const QString& pSql, const QVariantMap& pNames)
@@ -182,16 +228,30 @@ bool ObjectExists(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
     return Exists(pConnection,
                   QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"),
                   lName);
+  case TSchemaObjectKind::Trigger:
+    return Exists(pConnection,
+                  QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"),
+                  lName);
+  case TSchemaObjectKind::Row:
+    return Exists(
+        pConnection,
+        QStringLiteral("SELECT SIN_TIPO FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND SIN_TIPO = :NAME"),
+        lName);
   }
   return false;
 }
 
 QString StepReport(const TUpgradeStep& pStep, const QStringList& pCreated)
 {
-  // A step of indexes alone adds them to a base table.
-  if (std::all_of(pStep.Objects.cbegin(), pStep.Objects.cend(),
-                  [](const TSchemaObject& pObject) { return pObject.Kind == TSchemaObjectKind::Index; }))
+  // A step of indexes or triggers alone adds them to a base table.
+  const auto lAllOf = [&pStep](TSchemaObjectKind pKind) {
+    return std::all_of(pStep.Objects.cbegin(), pStep.Objects.cend(),
+                       [pKind](const TSchemaObject& pObject) { return pObject.Kind == pKind; });
+  };
+  if (lAllOf(TSchemaObjectKind::Index))
     return QStringLiteral("Índice %1 criado").arg(pCreated.join(QStringLiteral(", ")));
+  if (lAllOf(TSchemaObjectKind::Trigger))
+    return QStringLiteral("Gatilho %1 criado").arg(pCreated.join(QStringLiteral(", ")));
   const TSchemaObject& lHead =
       *std::find_if(pStep.Objects.cbegin(), pStep.Objects.cend(), [](const TSchemaObject& pObject) {
         return pObject.Kind == TSchemaObjectKind::Table || pObject.Kind == TSchemaObjectKind::Column;
@@ -203,6 +263,30 @@ QString StepReport(const TUpgradeStep& pStep, const QStringList& pCreated)
     return lObject + QStringLiteral(" criada");
   return lObject + QStringLiteral(" completada: ") + pCreated.join(QStringLiteral(", "));
 }
+// Creates the object unless it exists; false when it existed or another
+// process created it meanwhile. Two programs opening a new database at once
+// both find it missing: the one whose statement fails waits a moment for the
+// other's to be committed and finds the object there.
+bool CreateObject(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
+{
+  const QDeadlineTimer lDeadline(std::chrono::seconds(10));
+  for (;;)
+  {
+    if (ObjectExists(pConnection, pObject))
+      return false;
+    try
+    {
+      pConnection.Statement().Build(pObject.Statement).Execute(true);
+      return true;
+    }
+    catch (const EDatabaseError&)
+    {
+      if (lDeadline.hasExpired())
+        throw;
+    }
+    QThread::msleep(200);
+  }
+}
 } // namespace
 
 void UpgradeSchema(TConnectionAdapter& pConnection,
@@ -212,12 +296,8 @@ void UpgradeSchema(TConnectionAdapter& pConnection,
   {
     QStringList lCreated;
     for (const TSchemaObject& lObject : lStep.Objects)
-    {
-      if (ObjectExists(pConnection, lObject))
-        continue;
-      pConnection.Statement().Build(lObject.Statement).Execute(true);
-      lCreated.append(lObject.Name);
-    }
+      if (CreateObject(pConnection, lObject))
+        lCreated.append(lObject.Name);
     if (!lCreated.isEmpty() && pOnStepExecuted)
       pOnStepExecuted(StepReport(lStep, lCreated));
   }
