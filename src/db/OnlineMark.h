@@ -7,7 +7,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
+#include <memory>
 #include <vector>
+
+class TSyncStatement;
+class TSyncTransaction;
 
 // Marks uploaded movement rows online only while they still hold what was sent.
 //
@@ -15,22 +20,26 @@
 // reads a quantity, closes a cash session) while an upload is on its way. So
 // the upload takes a snapshot of each row it sends, and the marking says in its
 // WHERE clause what it expects the row to hold: a row changed meanwhile keeps
-// its online flag 0 and goes with the next upload. The rows of one call are
-// marked in one transaction of their own (the connection must not be in one);
-// a failure rolls it back, leaving those rows offline, and raises EDatabaseError.
+// its online flag 0 and goes with the next upload. A row a terminal holds at
+// that moment (an open transaction) is treated the same way: it stays offline
+// and the marking neither waits for it nor fails. The rows of one call are
+// marked in one transaction of the synchronisation's own (read committed, no
+// wait), many rows per statement; a failure rolls it back, leaving those rows
+// offline, and raises EDatabaseError.
 class TOnlineMarker
 {
 public:
   // pFields: the columns of pTable the upload sends, as the dataset names them.
   TOnlineMarker(TDataSet& pRows, const QString& pTable, const QString& pKeyField, const QString& pOnlineField,
                 const QStringList& pFields);
+  ~TOnlineMarker();
 
   // Keeps what the current row of the dataset holds now.
   void Snapshot();
   qsizetype Count() const { return qsizetype(FSnapshots.size()); }
 
   // Marks the snapshots [pFirst, pFirst + pCount) online; returns how many rows
-  // were still unchanged and so marked.
+  // were still unchanged, free, and so marked.
   qint64 MarkOnline(qsizetype pFirst, qsizetype pCount);
 
 private:
@@ -40,13 +49,17 @@ private:
     QVariantList Values;
   };
 
-  QString SqlFor(const TSnapshot& pSnapshot) const;
+  qsizetype RowsPerStatement() const;
+  QString BlockSql(qsizetype pRows) const;
+  TSyncStatement& StatementFor(TSyncTransaction& pTransaction, qsizetype pRows);
+  void AppendValues(QVariantList& pValues, const TSnapshot& pSnapshot) const;
 
   TDataSet& FRows;
   QString FTable;
   QString FKeyField;
   QString FOnlineField;
   QStringList FFields;
-  QList<TFieldType> FTypes;
+  QList<TFieldDef> FDefs;
   std::vector<TSnapshot> FSnapshots;
+  std::map<qsizetype, std::unique_ptr<TSyncStatement>> FStatements;
 };

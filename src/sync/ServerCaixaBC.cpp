@@ -29,24 +29,24 @@ void TServerCaixaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerCaixaDAO& lDAO = Persistence();
     lDAO.FilterCaixasOfflineByEventoId(pEventoId);
-    UploadOfflineRows<TCaixaDTO>(
-        lDAO.Caixa(),
-        {QStringLiteral("Enviando movimentos de caixa"),
-         QStringLiteral("CAIXA"),
-         QStringLiteral("CAX_ID"),
-         QStringLiteral("CAX_ONLINE"),
-         {QStringLiteral("CAX_EVE_ID"), QStringLiteral("CAX_POV_ID"), QStringLiteral("CAX_VALOR"),
-          QStringLiteral("CAX_TIPO"), QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_HISTORICO")}},
-        [](TDataSet& pRow) {
-          TCaixaDTO lDTO;
-          lDTO.eventoId = pRow.FieldByName(QStringLiteral("CAX_EVE_ID")).AsLargeInt();
-          lDTO.pontoVendaId = pRow.FieldByName(QStringLiteral("CAX_POV_ID")).AsLargeInt();
-          lDTO.valor = pRow.FieldByName(QStringLiteral("CAX_VALOR")).AsMoney();
-          lDTO.tipo = pRow.FieldByName(QStringLiteral("CAX_TIPO")).AsLargeInt();
-          lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("CAX_DTHR")));
-          lDTO.historico = pRow.FieldByName(QStringLiteral("CAX_HISTORICO")).AsString();
-          return lDTO;
-        },
-        [](const TCaixaDTOList& pList) { NewCaixaResource()->Send(pList); }, pProgress);
+    UploadOfflineRows(
+        lDAO.Caixa(), UploadKind(), [](const TCaixaDTOList& pList) { NewCaixaResource()->Send(pList); },
+        pProgress);
   });
+}
+
+const TUploadKind<TCaixaDTO>& TServerCaixaBC::UploadKind()
+{
+  // clang-format off
+  static const TUploadKind<TCaixaDTO> CKind{
+    QStringLiteral("Enviando movimentos de caixa"), QStringLiteral("CAIXA"), {
+      Sent(QStringLiteral("CAX_EVE_ID"), &TCaixaDTO::eventoId),
+      Sent(QStringLiteral("CAX_POV_ID"), &TCaixaDTO::pontoVendaId),
+      Sent(QStringLiteral("CAX_VALOR"), &TCaixaDTO::valor),
+      Sent(QStringLiteral("CAX_TIPO"), &TCaixaDTO::tipo),
+      SentDateTime(QStringLiteral("CAX_DTHR"), &TCaixaDTO::dtHr),
+      Sent(QStringLiteral("CAX_HISTORICO"), &TCaixaDTO::historico),
+    }};
+  // clang-format on
+  return CKind;
 }

@@ -3,6 +3,7 @@
 #include "common/Progress.h"
 #include "db/ServerCaixaDAO.h"
 #include "sync/BaseBC.h"
+#include "sync/UploadFrame.h"
 #include "web/dto/CaixaDTO.h"
 
 #include <QList>
@@ -26,4 +27,5 @@ public:
   // the accepted lists online and the rest offline; progress "i de n" and a
   // cancel between lists go through pProgress.
   virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
+  static const TUploadKind<TCaixaDTO>& UploadKind();
 };

@@ -28,24 +28,27 @@ void TServerEquipamentoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerEquipamentoDAO& lDAO = Persistence();
     lDAO.FilterCaixasOfflineByEventoId(pEventoId);
-    UploadOfflineRows<TEquipamentoCaixaDTO>(
-        lDAO.Caixa(),
-        {QStringLiteral("Enviando caixas dos equipamentos"),
-         QStringLiteral("EQUIPAMENTO_CAIXA"),
-         QStringLiteral("EQC_ID"),
-         QStringLiteral("EQC_ONLINE"),
-         {QStringLiteral("EQC_EVE_ID"), QStringLiteral("EQC_EQP_ID"), QStringLiteral("EQC_DTHR_ABERTURA"),
-          QStringLiteral("EQC_DTHR_FECHAMENTO")}},
-        [](TDataSet& pRow) {
-          TEquipamentoCaixaDTO lDTO;
-          lDTO.eventoId = pRow.FieldByName(QStringLiteral("EQC_EVE_ID")).AsLargeInt();
-          lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("EQC_EQP_ID")).AsLargeInt();
-          lDTO.dtHrAbertura = DateTimeFieldText(pRow.FieldByName(QStringLiteral("EQC_DTHR_ABERTURA")));
-          lDTO.dtHrFechamento = DateTimeFieldText(pRow.FieldByName(QStringLiteral("EQC_DTHR_FECHAMENTO")));
-          return lDTO;
-        },
+    UploadOfflineRows(
+        lDAO.Caixa(), CaixaUploadKind(),
         [](const TEquipamentoCaixaDTOList& pList) { NewEquipamentoResource()->SendCaixa(pList); }, pProgress);
   });
+}
+
+const TUploadKind<TEquipamentoCaixaDTO>& TServerEquipamentoBC::CaixaUploadKind()
+{
+  // A session still open goes with the zero date-time as its closing; its
+  // closing changes the row, which the database's change capture makes pending
+  // again, so the closing is sent too.
+  // clang-format off
+  static const TUploadKind<TEquipamentoCaixaDTO> CKind{
+    QStringLiteral("Enviando caixas dos equipamentos"), QStringLiteral("EQUIPAMENTO_CAIXA"), {
+      Sent(QStringLiteral("EQC_EVE_ID"), &TEquipamentoCaixaDTO::eventoId),
+      Sent(QStringLiteral("EQC_EQP_ID"), &TEquipamentoCaixaDTO::equipamentoId),
+      SentDateTime(QStringLiteral("EQC_DTHR_ABERTURA"), &TEquipamentoCaixaDTO::dtHrAbertura),
+      SentDateTime(QStringLiteral("EQC_DTHR_FECHAMENTO"), &TEquipamentoCaixaDTO::dtHrFechamento),
+    }};
+  // clang-format on
+  return CKind;
 }
 
 qint64 TServerEquipamentoBC::SelectedEquipamentoId()

@@ -3,6 +3,8 @@
 #include "common/Progress.h"
 #include "db/ServerEquipamentoDAO.h"
 #include "sync/BaseBC.h"
+#include "sync/UploadFrame.h"
+#include "web/dto/EquipamentoCaixaDTO.h"
 #include "web/dto/ServidorEquipamentoDTO.h"
 
 // Not a server component exception: it derives from the general base.
@@ -29,6 +31,7 @@ public:
   // the accepted lists online and the rest offline; progress "i de n" and a
   // cancel between lists go through pProgress.
   virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
+  static const TUploadKind<TEquipamentoCaixaDTO>& CaixaUploadKind();
 
   // The three cash operations raise EServerEquipamentoBCException "O
   // Equipamento não foi localizado!" when no equipment row is selected.

@@ -79,26 +79,30 @@ void TServerFichaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerFichaDAO& lDAO = Persistence();
     lDAO.FilterVendaOfflineByEventoId(pEventoId);
-    UploadOfflineRows<TFichaVendaDTO>(
-        lDAO.Venda(),
-        {QStringLiteral("Enviando vendas de fichas"),
-         QStringLiteral("FICHA_VENDA"),
-         QStringLiteral("FVE_ID"),
-         QStringLiteral("FVE_ONLINE"),
-         {QStringLiteral("FVE_FIC_ID"), QStringLiteral("FVE_VALOR"), QStringLiteral("FVE_DTHR"),
-          QStringLiteral("FVE_EAN"), QStringLiteral("FVE_EQP_ID")}},
-        &VendaDTO, [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); }, pProgress);
+    UploadOfflineRows(
+        lDAO.Venda(), VendaUploadKind(),
+        [](const TFichaVendaDTOList& pList) { NewFichaResource()->Send(pList); }, pProgress);
   });
+}
+
+const TUploadKind<TFichaVendaDTO>& TServerFichaBC::VendaUploadKind()
+{
+  // The event is the sold chip's (read from the joined chip, not stored with the sale).
+  // clang-format off
+  static const TUploadKind<TFichaVendaDTO> CKind{
+    QStringLiteral("Enviando vendas de fichas"), QStringLiteral("FICHA_VENDA"), {
+      Sent(QStringLiteral("FIC_EVE_ID"), &TFichaVendaDTO::eventoId),
+      Sent(QStringLiteral("FVE_FIC_ID"), &TFichaVendaDTO::fichaId),
+      Sent(QStringLiteral("FVE_VALOR"), &TFichaVendaDTO::valor),
+      SentDateTime(QStringLiteral("FVE_DTHR"), &TFichaVendaDTO::dtHr),
+      Sent(QStringLiteral("FVE_EAN"), &TFichaVendaDTO::ean),
+      Sent(QStringLiteral("FVE_EQP_ID"), &TFichaVendaDTO::equipamentoId),
+    }};
+  // clang-format on
+  return CKind;
 }
 
 TFichaVendaDTO TServerFichaBC::VendaDTO(TDataSet& pRow)
 {
-  TFichaVendaDTO lDTO;
-  lDTO.eventoId = pRow.FieldByName(QStringLiteral("FIC_EVE_ID")).AsLargeInt();
-  lDTO.fichaId = pRow.FieldByName(QStringLiteral("FVE_FIC_ID")).AsLargeInt();
-  lDTO.valor = pRow.FieldByName(QStringLiteral("FVE_VALOR")).AsMoney();
-  lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FVE_DTHR")));
-  lDTO.ean = pRow.FieldByName(QStringLiteral("FVE_EAN")).AsString();
-  lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FVE_EQP_ID")).AsLargeInt();
-  return lDTO;
+  return BuildDTO(VendaUploadKind().Columns, pRow);
 }

@@ -3,6 +3,7 @@
 #include "common/Progress.h"
 #include "db/ServerFichaDAO.h"
 #include "sync/BaseBC.h"
+#include "sync/UploadFrame.h"
 #include "web/dto/FichaDTO.h"
 #include "web/dto/FichaVendaDTO.h"
 
@@ -31,6 +32,7 @@ public:
   // the accepted lists online and the rest offline; progress "i de n" and a
   // cancel between lists go through pProgress.
   virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
+  static const TUploadKind<TFichaVendaDTO>& VendaUploadKind();
   // The chip sale on the current row of the DAO's Venda query, as it is sent.
   static TFichaVendaDTO VendaDTO(TDataSet& pRow);
 

@@ -45,36 +45,12 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
     {
       TServerReimpressaoDAO& lDAO = Persistence();
       lDAO.FilterReimpressoesOfflineByEventoId(pEventoId);
-      UploadOfflineRows<TIngressoReimpressaoDTO>(
-          lDAO.IngressoReimpressao(),
-          {QStringLiteral("Enviando reimpressões de ingressos"),
-           QStringLiteral("INGRESSO_REIMPRESSAO"),
-           QStringLiteral("IRE_ID"),
-           QStringLiteral("IRE_ONLINE"),
-           {QStringLiteral("IRE_ING_ID"), QStringLiteral("IRE_POV_ID"), QStringLiteral("IRE_DATA_HORA")}},
-          [](TDataSet& pRow) {
-            TIngressoReimpressaoDTO lDTO;
-            lDTO.ingressoId = pRow.FieldByName(QStringLiteral("IRE_ING_ID")).AsLargeInt();
-            lDTO.pontoVendaId = pRow.FieldByName(QStringLiteral("IRE_POV_ID")).AsLargeInt();
-            lDTO.dataHora = DateTimeFieldText(pRow.FieldByName(QStringLiteral("IRE_DATA_HORA")));
-            return lDTO;
-          },
+      UploadOfflineRows(
+          lDAO.IngressoReimpressao(), IngressoUploadKind(),
           [](const TIngressoReimpressaoDTOList& pList) { NewIngressoReimpressaoResource()->Send(pList); },
           pProgress);
-      UploadOfflineRows<TFichaReimpressaoDTO>(
-          lDAO.FichaReimpressao(),
-          {QStringLiteral("Enviando reimpressões de fichas"),
-           QStringLiteral("FICHA_REIMPRESSAO"),
-           QStringLiteral("FRE_ID"),
-           QStringLiteral("FRE_ONLINE"),
-           {QStringLiteral("FRE_FIC_ID"), QStringLiteral("FRE_EQP_ID"), QStringLiteral("FRE_DATA_HORA")}},
-          [](TDataSet& pRow) {
-            TFichaReimpressaoDTO lDTO;
-            lDTO.fichaId = pRow.FieldByName(QStringLiteral("FRE_FIC_ID")).AsLargeInt();
-            lDTO.equipamentoId = pRow.FieldByName(QStringLiteral("FRE_EQP_ID")).AsLargeInt();
-            lDTO.dataHora = DateTimeFieldText(pRow.FieldByName(QStringLiteral("FRE_DATA_HORA")));
-            return lDTO;
-          },
+      UploadOfflineRows(
+          lDAO.FichaReimpressao(), FichaUploadKind(),
           [](const TFichaReimpressaoDTOList& pList) { NewFichaReimpressaoResource()->Send(pList); },
           pProgress);
     }
@@ -83,4 +59,30 @@ void TServerReimpressaoBC::Upload(qint64 pEventoId, const TProgress* pProgress)
       RethrowAs<EServerReimpressaoBCException>(CurrentExceptionMessage());
     }
   });
+}
+
+const TUploadKind<TIngressoReimpressaoDTO>& TServerReimpressaoBC::IngressoUploadKind()
+{
+  // clang-format off
+  static const TUploadKind<TIngressoReimpressaoDTO> CKind{
+    QStringLiteral("Enviando reimpressões de ingressos"), QStringLiteral("INGRESSO_REIMPRESSAO"), {
+      Sent(QStringLiteral("IRE_ING_ID"), &TIngressoReimpressaoDTO::ingressoId),
+      Sent(QStringLiteral("IRE_POV_ID"), &TIngressoReimpressaoDTO::pontoVendaId),
+      SentDateTime(QStringLiteral("IRE_DATA_HORA"), &TIngressoReimpressaoDTO::dataHora),
+    }};
+  // clang-format on
+  return CKind;
+}
+
+const TUploadKind<TFichaReimpressaoDTO>& TServerReimpressaoBC::FichaUploadKind()
+{
+  // clang-format off
+  static const TUploadKind<TFichaReimpressaoDTO> CKind{
+    QStringLiteral("Enviando reimpressões de fichas"), QStringLiteral("FICHA_REIMPRESSAO"), {
+      Sent(QStringLiteral("FRE_FIC_ID"), &TFichaReimpressaoDTO::fichaId),
+      Sent(QStringLiteral("FRE_EQP_ID"), &TFichaReimpressaoDTO::equipamentoId),
+      SentDateTime(QStringLiteral("FRE_DATA_HORA"), &TFichaReimpressaoDTO::dataHora),
+    }};
+  // clang-format on
+  return CKind;
 }

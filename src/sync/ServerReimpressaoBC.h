@@ -3,6 +3,7 @@
 #include "common/Progress.h"
 #include "db/ServerReimpressaoDAO.h"
 #include "sync/BaseBC.h"
+#include "sync/UploadFrame.h"
 #include "web/dto/FichaReimpressaoDTO.h"
 #include "web/dto/IngressoReimpressaoDTO.h"
 
@@ -30,4 +31,6 @@ public:
   // raised as EServerReimpressaoBCException with its message; ticket reprints
   // already accepted stay online when the chip reprints fail.
   virtual void Upload(qint64 pEventoId, const TProgress* pProgress = nullptr);
+  static const TUploadKind<TIngressoReimpressaoDTO>& IngressoUploadKind();
+  static const TUploadKind<TFichaReimpressaoDTO>& FichaUploadKind();
 };

@@ -1,6 +1,7 @@
 #include "sync/UploadFrame.h"
 
 #include "config/WebConfig.h"
+#include "db/PendingCapture.h"
 #include "sync/BaseBC.h"
 
 int UploadBatchSize()
@@ -8,17 +9,31 @@ int UploadBatchSize()
   return TWebConfig::Instance().UploadBatchSize();
 }
 
-void RaiseUploadFailure(qint64 pSent, qint64 pTotal)
+TOnlineMarker NewOnlineMarker(TDataSet& pRows, const QString& pTable, const QStringList& pFields)
 {
-  if (pSent == 0)
+  const TPendingTable& lTable = PendingTable(pTable);
+  QStringList lOwn;
+  for (const QString& lField : pFields)
+    if (pRows.FieldByName(lField).Def().IsWritten())
+      lOwn.append(lField);
+  if (lOwn != lTable.SentColumns)
+    throw EServerBaseBCException(
+        QStringLiteral("As colunas enviadas de %1 (%2) não são as que o banco de dados acompanha (%3)!")
+            .arg(pTable, lOwn.join(QStringLiteral(", ")), lTable.SentColumns.join(QStringLiteral(", "))));
+  return TOnlineMarker(pRows, pTable, lTable.KeyField, lTable.OnlineField, lOwn);
+}
+
+void RaiseUploadFailure(qint64 pMarked, qint64 pTotal)
+{
+  if (pMarked == 0)
     throw;
   const QString lMessage =
       CurrentExceptionMessage() +
       QStringLiteral(" %1 de %2 registros chegaram ao sistema web; os %3 restantes continuam offline para o "
                      "próximo upload.")
-          .arg(pSent)
+          .arg(pMarked)
           .arg(pTotal)
-          .arg(pTotal - pSent);
+          .arg(pTotal - pMarked);
   try
   {
     throw;

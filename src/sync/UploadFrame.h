@@ -3,58 +3,113 @@
 #include "common/Progress.h"
 #include "db/DataSet.h"
 #include "db/OnlineMark.h"
+#include "sync/FieldValues.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+
+// One column the upload sends: the column as the dataset names it and how its
+// value goes into the web object.
+template <typename TDTO> struct TSentColumn
+{
+  QString Field;
+  std::function<void(TDTO&, const TField&)> Set;
+};
+
+template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, qint64 TDTO::*pMember)
+{
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsLargeInt(); }};
+}
+
+template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, QString TDTO::*pMember)
+{
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsString(); }};
+}
+
+template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, TMoney TDTO::*pMember)
+{
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsMoney(); }};
+}
+
+// A flag column: 1 is true.
+template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, bool TDTO::*pMember)
+{
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsInteger() == 1; }};
+}
+
+// A date-time column, as the text "dd/mm/yyyy hh:mm:ss" (DateTimeFieldText).
+template <typename TDTO> TSentColumn<TDTO> SentDateTime(const QString& pField, QString TDTO::*pMember)
+{
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = DateTimeFieldText(pValue); }};
+}
 
 // One kind of offline movement as the upload sends it: the step shown while it
-// goes, its table with key and online flag, and the columns of the table the
-// web system receives (what the marking checks before it marks a row online).
-struct TUploadKind
+// goes, its table (whose key and online flag the database's change capture
+// names) and the one list of the columns sent. The list builds the web object
+// and tells the marking what each row must still hold: the table's own
+// columns of it are exactly the ones its change capture watches.
+template <typename TDTO> struct TUploadKind
 {
   QString Step;
   QString Table;
-  QString KeyField;
-  QString OnlineField;
-  QStringList SentFields;
+  QList<TSentColumn<TDTO>> Columns;
 };
+
+template <typename TDTO> TDTO BuildDTO(const QList<TSentColumn<TDTO>>& pColumns, TDataSet& pRow)
+{
+  TDTO lDTO;
+  for (const TSentColumn<TDTO>& lColumn : pColumns)
+    lColumn.Set(lDTO, pRow.FieldByName(lColumn.Field));
+  return lDTO;
+}
 
 // Most rows one request carries (Web.UploadBatchSize).
 int UploadBatchSize();
 
-// Called inside the catch block of a failed upload that had pSent of pTotal
-// rows accepted: with none accepted the failure passes unchanged; otherwise it
-// is raised again with how many rows reached the web system and how many
-// remain (a cancel stays EOperacaoCancelada).
-[[noreturn]] void RaiseUploadFailure(qint64 pSent, qint64 pTotal);
+// The marker of a kind's table over pRows, checking pFields (the sent columns
+// as the dataset names them) against the table's change capture: a sent column
+// of the table that the capture does not watch would let a terminal's change
+// go unsent, so it raises EServerBaseBCException.
+TOnlineMarker NewOnlineMarker(TDataSet& pRows, const QString& pTable, const QStringList& pFields);
+
+// Called inside the catch block of a failed upload that had pMarked of pTotal
+// rows marked online: with none marked the failure passes unchanged;
+// otherwise it is raised again with how many rows reached the web system and
+// how many remain offline (a cancel stays EOperacaoCancelada).
+[[noreturn]] void RaiseUploadFailure(qint64 pMarked, qint64 pTotal);
 
 // The frame of every upload, over a dataset the caller opened on the offline
 // rows of one event: nothing is sent when there is no row; otherwise one object
 // per row, from the first to the last, goes to the web system in lists of at
 // most UploadBatchSize() rows. Each accepted list is marked online at once, in
-// one transaction, row by row only where the row still holds what was sent. A
-// rejected list changes no row and ends the upload; the lists accepted before
-// it stay online. A cancel is honoured before each list.
-template <typename TDTO, typename FBuild, typename FSend>
-void UploadOfflineRows(TDataSet& pRows, const TUploadKind& pKind, FBuild&& pBuild, FSend&& pSend,
+// one transaction, row by row only where the row still holds what was sent and
+// no terminal holds it. A rejected list changes no row and ends the upload; the
+// lists accepted before it stay online. A cancel is honoured before each list.
+template <typename TDTO, typename FSend>
+void UploadOfflineRows(TDataSet& pRows, const TUploadKind<TDTO>& pKind, FSend&& pSend,
                        const TProgress* pProgress)
 {
   if (pRows.IsEmpty())
     return;
-  TOnlineMarker lMarker(pRows, pKind.Table, pKind.KeyField, pKind.OnlineField, pKind.SentFields);
+  QStringList lFields;
+  for (const TSentColumn<TDTO>& lColumn : pKind.Columns)
+    lFields.append(lColumn.Field);
+  TOnlineMarker lMarker = NewOnlineMarker(pRows, pKind.Table, lFields);
   QList<TDTO> lList;
   lList.reserve(pRows.RecordCount());
   for (pRows.First(); !pRows.Eof(); pRows.Next())
   {
-    lList.append(pBuild(pRows));
+    lList.append(BuildDTO(pKind.Columns, pRows));
     lMarker.Snapshot();
   }
   const qsizetype lTotal = lList.size();
   const qsizetype lBatch = UploadBatchSize();
   qsizetype lSent = 0;
+  qint64 lMarked = 0;
   try
   {
     while (lSent < lTotal)
@@ -64,12 +119,12 @@ void UploadOfflineRows(TDataSet& pRows, const TUploadKind& pKind, FBuild&& pBuil
       const qsizetype lCount = std::min(lBatch, lTotal - lSent);
       pSend(lCount == lTotal ? lList : lList.mid(lSent, lCount));
       lSent += lCount;
-      lMarker.MarkOnline(lSent - lCount, lCount);
+      lMarked += lMarker.MarkOnline(lSent - lCount, lCount);
     }
   }
   catch (...)
   {
-    RaiseUploadFailure(lSent, lTotal);
+    RaiseUploadFailure(lMarked, lTotal);
   }
   ReportProgress(pProgress, pKind.Step, lTotal, lTotal);
 }
