@@ -118,7 +118,10 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
   const QString lUpdate = QStringLiteral("UPDATE %1 SET %2 = 1 WHERE ").arg(pTable, pFlagColumn);
   if (pIds.size() <= CIdsPerStatement)
   {
-    const QString lNotIn = QStringLiteral("%1 NOT IN (%2)").arg(pKeyColumn, IdList(pIds));
+    // Rows already excluded are not written again: no new record version, no
+    // lock that a terminal writing the same row would run into.
+    const QString lNotIn = QStringLiteral("%1 NOT IN (%2) AND (%3 IS NULL OR %3 <> 1)")
+                               .arg(pKeyColumn, IdList(pIds), pFlagColumn);
     pConnection.Statement().Build(lUpdate + ScopedCondition(pScope, lNotIn)).Execute(false);
     return;
   }

@@ -2,50 +2,132 @@
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
+#include "db/VendaDownloadWriter.h"
 #include "sync/FieldValues.h"
 #include "sync/UploadFrame.h"
 #include "web/VendaResource.h"
+
+namespace
+{
+// Sales stored per transaction: a gate waits at most for one part when it
+// writes a row the download just wrote.
+constexpr qsizetype CVendasPorParte = 1000;
+
+TVendaBaixada VendaBaixada(const TVendaDTO& pObj)
+{
+  TVendaBaixada lVenda;
+  lVenda.PontoVendaId = pObj.pontoVendaId;
+  lVenda.IngressoId = pObj.ingressoId;
+  lVenda.EventoId = pObj.eventoId;
+  lVenda.Ean = pObj.ean;
+  lVenda.Valor = pObj.valor;
+  lVenda.Tipo = pObj.tipo;
+  lVenda.QtdeLida = pObj.qtdeEntrada;
+  if (!pObj.dtHr.isEmpty())
+    lVenda.DtHr = TextToDateTime(pObj.dtHr);
+  lVenda.Checkin = pObj.checkin;
+  lVenda.Origem = pObj.origem;
+  return lVenda;
+}
+} // namespace
 
 void TServerVendaBC::Download(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Download", {LogParam("pEventoId", pEventoId)}, [&] {
     const TVendaDTOList lVendas = NewVendaResource()->FindAll(pEventoId);
-    RunDownloadTransaction<EServerVendaBCException>(Persistence().Connection(),
-                                                    [&] { Save(lVendas, pProgress); });
+    Save(lVendas, pProgress);
   });
 }
 
-void TServerVendaBC::Save(const QList<TVendaDTO>& pObjList, const TProgress* pProgress)
+TVendaDownloadCount TServerVendaBC::Save(const QList<TVendaDTO>& pObjList, const TProgress* pProgress)
 {
   const QString lStep = QStringLiteral("Gravando vendas de ingressos");
-  qint64 lDone = 0;
-  for (const TVendaDTO& lVenda : pObjList)
+  // Every sale is read before the first is stored: a sale without bar code
+  // stores nothing.
+  QList<TVendaBaixada> lVendas;
+  lVendas.reserve(pObjList.size());
+  try
   {
-    Save(lVenda);
-    DownloadStep(pProgress, lStep, ++lDone, pObjList.size());
+    for (const TVendaDTO& lVenda : pObjList)
+    {
+      if (lVenda.ean.isEmpty())
+        throw EServerVendaDAOException(
+            QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
+      lVendas.append(VendaBaixada(lVenda));
+    }
   }
+  catch (...)
+  {
+    RethrowAs<EServerVendaBCException>(CurrentExceptionMessage());
+  }
+
+  TVendaDownloadCount lCount;
+  TVendaDownloadWriter lWriter(Persistence().Connection());
+  qsizetype lDone = 0;
+  try
+  {
+    while (lDone < lVendas.size())
+    {
+      const qsizetype lEnd = std::min(lDone + CVendasPorParte, lVendas.size());
+      TVendaDownloadCount lPart;
+      lWriter.Begin();
+      for (qsizetype i = lDone; i < lEnd; ++i)
+      {
+        lPart.Add(lWriter.Store(lVendas.at(i), Now()));
+        DownloadStep(pProgress, lStep, lCount.Total() + lPart.Total(), lVendas.size());
+      }
+      lWriter.Commit();
+      lCount += lPart;
+      lDone = lEnd;
+    }
+  }
+  catch (...)
+  {
+    lWriter.Rollback();
+    const QString lMessage = CurrentExceptionMessage();
+    if (lCount.Total() == 0)
+      RethrowAs<EServerVendaBCException>(lMessage);
+    RethrowAs<EServerVendaBCException>(
+        lMessage + QStringLiteral(" %1 de %2 vendas foram gravadas; o próximo download completa as demais.")
+                       .arg(lCount.Total())
+                       .arg(lVendas.size()));
+  }
+  return lCount;
 }
 
 void TServerVendaBC::Save(const TVendaDTO& pObj)
 {
-  TDataSet& lVenda = Persistence().Venda();
-  Persistence().FilterVendaByBarCode(pObj.ean);
-  if (!lVenda.IsEmpty() && lVenda.FieldByName(QStringLiteral("VEN_CHECKIN")).AsInteger() == 1)
+  if (pObj == TVendaDTO())
     return;
-  EditOrAppend(lVenda);
-  lVenda.FieldByName(QStringLiteral("VEN_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
-  lVenda.FieldByName(QStringLiteral("VEN_ING_ID")).SetAsLargeInt(pObj.ingressoId);
-  lVenda.FieldByName(QStringLiteral("VEN_EVE_ID")).SetAsLargeInt(pObj.eventoId);
-  lVenda.FieldByName(QStringLiteral("VEN_EAN")).SetAsString(pObj.ean);
-  lVenda.FieldByName(QStringLiteral("VEN_VALOR")).SetAsMoney(pObj.valor);
-  lVenda.FieldByName(QStringLiteral("VEN_TIPO")).SetAsString(pObj.tipo);
-  lVenda.FieldByName(QStringLiteral("VEN_QTDE_LIDA")).SetAsLargeInt(pObj.qtdeEntrada);
-  lVenda.FieldByName(QStringLiteral("VEN_DTHR"))
-      .SetAsDateTime(pObj.dtHr.isEmpty() ? Now() : TextToDateTime(pObj.dtHr));
-  lVenda.FieldByName(QStringLiteral("VEN_CHECKIN")).SetAsBoolean(pObj.checkin);
-  lVenda.FieldByName(QStringLiteral("VEN_ORIGEM")).SetAsString(pObj.origem);
-  lVenda.FieldByName(QStringLiteral("VEN_ONLINE")).SetAsInteger(0);
-  lVenda.Post();
+  Save(QList<TVendaDTO>{pObj});
+}
+
+void TVendaDownloadCount::Add(TVendaGravacao pGravacao)
+{
+  switch (pGravacao)
+  {
+  case TVendaGravacao::vgStored:
+    ++Stored;
+    break;
+  case TVendaGravacao::vgUnchanged:
+    ++Unchanged;
+    break;
+  case TVendaGravacao::vgKept:
+    ++Kept;
+    break;
+  case TVendaGravacao::vgBusy:
+    ++Busy;
+    break;
+  }
+}
+
+TVendaDownloadCount& TVendaDownloadCount::operator+=(const TVendaDownloadCount& pOther)
+{
+  Stored += pOther.Stored;
+  Unchanged += pOther.Unchanged;
+  Kept += pOther.Kept;
+  Busy += pOther.Busy;
+  return *this;
 }
 
 void TServerVendaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
@@ -53,30 +135,28 @@ void TServerVendaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
   LoggedCall(this, "Upload", {LogParam("pEventoId", pEventoId)}, [&] {
     TServerVendaDAO& lDAO = Persistence();
     lDAO.FilterVendaOfflineByEventoId(pEventoId);
-    UploadOfflineRows<TVendaDTO>(
-        lDAO.Venda(),
-        {QStringLiteral("Enviando vendas de ingressos"),
-         QStringLiteral("VENDA"),
-         QStringLiteral("VEN_ID"),
-         QStringLiteral("VEN_ONLINE"),
-         {QStringLiteral("VEN_EVE_ID"), QStringLiteral("VEN_ING_ID"), QStringLiteral("VEN_POV_ID"),
-          QStringLiteral("VEN_EAN"), QStringLiteral("VEN_VALOR"), QStringLiteral("VEN_TIPO"),
-          QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_CHECKIN"), QStringLiteral("VEN_ORIGEM"),
-          QStringLiteral("VEN_QTDE_LIDA")}},
-        [](TDataSet& pRow) {
-          TVendaDTO lDTO;
-          lDTO.eventoId = pRow.FieldByName(QStringLiteral("VEN_EVE_ID")).AsLargeInt();
-          lDTO.ingressoId = pRow.FieldByName(QStringLiteral("VEN_ING_ID")).AsLargeInt();
-          lDTO.pontoVendaId = pRow.FieldByName(QStringLiteral("VEN_POV_ID")).AsLargeInt();
-          lDTO.ean = pRow.FieldByName(QStringLiteral("VEN_EAN")).AsString();
-          lDTO.valor = pRow.FieldByName(QStringLiteral("VEN_VALOR")).AsMoney();
-          lDTO.tipo = pRow.FieldByName(QStringLiteral("VEN_TIPO")).AsString();
-          lDTO.dtHr = DateTimeFieldText(pRow.FieldByName(QStringLiteral("VEN_DTHR")));
-          lDTO.checkin = pRow.FieldByName(QStringLiteral("VEN_CHECKIN")).AsInteger() == 1;
-          lDTO.origem = pRow.FieldByName(QStringLiteral("VEN_ORIGEM")).AsString();
-          lDTO.qtdeEntrada = pRow.FieldByName(QStringLiteral("VEN_QTDE_LIDA")).AsLargeInt();
-          return lDTO;
-        },
-        [](const TVendaDTOList& pList) { NewVendaResource()->Send(pList); }, pProgress);
+    UploadOfflineRows(
+        lDAO.Venda(), UploadKind(), [](const TVendaDTOList& pList) { NewVendaResource()->Send(pList); },
+        pProgress);
   });
+}
+
+const TUploadKind<TVendaDTO>& TServerVendaBC::UploadKind()
+{
+  // clang-format off
+  static const TUploadKind<TVendaDTO> CKind{
+    QStringLiteral("Enviando vendas de ingressos"), QStringLiteral("VENDA"), {
+      Sent(QStringLiteral("VEN_EVE_ID"), &TVendaDTO::eventoId),
+      Sent(QStringLiteral("VEN_ING_ID"), &TVendaDTO::ingressoId),
+      Sent(QStringLiteral("VEN_POV_ID"), &TVendaDTO::pontoVendaId),
+      Sent(QStringLiteral("VEN_EAN"), &TVendaDTO::ean),
+      Sent(QStringLiteral("VEN_VALOR"), &TVendaDTO::valor),
+      Sent(QStringLiteral("VEN_TIPO"), &TVendaDTO::tipo),
+      SentDateTime(QStringLiteral("VEN_DTHR"), &TVendaDTO::dtHr),
+      Sent(QStringLiteral("VEN_CHECKIN"), &TVendaDTO::checkin),
+      Sent(QStringLiteral("VEN_ORIGEM"), &TVendaDTO::origem),
+      Sent(QStringLiteral("VEN_QTDE_LIDA"), &TVendaDTO::qtdeEntrada),
+    }};
+  // clang-format on
+  return CKind;
 }

@@ -210,10 +210,11 @@ TEST_F(TSalesSafetyTest, DuplicateBarCodesPickTheCheckedInRowAndDeleteNothing)
   Web().SetJson(CVendasPath, Json(List({Venda("TWICE"), Venda("OLD")})));
   DownloadVendas(10);
   // The checked-in copy wins, so the checked-in ticket is left alone; among
-  // others the oldest row is the one refreshed.
+  // others the oldest row is the one refreshed, and it is what the web
+  // system holds.
   EXPECT_EQ(
       Rows("SELECT VEN_ID, VEN_CHECKIN, VEN_ONLINE, CAST(VEN_VALOR AS INTEGER) FROM VENDA ORDER BY VEN_ID"),
-      Expect({{1, 0, 1, 50}, {2, 1, 1, 50}, {3, 0, 0, 10}, {4, 0, 1, 50}}));
+      Expect({{1, 0, 1, 50}, {2, 1, 1, 50}, {3, 0, 1, 10}, {4, 0, 1, 50}}));
 }
 
 TEST_F(TSalesSafetyTest, ACancelledDownloadStoresNothing)

@@ -1,5 +1,6 @@
-// The ticket sales download: sales stored by bar code and offline, a ticket
-// already checked in locally never overwritten, all or nothing.
+// The ticket sales download: sales stored by bar code as the web system holds
+// them (online), a ticket already checked in locally never overwritten, a list
+// with a sale the program cannot store stores nothing.
 #include "SyncFixture.h"
 
 #include "common/Clock.h"
@@ -62,7 +63,7 @@ protected:
   }
 };
 
-TEST_F(TSalesDownloadTest, SalesAreStoredOfflineByBarCodeLeavingCheckedInTicketsAlone)
+TEST_F(TSalesDownloadTest, SalesAreStoredOnlineByBarCodeLeavingCheckedInTicketsAlone)
 {
   const TRows lChecked = StoredVenda(QStringLiteral("CHECKED"));
   Web().SetJson(CVendasPath, Json("[" + VendaJson("CHECKED", "99.9", false, "01/01/2024 10:00:00") + "," +
@@ -73,11 +74,11 @@ TEST_F(TSalesDownloadTest, SalesAreStoredOfflineByBarCodeLeavingCheckedInTickets
 
   EXPECT_EQ(StoredVenda(QStringLiteral("CHECKED")), lChecked) << "a checked-in ticket is never overwritten";
   EXPECT_EQ(StoredVenda(QStringLiteral("UPLOADED")),
-            Expect({{2, 100, 10, 4550, "Meia", 3, QDateTime(QDate(2024, 2, 1), QTime(19, 0)), 0, "Site", 0}}))
-      << "a sale downloaded again is offline again";
+            Expect({{2, 100, 10, 4550, "Meia", 3, QDateTime(QDate(2024, 2, 1), QTime(19, 0)), 0, "Site", 1}}))
+      << "a sale downloaded again is what the web system holds";
   EXPECT_EQ(
       StoredVenda(QStringLiteral("NEW")),
-      Expect({{2, 100, 10, 30, "Meia", 3, QDateTime(QDate(2024, 2, 2), QTime(21, 30, 15)), 1, "Site", 0}}))
+      Expect({{2, 100, 10, 30, "Meia", 3, QDateTime(QDate(2024, 2, 2), QTime(21, 30, 15)), 1, "Site", 1}}))
       << "an empty dtHr stores the current moment";
   EXPECT_EQ(Count("VENDA"), 3);
   EXPECT_EQ(RequestsTo(CVendasPath).size(), 1);
