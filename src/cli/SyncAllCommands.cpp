@@ -5,6 +5,7 @@
 #include "common/MessageContext.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
+#include "db/SynchronizationLock.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/SynchronizeAll.h"
 
@@ -33,6 +34,11 @@ int Status(TCliOutput& pOutput)
       lValues << TimeText(lEvento.UltimoUpload) << TimeText(lEvento.UltimoDownload);
       pOutput.Out << lValues.join(u'\t') << "\n";
     }
+    // Beside the table, so that scripts reading it keep one line per event.
+    const QString lHolder = SynchronizationLockHolder(ServerConnection());
+    pOutput.Err << (lHolder.isEmpty() ? QStringLiteral("Nenhuma sincronização em andamento.")
+                                      : QStringLiteral("Sincronização em andamento: %1.").arg(lHolder))
+                << "\n";
     return CliSuccess;
   }
   catch (...)

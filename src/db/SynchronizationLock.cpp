@@ -1,11 +1,16 @@
 #include "db/SynchronizationLock.h"
 
+#include "common/Clock.h"
+#include "common/Conversions.h"
 #include "config/ServerConfig.h"
 #include "db/FirebirdStatus.h"
 #include "db/ServerDatabase.h"
+#include "db/SyncTransaction.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSysInfo>
 #include <QThread>
 
 namespace
@@ -13,32 +18,11 @@ namespace
 // The row the lock is held on; it never carries an event's data.
 constexpr auto CLockRow = "SIN_EVE_ID = 0 AND SIN_TIPO = 'Trava'";
 
-bool HasCode(const ISC_STATUS* pStatus, ISC_STATUS pCode)
-{
-  for (const ISC_STATUS* lItem = pStatus; *lItem != isc_arg_end;)
-  {
-    const ISC_STATUS lKind = *lItem++;
-    const ISC_STATUS lValue = *lItem++;
-    if (lKind == isc_arg_gds && lValue == pCode)
-      return true;
-    if (lKind == isc_arg_cstring)
-      ++lItem;
-  }
-  return false;
-}
-
-// The row is held by another transaction that did not end in time.
-bool IsLockConflict(const ISC_STATUS* pStatus)
-{
-  return HasCode(pStatus, isc_lock_timeout) || HasCode(pStatus, isc_lock_conflict) ||
-         HasCode(pStatus, isc_deadlock) || HasCode(pStatus, isc_update_conflict);
-}
-
 // The embedded engine of another process has the file open (it opens files
 // exclusively): nothing can reach the database until that program ends.
 bool IsFileHeldByAnotherProcess(const ISC_STATUS* pStatus)
 {
-  return HasCode(pStatus, isc_already_opened) || HasCode(pStatus, isc_instance_conflict);
+  return FirebirdHasCode(pStatus, isc_already_opened) || FirebirdHasCode(pStatus, isc_instance_conflict);
 }
 
 void AppendText(QByteArray& pDpb, char pTag, const QByteArray& pValue)
@@ -52,13 +36,35 @@ void AppendText(QByteArray& pDpb, char pTag, const QByteArray& pValue)
 // once; no wait, the caller retries until its deadline.
 QByteArray TransactionParameters()
 {
-  QByteArray lTpb;
-  lTpb.append(char(isc_tpb_version3));
-  lTpb.append(char(isc_tpb_write));
-  lTpb.append(char(isc_tpb_read_committed));
-  lTpb.append(char(isc_tpb_rec_version));
-  lTpb.append(char(isc_tpb_nowait));
-  return lTpb;
+  return ReadCommittedNoWaitParameters();
+}
+
+// Who holds the lock, for status: this machine and process, since now, on the
+// row 'Dono da trava' with the attachment that holds the lock (the lock is
+// held while that attachment lives). Informative only: a failure is ignored.
+void RecordHolder(isc_db_handle pDatabase)
+{
+  try
+  {
+    TSyncTransaction lTransaction(pDatabase);
+    TSyncStatement lStatement(
+        lTransaction,
+        QStringLiteral(
+            "UPDATE OR INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO, SIN_DATA_HORA, SIN_QUANTIDADE, "
+            "SIN_DETALHE) VALUES (0, 'Dono da trava', ?, CURRENT_CONNECTION, ?) "
+            "MATCHING (SIN_EVE_ID, SIN_TIPO)"));
+    const QString lProgram = QCoreApplication::applicationName();
+    lStatement.Execute(
+        lTransaction,
+        {Now(), QStringLiteral("máquina %1, processo %2%3")
+                    .arg(QSysInfo::machineHostName())
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(lProgram.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(lProgram))});
+    lTransaction.Commit();
+  }
+  catch (const EDatabaseError&)
+  {
+  }
 }
 
 [[noreturn]] void RaiseEmAndamento()
@@ -93,7 +99,7 @@ struct TSynchronizationLock::THandles
     if (FirebirdFailed(lStatus))
     {
       ISC_STATUS_ARRAY lIgnored;
-      const bool lConflict = IsLockConflict(lStatus);
+      const bool lConflict = FirebirdLockConflict(lStatus);
       const QString lMessage = FirebirdStatusMessage(lStatus);
       isc_rollback_transaction(lIgnored, &lTransaction);
       if (lConflict)
@@ -110,7 +116,7 @@ struct TSynchronizationLock::THandles
     {
       ISC_STATUS_ARRAY lIgnored;
       isc_rollback_transaction(lIgnored, &lTransaction);
-      if (!IsLockConflict(lStatus))
+      if (!FirebirdLockConflict(lStatus))
         throw EDatabaseError(FirebirdStatusMessage(lStatus));
     }
   }
@@ -177,6 +183,7 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
     try
     {
       FHandles->Execute(TransactionParameters(), lLock.constData(), true);
+      RecordHolder(FHandles->Database);
       return;
     }
     catch (const ESincronizacaoEmAndamento&)
@@ -203,4 +210,21 @@ void LockSynchronization(std::optional<TSynchronizationLock>& pLock, std::chrono
     return;
   }
   pLock.emplace(pWait, ServerDatabase()->FDConnection().databaseName());
+}
+
+QString SynchronizationLockHolder(TConnectionAdapter& pConnection)
+{
+  // The holder's attachment is gone when its machine or process is: the lock
+  // went with it, whatever the row still says.
+  TStatement lStatement = pConnection.Statement();
+  lStatement.Build(
+      QStringLiteral("SELECT SIN_DETALHE, SIN_DATA_HORA FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND "
+                     "SIN_TIPO = 'Dono da trava' AND EXISTS (SELECT 1 FROM MON$ATTACHMENTS WHERE "
+                     "MON$ATTACHMENT_ID = SIN_QUANTIDADE AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION)"));
+  const TIteratorDataSetPtr lHolder = lStatement.AsIterator();
+  if (!lHolder->HasNext())
+    return QString();
+  return QStringLiteral("%1, desde %2")
+      .arg(lHolder->FieldByName(QStringLiteral("SIN_DETALHE")).AsString(),
+           DateTimeToText(lHolder->FieldByName(QStringLiteral("SIN_DATA_HORA")).AsDateTime()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
 
 #include <QString>
@@ -49,3 +50,10 @@ private:
 // connection once it got the lock.
 void LockSynchronization(std::optional<TSynchronizationLock>& pLock,
                          std::chrono::milliseconds pWait = std::chrono::seconds(5));
+
+// Who holds the synchronisation lock of the database of pConnection ("máquina
+// venue-pc, processo 4242 (vaduserver-cli), desde 13/12/2026 21:40:05"), empty
+// when nobody does. A holder whose machine vanished holds it until the
+// Firebird server notices the dead connection (DummyPacketInterval, or TCP
+// keepalive). Raises EDatabaseError.
+QString SynchronizationLockHolder(TConnectionAdapter& pConnection);

@@ -3,10 +3,13 @@
 #include "common/Exception.h"
 #include "common/Progress.h"
 #include "db/ConnectionAdapter.h"
+#include "db/DatabaseException.h"
 #include "db/DataSet.h"
 #include "logging/Interception.h"
 
 #include <QString>
+
+#include <functional>
 
 // Business components hold the synchronisation logic: they call the web system,
 // turn its objects into rows of the local database and rows back into objects.
@@ -101,32 +104,51 @@ template <typename TException> [[noreturn]] void RethrowAs(const QString& pMessa
   }
 }
 
+// Inside a catch block: rolls the connection's transaction back; a failure of
+// the rollback is not reported over the one that ended the work.
+void RollbackQuietly(TConnectionAdapter& pConnection);
+
+// Attempts of a download whose rows a terminal writes at the same moment.
+constexpr int CDownloadAttempts = 3;
+// Waits before the attempt after pAttempt (200 ms, then 400 ms).
+void PauseBeforeAttempt(int pAttempt);
+
 // The frame of every download: the writes of pBody run in one transaction of
 // the shared connection, committed at the end. On any failure the transaction
 // is rolled back, so nothing of the download remains, and the failure is raised
 // again as the component's own exception with the same message; a cancel stays
-// EOperacaoCancelada.
+// EOperacaoCancelada. A row a terminal wrote at the same moment
+// (ERegistroOcupado) is no failure: the transaction is rolled back, pReset puts
+// the component's datasets back, and the download is tried again, up to
+// CDownloadAttempts times.
 template <typename TException, typename F>
-void RunDownloadTransaction(TConnectionAdapter& pConnection, F&& pBody)
+void RunDownloadTransaction(TConnectionAdapter& pConnection, F&& pBody,
+                            const std::function<void()>& pReset = {})
 {
-  pConnection.StartTransaction();
-  try
+  for (int lAttempt = 1;; ++lAttempt)
   {
-    pBody();
-    pConnection.Commit();
-  }
-  catch (...)
-  {
-    const QString lMessage = CurrentExceptionMessage();
+    pConnection.StartTransaction();
     try
     {
-      if (pConnection.InTransaction())
-        pConnection.Rollback();
+      pBody();
+      pConnection.Commit();
+      return;
+    }
+    catch (const ERegistroOcupado&)
+    {
+      const QString lMessage = CurrentExceptionMessage();
+      RollbackQuietly(pConnection);
+      if (pReset)
+        pReset();
+      if (lAttempt >= CDownloadAttempts)
+        RethrowAs<TException>(lMessage);
     }
     catch (...)
     {
-      // The failure that ended the download is the one to report.
+      const QString lMessage = CurrentExceptionMessage();
+      RollbackQuietly(pConnection);
+      RethrowAs<TException>(lMessage);
     }
-    RethrowAs<TException>(lMessage);
+    PauseBeforeAttempt(lAttempt);
   }
 }

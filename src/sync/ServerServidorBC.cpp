@@ -55,16 +55,17 @@ void TServerServidorBC::Download(const QString& pApiKey)
     const std::optional<TServidorDTO> lServidor = NewServidorResource()->Find(pApiKey);
     if (!lServidor)
       throw EServerServidorBCException(QStringLiteral("Nenhum servidor foi localizado!"));
+    // A rolled-back row must not linger in the open dataset: the next attempt
+    // or download would otherwise edit a row the database does not hold.
+    const auto lReset = [this] { Persistence().FecthAll(&Persistence().Servidor()); };
     try
     {
-      RunDownloadTransaction<EServerServidorBCException>(Persistence().Connection(),
-                                                         [&] { Save(*lServidor); });
+      RunDownloadTransaction<EServerServidorBCException>(
+          Persistence().Connection(), [&] { Save(*lServidor); }, lReset);
     }
     catch (...)
     {
-      // The rolled-back row must not linger in the open dataset: the next
-      // download would otherwise edit a row the database does not hold.
-      Persistence().FecthAll(&Persistence().Servidor());
+      lReset();
       throw;
     }
   });
