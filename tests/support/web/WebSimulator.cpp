@@ -10,21 +10,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace
-{
-QString LogPath(const QTemporaryDir& pDir)
-{
-  return pDir.filePath(QStringLiteral("requests.log"));
-}
-} // namespace
-
 TWebSimulator::TWebSimulator() : TWebSimulator(TOptions()) {}
 
 TWebSimulator::TWebSimulator(const TOptions& pOptions) : FOptions(pOptions)
 {
   QDir().mkpath(FixturesPath());
-  QStringList lArguments = {QStringLiteral("--fixtures"), FixturesPath(), QStringLiteral("--log"),
-                            LogPath(FDir), QStringLiteral("--exit-on-stdin-eof")};
+  QStringList lArguments = {QStringLiteral("--fixtures"), FixturesPath(), QStringLiteral("--log"), LogPath(),
+                            QStringLiteral("--exit-on-stdin-eof")};
   if (!FOptions.ServiceKey.isEmpty())
     lArguments << QStringLiteral("--service-key") << FOptions.ServiceKey;
   if (FOptions.Certificate)
@@ -107,7 +99,7 @@ void TWebSimulator::ClearFixture(const QString& pPath) const
 QList<TWebSimRequest> TWebSimulator::Requests() const
 {
   QList<TWebSimRequest> lResult;
-  QFile lFile(LogPath(FDir));
+  QFile lFile(LogPath());
   if (!lFile.open(QIODevice::ReadOnly))
     return lResult;
   const QList<QByteArray> lLines = lFile.readAll().split('\n');
@@ -131,7 +123,7 @@ QList<TWebSimRequest> TWebSimulator::Requests() const
 
 void TWebSimulator::ClearRequests() const
 {
-  QFile lFile(LogPath(FDir));
+  QFile lFile(LogPath());
   if (lFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
     lFile.close();
 }

@@ -49,6 +49,8 @@ public:
   // The value of Web.Host that reaches it: "http://127.0.0.1" or "https://127.0.0.1".
   QString Host() const;
   QString FixturesPath() const { return FDir.filePath(QStringLiteral("fixtures")); }
+  // The request log, one JSON object per answered request.
+  QString LogPath() const { return FDir.filePath(QStringLiteral("requests.log")); }
 
   // Writes VaduWeb.properties into the program folder (host, port, application
   // path, the simulator's service key and, for HTTPS, its certificate as the CA
