@@ -28,6 +28,8 @@ install(FILES dist/systemd/vaduserver-sync@.service dist/systemd/vaduserver-sync
         DESTINATION lib/systemd/system)
 install(FILES dist/systemd/vaduserver-sync@.service.d/vaduserver.conf
         DESTINATION lib/systemd/system/vaduserver-sync@.service.d)
+# Bounds how long the Firebird server keeps a vanished client's locks.
+install(FILES dist/sysctl/60-vaduserver-keepalive.conf DESTINATION usr/lib/sysctl.d)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VADU_PACKAGE_NAME})

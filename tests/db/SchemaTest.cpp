@@ -5,8 +5,13 @@
 #include "db/ServerCaixaDAO.h"
 #include "db/ServerDatabase.h"
 #include "support/CaseName.h"
+#include "support/Failure.h"
 
 #include <QStringList>
+
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -69,6 +74,36 @@ TEST_F(SchemaTest, BaseDatabaseLacksTheUpgradeObjectsAndTheFirstConnectionAddsTh
   lDao.OpenEmpty(QStringLiteral("Caixa"));
   lDao.Caixa().Append();
   EXPECT_GT(lDao.Caixa().FieldByName(QStringLiteral("CAX_ID")).AsLargeInt(), 0);
+}
+
+// Two programs open a new database at the same moment (the service and the
+// desktop at boot): both upgrades succeed and each object exists once, the
+// lock's row and the change capture's triggers among them.
+TEST_F(SchemaTest, TwoConnectionsUpgradingAtOnceBothSucceed)
+{
+  QStringList lFailures;
+  std::mutex lMutex;
+  std::vector<std::thread> lThreads;
+  for (int i = 0; i < 2; ++i)
+    lThreads.emplace_back([&] {
+      const QString lFailure = FailureOf([] { ServerConnection(); });
+      FreeServerConnection();
+      std::lock_guard lLock(lMutex);
+      lFailures.append(lFailure);
+    });
+  for (std::thread& lThread : lThreads)
+    lThread.join();
+
+  EXPECT_EQ(lFailures, QStringList({QString(), QString()}));
+  EXPECT_EQ(
+      Count(QStringLiteral("SELECT COUNT(*) FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND SIN_TIPO = 'Trava'")),
+      1);
+  EXPECT_EQ(Count(QStringLiteral(
+                "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) LIKE 'TRG\\_%\\_PENDENTE' "
+                "ESCAPE '\\' AND RDB$TRIGGER_INACTIVE = 0")),
+            6);
+  ServerConnection();
+  EXPECT_TRUE(Upgrade().isEmpty());
 }
 
 TEST_F(SchemaTest, DatabaseWithEverythingExecutesNoStatement)

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,37 @@ TEST_F(TSyncLockTest, TwoRunsOnOneDatabaseEndWithOneRunAndOneBusy)
   EXPECT_GE(lTimer.elapsed(), 4500) << "the second run waits for the first before giving up";
   EXPECT_EQ(lFirstRun.ExitCode, 0) << lFirstRun.Out.toStdString() << lFirstRun.Err.toStdString();
   EXPECT_TRUE(lFirstRun.Out.contains("Evento 20 (Feira) download: OK"));
+}
+
+// "status" names who holds the lock (machine, process, since when) while a
+// run holds it, and nobody once it ended.
+TEST_F(TSyncLockTest, StatusNamesTheLockHolder)
+{
+  if (!TTempDatabase::IsServerSuite())
+    GTEST_SKIP() << "the embedded engine keeps the file to the running synchronisation";
+  FWeb->SetResponse(QStringLiteral("/rest/ponto-venda/all"), 200,
+                    R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])",
+                    {{"Content-Type", "application/json"}, {"X-Websim-Delay-Ms", "8000"}});
+  QProcess* lHolder = Start({QStringLiteral("sync"), QStringLiteral("all")});
+  const qint64 lPid = lHolder->processId();
+  // The request log lists an answer once given: the holder is now waiting
+  // for the points of sale.
+  ASSERT_TRUE(WaitForRequest(QStringLiteral("/rest/servidor/KEY1")));
+
+  const TCliRun lDuring = Run({QStringLiteral("status")});
+  const TCliRun lHolderRun = Finish(lHolder);
+  const TCliRun lAfter = Run({QStringLiteral("status")});
+
+  EXPECT_EQ(lDuring.ExitCode, 0) << lDuring.Err.toStdString();
+  const QString lExpected =
+      QStringLiteral("Sincronização em andamento: máquina %1, processo %2 \\(vaduserver-cli\\), "
+                     "desde \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.")
+          .arg(QRegularExpression::escape(QSysInfo::machineHostName()))
+          .arg(lPid);
+  EXPECT_TRUE(QRegularExpression(lExpected).match(lDuring.Err).hasMatch()) << lDuring.Err.toStdString();
+  EXPECT_EQ(lHolderRun.ExitCode, 0) << lHolderRun.Err.toStdString();
+  EXPECT_TRUE(lAfter.Err.contains(QStringLiteral("Nenhuma sincronização em andamento.")))
+      << lAfter.Err.toStdString();
 }
 
 TEST_F(TSyncLockTest, LockGoesWithAHolderThatDies)

@@ -4,8 +4,8 @@
 // Firebird server. Nothing a terminal wrote is lost or stays unsent, no step
 // fails because of a terminal, and the pending count reaches zero.
 #include "support/CaseName.h"
-#include "support/Failure.h"
 #include "support/db/TempDatabase.h"
+#include "support/Failure.h"
 #include "support/web/WebSimulator.h"
 
 #include "common/Clock.h"
@@ -29,10 +29,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <condition_variable>
 #include <thread>
 
 namespace
@@ -44,8 +45,8 @@ QByteArray VendaJson(int pNumber, const QByteArray& pValor, bool pCheckin = fals
 {
   return QByteArrayLiteral("{\"eventoId\":10,\"ingressoId\":100,\"pontoVendaId\":1,\"ean\":\"E") +
          QByteArray::number(pNumber) + "\",\"valor\":" + pValor +
-         ",\"tipo\":\"Inteira\",\"dtHr\":\"01/02/2026 20:00:00\",\"checkin\":" + (pCheckin ? "true" : "false") +
-         ",\"origem\":\"Site\",\"qtdeEntrada\":0}";
+         ",\"tipo\":\"Inteira\",\"dtHr\":\"01/02/2026 20:00:00\",\"checkin\":" +
+         (pCheckin ? "true" : "false") + ",\"origem\":\"Site\",\"qtdeEntrada\":0}";
 }
 
 QByteArray VendasJson(int pCount, const QByteArray& pValor)
@@ -119,8 +120,10 @@ public:
         FHeld = true;
       }
       FChanged.notify_all();
+      // A gate never holds its write for ever: a synchronisation that waits
+      // for it fails the test instead of hanging it.
       std::unique_lock lLock(FMutex);
-      FChanged.wait(lLock, [this] { return FReleased; });
+      FChanged.wait_for(lLock, std::chrono::seconds(20), [this] { return FReleased; });
       lGate.Commit();
     });
     std::unique_lock lLock(FMutex);
@@ -172,9 +175,10 @@ protected:
                          "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
     Write(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
                          "VALUES (10, 'Festival', 'Aberto', 0)"));
-    Write(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                         "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
-                         "VALUES (100, 10, 'Pista', 50, 25, 0, 'Ativo', 1, 100, 0, 1)"));
+    Write(QStringLiteral(
+        "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
+        "VALUES (100, 10, 'Pista', 50, 25, 0, 'Ativo', 1, 100, 0, 1)"));
     Write(QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, "
                          "FIC_EXCLUIDO) VALUES (1000, 10, 1, 'Cerveja', 8.5, 0)"));
     Write(QStringLiteral("INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_EXCLUIDO, EQP_CAIXA_SITUACAO) "
@@ -202,10 +206,11 @@ protected:
   void InsertVendasOffline(int pCount)
   {
     for (int i = 1; i <= pCount; ++i)
-      Write(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                           "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                           "(NEXT VALUE FOR SEQ_VEN_ID, 1, 100, 10, 'L%1', 10, 'Inteira', '2026-02-01 20:00:00', "
-                           "'PDV', 0, 0, 0)")
+      Write(QStringLiteral(
+                "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                "(NEXT VALUE FOR SEQ_VEN_ID, 1, 100, 10, 'L%1', 10, 'Inteira', '2026-02-01 20:00:00', "
+                "'PDV', 0, 0, 0)")
                 .arg(i));
   }
 
@@ -279,10 +284,10 @@ TEST_P(TAccentedText, IsMarkedOnlineAfterTheUpload)
   EXPECT_EQ(Received(lCase.Path).size(), 1);
 }
 
-const QString CVendaInsert =
-    QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, "
-                   "VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (1, 1, 100, 10, 'A1', 10, "
-                   "%1, '2026-02-01 20:00:00', %2, 0, 0, 0)");
+const QString CVendaInsert = QStringLiteral(
+    "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, "
+    "VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (1, 1, 100, 10, 'A1', 10, "
+    "%1, '2026-02-01 20:00:00', %2, 0, 0, 0)");
 const QString CWin1252Marker = QStringLiteral("CAST(? AS VARCHAR(20) CHARACTER SET WIN1252)");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,12 +357,14 @@ TEST_F(TVenueTest, CheckInDuringTheSalesDownloadNeitherFailsItNorIsLost)
   ASSERT_EQ(FailureOf([&] { TServerVendaBC().Download(10, &lProgress); }), QString());
   EXPECT_EQ(lGateError, QString());
 
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_VALOR = 55 AND VEN_ONLINE = 1")).toInt(),
-            299);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT VEN_CHECKIN || '/' || VEN_ONLINE || '/' || CAST(VEN_VALOR AS INTEGER) "
-                                  "FROM VENDA WHERE VEN_EAN = 'E250'"))
-                .toString(),
-            QStringLiteral("1/0/50"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_VALOR = 55 AND VEN_ONLINE = 1")).toInt(),
+      299);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT VEN_CHECKIN || '/' || VEN_ONLINE || '/' || CAST(VEN_VALOR AS INTEGER) "
+                            "FROM VENDA WHERE VEN_EAN = 'E250'"))
+          .toString(),
+      QStringLiteral("1/0/50"));
   EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadVendas), 1);
 }
 
@@ -370,17 +377,20 @@ TEST_F(TVenueTest, SalesDownloadLeavesARowAGateHolds)
   FWeb->SetJson(CVendasPath, VendasJson(20, "60"));
 
   {
-    THeldRow lGate(FDb->DatabasePath(),
-                   QStringLiteral("UPDATE VENDA SET VEN_CHECKIN = 1, VEN_QTDE_LIDA = 1 WHERE VEN_EAN = 'E5'"));
+    THeldRow lGate(
+        FDb->DatabasePath(),
+        QStringLiteral("UPDATE VENDA SET VEN_CHECKIN = 1, VEN_QTDE_LIDA = 1 WHERE VEN_EAN = 'E5'"));
     ASSERT_EQ(lGate.Error(), QString());
     ASSERT_EQ(FailureOf([] { TServerVendaBC().Download(10); }), QString());
   }
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_VALOR = 60 AND VEN_ONLINE = 1")).toInt(),
-            19);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT VEN_CHECKIN || '/' || VEN_ONLINE || '/' || CAST(VEN_VALOR AS INTEGER) "
-                                  "FROM VENDA WHERE VEN_EAN = 'E5'"))
-                .toString(),
-            QStringLiteral("1/0/50"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_VALOR = 60 AND VEN_ONLINE = 1")).toInt(),
+      19);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT VEN_CHECKIN || '/' || VEN_ONLINE || '/' || CAST(VEN_VALOR AS INTEGER) "
+                            "FROM VENDA WHERE VEN_EAN = 'E5'"))
+          .toString(),
+      QStringLiteral("1/0/50"));
 }
 
 // A gate holds an uncommitted write of one sale while the upload marks its
@@ -430,8 +440,8 @@ TEST_F(TVenueTest, FailedUploadCountsWhatWasMarked)
   lGate.reset();
   const qint64 lOffline = Offline(TSincronizacaoTipo::stUploadVendas);
   EXPECT_EQ(lOffline, 11);
-  EXPECT_TRUE(lFailure.contains(QStringLiteral(
-      " 9 de 20 registros chegaram ao sistema web; os 11 restantes continuam offline para o próximo upload.")))
+  EXPECT_TRUE(lFailure.contains(QStringLiteral(" 9 de 20 registros chegaram ao sistema web; os 11 restantes "
+                                               "continuam offline para o próximo upload.")))
       << lFailure.toStdString();
 }
 
@@ -443,7 +453,8 @@ TEST_F(TVenueTest, CashSessionClosingIsSent)
   ASSERT_EQ(FailureOf([] { TServerEquipamentoBC().Upload(10); }), QString());
   EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadCaixasEquipamentos), 0);
 
-  Write(QStringLiteral("UPDATE EQUIPAMENTO_CAIXA SET EQC_DTHR_FECHAMENTO = '2026-02-02 02:30:00' WHERE EQC_ID = 1"));
+  Write(QStringLiteral(
+      "UPDATE EQUIPAMENTO_CAIXA SET EQC_DTHR_FECHAMENTO = '2026-02-02 02:30:00' WHERE EQC_ID = 1"));
   EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadCaixasEquipamentos), 1);
   ASSERT_EQ(FailureOf([] { TServerEquipamentoBC().Upload(10); }), QString());
   const QJsonArray lSent = Received(QStringLiteral("/rest/equipamento/caixas/add"));
@@ -459,7 +470,8 @@ TEST_F(TVenueTest, CashSessionClosingIsSent)
 // does not fail when a terminal writes an equipment's cash status meanwhile.
 TEST_F(TVenueTest, ServerDownloadOutlastsATerminalWritingTheCashStatus)
 {
-  Write(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
+  Write(QStringLiteral(
+      "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
   FWeb->SetJson(QStringLiteral("/rest/servidor/KEY1"),
                 R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[)"
                 R"({"descricao":"Bar","cortesia":false,"equipamento":{"id":7,"nome":"POS Bar","serial":"S7",)"
@@ -476,9 +488,10 @@ TEST_F(TVenueTest, ServerDownloadOutlastsATerminalWritingTheCashStatus)
     lRelease.join();
     ASSERT_EQ(lFailure, QString());
   }
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT EQP_NOME || '/' || EQP_CAIXA_SITUACAO FROM EQUIPAMENTO WHERE EQP_ID = 7"))
-                .toString(),
-            QStringLiteral("POS Bar/Aberto"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT EQP_NOME || '/' || EQP_CAIXA_SITUACAO FROM EQUIPAMENTO WHERE EQP_ID = 7"))
+          .toString(),
+      QStringLiteral("POS Bar/Aberto"));
 }
 
 // What the database's change capture makes of a terminal's writes.
@@ -501,9 +514,10 @@ class TChangeCapture : public TVenueTest, public testing::WithParamInterface<TCa
 
 TEST_P(TChangeCapture, SetsTheOnlineColumnAsTheWriteRequires)
 {
-  Write(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
-                       "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (1, 1000, 8.5, '2026-02-01 20:00:00', 'F1', 1, 0, "
-                       "7, 0)"));
+  Write(QStringLiteral(
+      "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
+      "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (1, 1000, 8.5, '2026-02-01 20:00:00', 'F1', 1, 0, "
+      "7, 0)"));
   Write(GetParam().Write);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT FVE_ONLINE FROM FICHA_VENDA WHERE FVE_ID = %1").arg(GetParam().Row))
                 .toInt(),
@@ -513,21 +527,23 @@ TEST_P(TChangeCapture, SetsTheOnlineColumnAsTheWriteRequires)
 INSTANTIATE_TEST_SUITE_P(
     Venue, TChangeCapture,
     testing::Values(
-        TCaptureCase{"SentColumnChanged", QStringLiteral("UPDATE FICHA_VENDA SET FVE_VALOR = 9 WHERE FVE_ID = 1"),
-                     1, 0},
+        TCaptureCase{"SentColumnChanged",
+                     QStringLiteral("UPDATE FICHA_VENDA SET FVE_VALOR = 9 WHERE FVE_ID = 1"), 1, 0},
         TCaptureCase{"SentColumnRewrittenUnchanged",
                      QStringLiteral("UPDATE FICHA_VENDA SET FVE_VALOR = 8.5 WHERE FVE_ID = 1"), 1, 1},
-        TCaptureCase{"ColumnNotSent", QStringLiteral("UPDATE FICHA_VENDA SET FVE_IMPRESSA = 1 WHERE FVE_ID = 1"), 1,
-                     1},
+        TCaptureCase{"ColumnNotSent",
+                     QStringLiteral("UPDATE FICHA_VENDA SET FVE_IMPRESSA = 1 WHERE FVE_ID = 1"), 1, 1},
         // A trigger cannot tell a column written with its own value from one
         // left alone: the change goes up again, which the web system's 409
         // makes harmless.
         TCaptureCase{"SentColumnChangedWithTheOnlineColumnRewritten",
-                     QStringLiteral("UPDATE FICHA_VENDA SET FVE_VALOR = 9, FVE_ONLINE = 1 WHERE FVE_ID = 1"), 1, 0},
-        TCaptureCase{"NewRowWithoutTheOnlineColumn",
-                     QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
-                                    "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (2, 1000, 8.5, "
-                                    "'2026-02-01 20:00:00', 'F2', 0, 7, 0)"),
-                     2, 0}),
+                     QStringLiteral("UPDATE FICHA_VENDA SET FVE_VALOR = 9, FVE_ONLINE = 1 WHERE FVE_ID = 1"),
+                     1, 0},
+        TCaptureCase{
+            "NewRowWithoutTheOnlineColumn",
+            QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
+                           "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (2, 1000, 8.5, "
+                           "'2026-02-01 20:00:00', 'F2', 0, 7, 0)"),
+            2, 0}),
     TCaseName());
 } // namespace

@@ -1,0 +1,170 @@
+// The synchronisation as a venue runs it: through the Firebird server over
+// TCP (VADU_DB_SUITE=server, VADU_TEST_FB_SERVER and VADU_TEST_FB_PASSWORD, as
+// scripts/firebird-server.sh prints them). In one run against the same
+// server: the floor (N sales inserted one row per round trip with one
+// prepared statement in one transaction), the download of N sales into a table
+// of N others with every sale changed on the web since the last download, the
+// same download again with nothing changed (it writes no row), and the upload
+// of N pending chip sales (build, send, marking), each as a ratio to the floor.
+//   env $(./scripts/firebird-server.sh start) VADU_DB_SUITE=server build/bench/sync/bench_sync_venue [rows]
+#include "support/db/TempDatabase.h"
+#include "support/web/WebSimulator.h"
+
+#include "db/ServerDatabase.h"
+#include "sync/ServerFichaBC.h"
+#include "sync/ServerVendaBC.h"
+#include "web/VendaResource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <functional>
+
+namespace
+{
+QTextStream& Out()
+{
+  static QTextStream sOut(stdout);
+  return sOut;
+}
+
+double Seconds(const std::function<void()>& pWork)
+{
+  QElapsedTimer lTimer;
+  lTimer.start();
+  pWork();
+  return double(lTimer.nsecsElapsed()) / 1e9;
+}
+
+QByteArray SalesJson(int pRows, const QByteArray& pValor)
+{
+  QByteArray lJson = "[";
+  for (int lRow = 0; lRow < pRows; ++lRow)
+  {
+    if (lRow > 0)
+      lJson += ',';
+    lJson += "{\"eventoId\":1,\"ingressoId\":10,\"pontoVendaId\":1,\"ean\":\"WEB" + QByteArray::number(lRow) +
+             "\",\"valor\":" + pValor +
+             ",\"tipo\":\"Inteira\",\"dtHr\":\"05/01/2024 09:03:07\",\"checkin\":false,\"origem\":\"Site\","
+             "\"qtdeEntrada\":0}";
+  }
+  return lJson + "]";
+}
+
+void Report(const char* pName, double pSeconds, double pFloor, double pTarget)
+{
+  Out() << QStringLiteral("%1: %2 s, %3x the floor (target %4x)\n")
+               .arg(QString::fromLatin1(pName))
+               .arg(pSeconds, 0, 'f', 2)
+               .arg(pSeconds / pFloor, 0, 'f', 2)
+               .arg(pTarget, 0, 'f', 1);
+  Out().flush();
+}
+
+void Exec(const QString& pSql)
+{
+  QSqlQuery lQuery(ServerConnection().Database());
+  if (!lQuery.exec(pSql))
+    qFatal("%s: %s", qPrintable(pSql), qPrintable(lQuery.lastError().text()));
+}
+
+// N rows, one round trip each, with one prepared statement in one transaction.
+void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQuery&, int)>& pBind)
+{
+  QSqlDatabase lDatabase = ServerConnection().Database();
+  lDatabase.transaction();
+  QSqlQuery lQuery(lDatabase);
+  if (!lQuery.prepare(pSql))
+    qFatal("%s: %s", qPrintable(pSql), qPrintable(lQuery.lastError().text()));
+  for (int lRow = 0; lRow < pRows; ++lRow)
+  {
+    pBind(lQuery, lRow);
+    if (!lQuery.exec())
+      qFatal("%s", qPrintable(lQuery.lastError().text()));
+  }
+  lDatabase.commit();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  QCoreApplication lApplication(argc, argv);
+  if (!TTempDatabase::IsServerSuite() || !TTempDatabase::IsAvailable())
+    qFatal("set VADU_DB_SUITE=server and the variables scripts/firebird-server.sh start prints");
+  const int lRows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+
+  TTempDatabase lDb;
+  TWebSimulator lWeb;
+  lWeb.Configure(lDb.Folder());
+  lDb.CloseSideConnection();
+  Exec("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (1, 'P', 'A', 0)");
+  for (int lEvento : {1, 2})
+  {
+    Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (%1, 'E', "
+                        "'Aberto', 0)")
+             .arg(lEvento));
+    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
+                        "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
+             .arg(lEvento * 10)
+             .arg(lEvento));
+  }
+  Exec("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) VALUES "
+       "(100, 1, 1, 'F', 8.5, 0)");
+  Out() << "rows: " << lRows << ", through the Firebird server at "
+        << qEnvironmentVariable("VADU_TEST_FB_SERVER") << "\n";
+
+  // The floor, which also fills the table with the other event's sales.
+  const double lFloor = Seconds([&] {
+    InsertRows(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                              "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                              "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
+               lRows, [](QSqlQuery& pQuery, int pRow) {
+                 pQuery.bindValue(0, pRow + 1);
+                 pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
+               });
+  });
+  Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows + 1));
+  Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(lRows);
+
+  // The event's sales as an earlier download stored them, then changed on the web.
+  lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows, "25.5"));
+  const double lFirst = Seconds([] { TServerVendaBC().Download(1); });
+  Out() << QStringLiteral("first download (every sale new): %1 s\n").arg(lFirst, 0, 'f', 2);
+  lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows, "30"));
+  const TVendaDTOList lChanged = NewVendaResource()->FindAll(1);
+  TVendaDownloadCount lCount;
+  const double lDownload = Seconds([&] { lCount = TServerVendaBC().Save(lChanged); });
+  if (lCount.Stored != lRows)
+    qFatal("the download stored %lld of %d changed sales", lCount.Stored, lRows);
+  Report("download, every sale changed (store only)", lDownload, lFloor, 1.5);
+  const double lEndToEnd = Seconds([] { TServerVendaBC().Download(1); });
+  Out() << QStringLiteral("download again, nothing changed, with HTTP and JSON: %1 s\n").arg(lEndToEnd, 0, 'f', 2);
+  const double lRepeat = Seconds([&] { lCount = TServerVendaBC().Save(lChanged); });
+  if (lCount.Unchanged != lRows)
+    qFatal("the repeated download wrote %lld sales", lCount.Stored);
+  Out() << QStringLiteral("download again, nothing changed (store only): %1 s, %2 rows written\n")
+               .arg(lRepeat, 0, 'f', 2)
+               .arg(lCount.Stored);
+
+  InsertRows(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
+                            "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, "
+                            "1, 1, 1)"),
+             lRows, [](QSqlQuery& pQuery, int pRow) {
+               pQuery.bindValue(0, pRow + 1);
+               pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
+             });
+  const double lUpload = Seconds([] { TServerFichaBC().Upload(1); });
+  Report("upload of pending chip sales (build, send, marking)", lUpload, lFloor, 1.5);
+  QSqlQuery lLeft(ServerConnection().Database());
+  if (!lLeft.exec(QStringLiteral("SELECT COUNT(*) FROM FICHA_VENDA WHERE FVE_ONLINE = 0")) || !lLeft.next() ||
+      lLeft.value(0).toInt() != 0)
+    qFatal("%d chip sales still pending after the upload", lLeft.value(0).toInt());
+
+  FreeServerConnection();
+  return 0;
+}
