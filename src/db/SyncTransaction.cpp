@@ -167,7 +167,8 @@ void BindValue(XSQLVAR& pVar, const QVariant& pValue, std::vector<QByteArray>& p
 }
 
 // Output columns are read as 64-bit integers or varying texts.
-void PrepareOutput(XSQLVAR& pVar, std::vector<QByteArray>& pStorage, std::vector<short>& pNulls, size_t pIndex)
+void PrepareOutput(XSQLVAR& pVar, std::vector<QByteArray>& pStorage, std::vector<short>& pNulls,
+                   size_t pIndex)
 {
   const int lType = pVar.sqltype & ~1;
   QByteArray lBuffer;

@@ -63,13 +63,15 @@ TEST(TVenueSimTest, EveryRowReachesTheWebSystemAsTheTerminalsLeftIt)
   lOptions.VendasWeb = EnvInt("VADU_VENUE_WEB_SALES", 2000);
   lOptions.Equipamentos = {7, 8, 9, 11};
 
-  lDb.Execute(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
+  lDb.Execute(QStringLiteral(
+      "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
   QByteArrayList lEquipamentos;
   for (qint64 lId : lOptions.Equipamentos)
   {
-    lDb.Execute(QStringLiteral("INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_EXCLUIDO, EQP_CAIXA_SITUACAO) VALUES "
-                               "(?, ?, 0, 'Fechado')"),
-                {lId, QStringLiteral("POS %1").arg(lId)});
+    lDb.Execute(
+        QStringLiteral("INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_EXCLUIDO, EQP_CAIXA_SITUACAO) VALUES "
+                       "(?, ?, 0, 'Fechado')"),
+        {lId, QStringLiteral("POS %1").arg(lId)});
     lEquipamentos.append(QStringLiteral(R"({"descricao":"Bar","cortesia":false,"equipamento":{"id":%1,)"
                                         R"("nome":"POS %1","serial":"S%1","apikey":"EQ%1"}})")
                              .arg(lId)
@@ -79,13 +81,15 @@ TEST(TVenueSimTest, EveryRowReachesTheWebSystemAsTheTerminalsLeftIt)
                              "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
   lDb.Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
                              "VALUES (10, 'Festival', 'Aberto', 0)"));
-  lDb.Execute(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
-                             "VALUES (100, 10, 'Pista', 50, 25, 0, 'Ativo', 1, 100000, 0, 1)"));
+  lDb.Execute(
+      QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+                     "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO, ING_VIAS) "
+                     "VALUES (100, 10, 'Pista', 50, 25, 0, 'Ativo', 1, 100000, 0, 1)"));
   lDb.Execute(QStringLiteral("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, "
                              "FIC_EXCLUIDO) VALUES (1000, 10, 1, 'Cerveja', 8.5, 0)"));
   lWeb.SetJson(QStringLiteral("/rest/servidor/KEY1"),
-               R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[)" + lEquipamentos.join(',') + "]}");
+               R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[)" +
+                   lEquipamentos.join(',') + "]}");
   lWeb.SetJson(QStringLiteral("/rest/ponto-venda/all"),
                R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])");
   lWeb.SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),

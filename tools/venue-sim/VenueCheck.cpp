@@ -34,19 +34,22 @@ QList<TVenueKind> Kinds()
        {QStringLiteral("ean")},
        {QStringLiteral("valor"), QStringLiteral("tipo"), QStringLiteral("checkin"), QStringLiteral("origem"),
         QStringLiteral("qtdeEntrada")},
-       QStringLiteral("SELECT VEN_EAN, VEN_ONLINE, VEN_VALOR, T, VEN_CHECKIN, O, COALESCE(VEN_QTDE_LIDA, 0) "
-                      "FROM (SELECT V.*, CAST(VEN_TIPO AS VARCHAR(10) CHARACTER SET WIN1252) T, "
-                      "CAST(VEN_ORIGEM AS VARCHAR(20) CHARACTER SET WIN1252) O FROM VENDA V WHERE VEN_EVE_ID = ?)")},
+       QStringLiteral(
+           "SELECT VEN_EAN, VEN_ONLINE, VEN_VALOR, T, VEN_CHECKIN, O, COALESCE(VEN_QTDE_LIDA, 0) "
+           "FROM (SELECT V.*, CAST(VEN_TIPO AS VARCHAR(10) CHARACTER SET WIN1252) T, "
+           "CAST(VEN_ORIGEM AS VARCHAR(20) CHARACTER SET WIN1252) O FROM VENDA V WHERE VEN_EVE_ID = ?)")},
       {QStringLiteral("/rest/ficha-venda/add"),
        {QStringLiteral("ean")},
        {QStringLiteral("valor"), QStringLiteral("dtHr"), QStringLiteral("equipamentoId")},
-       QStringLiteral("SELECT F.FVE_EAN, F.FVE_ONLINE, F.FVE_VALOR, F.FVE_DTHR, F.FVE_EQP_ID FROM FICHA_VENDA F "
-                      "JOIN FICHA C ON C.FIC_ID = F.FVE_FIC_ID WHERE C.FIC_EVE_ID = ?")},
+       QStringLiteral(
+           "SELECT F.FVE_EAN, F.FVE_ONLINE, F.FVE_VALOR, F.FVE_DTHR, F.FVE_EQP_ID FROM FICHA_VENDA F "
+           "JOIN FICHA C ON C.FIC_ID = F.FVE_FIC_ID WHERE C.FIC_EVE_ID = ?")},
       {QStringLiteral("/rest/caixa/add"),
        {QStringLiteral("historico")},
        {QStringLiteral("valor"), QStringLiteral("tipo"), QStringLiteral("dtHr")},
-       QStringLiteral("SELECT H, CAX_ONLINE, CAX_VALOR, CAX_TIPO, CAX_DTHR FROM (SELECT C.*, "
-                      "CAST(CAX_HISTORICO AS VARCHAR(100) CHARACTER SET WIN1252) H FROM CAIXA C WHERE CAX_EVE_ID = ?)")},
+       QStringLiteral(
+           "SELECT H, CAX_ONLINE, CAX_VALOR, CAX_TIPO, CAX_DTHR FROM (SELECT C.*, "
+           "CAST(CAX_HISTORICO AS VARCHAR(100) CHARACTER SET WIN1252) H FROM CAIXA C WHERE CAX_EVE_ID = ?)")},
       {QStringLiteral("/rest/equipamento/caixas/add"),
        {QStringLiteral("equipamentoId"), QStringLiteral("dtHrAbertura")},
        {QStringLiteral("dtHrFechamento")},
@@ -73,7 +76,8 @@ QString JsonText(const QJsonValue& pValue, const QString& pField)
     return IsMoney(pField) ? QString::number(qRound64(pValue.toDouble() * 100))
                            : QString::number(pValue.toInteger());
   case QJsonValue::String:
-    return IsMoney(pField) ? QString::number(qRound64(pValue.toString().toDouble() * 100)) : pValue.toString();
+    return IsMoney(pField) ? QString::number(qRound64(pValue.toString().toDouble() * 100))
+                           : pValue.toString();
   default:
     return QStringLiteral("null");
   }
@@ -95,7 +99,7 @@ QString Key(const QJsonObject& pRow, const QStringList& pKeyFields)
   QStringList lParts;
   for (const QString& lField : pKeyFields)
     lParts.append(pRow.value(lField).isDouble() ? QString::number(pRow.value(lField).toInteger())
-                                                 : pRow.value(lField).toString());
+                                                : pRow.value(lField).toString());
   return lParts.join(QLatin1Char('|'));
 }
 
@@ -109,7 +113,8 @@ QString State(const QJsonObject& pRow, const QStringList& pFields)
 
 // The last state the web system accepted per path and key, request by
 // request as its log lists them.
-QHash<QString, QHash<QString, QString>> Accepted(const TVenueOptions& pOptions, const QList<TVenueKind>& pKinds)
+QHash<QString, QHash<QString, QString>> Accepted(const TVenueOptions& pOptions,
+                                                 const QList<TVenueKind>& pKinds)
 {
   QHash<QString, QHash<QString, QString>> lAccepted;
   QFile lLog(pOptions.WebLog);
@@ -127,7 +132,8 @@ QHash<QString, QHash<QString, QString>> Accepted(const TVenueOptions& pOptions, 
         const QJsonArray lRows =
             QJsonDocument::fromJson(lRequest.value(QStringLiteral("body")).toString().toUtf8()).array();
         for (const QJsonValue& lRow : lRows)
-          lAccepted[lKind.Path].insert(Key(lRow.toObject(), lKind.KeyFields), State(lRow.toObject(), lKind.Fields));
+          lAccepted[lKind.Path].insert(Key(lRow.toObject(), lKind.KeyFields),
+                                       State(lRow.toObject(), lKind.Fields));
       }
   }
   return lAccepted;
@@ -164,8 +170,9 @@ QStringList CheckVenue(const TVenueOptions& pOptions, int& pRows)
       if (!lDatabase.isOpen())
         break;
       const QHash<QString, QString> lWeb = lAccepted.value(lKind.Path);
-      const QHash<QString, QString> lDownloaded =
-          lKind.Path == QLatin1String("/rest/venda/add") ? Downloaded(pOptions, lKind) : QHash<QString, QString>();
+      const QHash<QString, QString> lDownloaded = lKind.Path == QLatin1String("/rest/venda/add")
+                                                      ? Downloaded(pOptions, lKind)
+                                                      : QHash<QString, QString>();
       QSqlQuery lQuery(lDatabase);
       lQuery.prepare(lKind.Query);
       lQuery.addBindValue(pOptions.EventoId);
@@ -182,9 +189,9 @@ QStringList CheckVenue(const TVenueOptions& pOptions, int& pRows)
         {
           // "equipment|timestamp" as the database writes it, in the web system's form.
           const qsizetype lBar = lKey.indexOf(QLatin1Char('|'));
-          lKey = lKey.left(lBar + 1) +
-                 LocalText(QDateTime::fromString(lKey.mid(lBar + 1).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                           QStringLiteral("dtHr"));
+          lKey = lKey.left(lBar + 1) + LocalText(QDateTime::fromString(lKey.mid(lBar + 1).left(19),
+                                                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                 QStringLiteral("dtHr"));
         }
         QStringList lParts;
         for (int i = 0; i < lKind.Fields.size(); ++i)

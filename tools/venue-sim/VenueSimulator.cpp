@@ -30,7 +30,8 @@ const QList<TWebTrouble>& Troubles()
   static const QList<TWebTrouble> CTroubles = {
       {QStringLiteral("/rest/venda/add"), QByteArrayLiteral("503\nContent-Type: text/plain\n\nfora do ar\n")},
       {QStringLiteral("/rest/ficha-venda/add"), QByteArrayLiteral("200\nX-Websim-Delay-Ms: 1500\n\n")},
-      {QStringLiteral("/rest/caixa/add"), QByteArrayLiteral("500\nContent-Type: text/plain\n\nerro interno\n")},
+      {QStringLiteral("/rest/caixa/add"),
+       QByteArrayLiteral("500\nContent-Type: text/plain\n\nerro interno\n")},
       {QStringLiteral("/rest/equipamento/caixas/add"), QByteArrayLiteral("200\nX-Websim-Delay-Ms: 800\n\n")},
   };
   return CTroubles;
@@ -124,8 +125,9 @@ QString TVenueReport::Text() const
                     .arg(Latency.Max, 0, 'f', 1));
   for (const QString& lFailure : TerminalFailures.mid(0, 20))
     lLines.append(QStringLiteral("  terminal failed: ") + lFailure);
-  lLines.append(QStringLiteral("rows checked: %1, differing from the web system: %2").arg(RowsChecked).arg(
-      Mismatches.size()));
+  lLines.append(QStringLiteral("rows checked: %1, differing from the web system: %2")
+                    .arg(RowsChecked)
+                    .arg(Mismatches.size()));
   for (const QString& lMismatch : Mismatches.mid(0, 20))
     lLines.append(QStringLiteral("  ") + lMismatch);
   lLines.append(Passed() ? QStringLiteral("PASSED") : QStringLiteral("FAILED"));

@@ -13,7 +13,8 @@ const QString CWin1252Text = QStringLiteral("CAST(? AS VARCHAR(100) CHARACTER SE
 
 TVenueTerminal::TVenueTerminal(const TVenueOptions& pOptions, int pIndex)
     : FOptions(pOptions), FIndex(pIndex), FRole(TTerminalRole(pIndex % 5)),
-      FConnection(QStringLiteral("venue-terminal-%1").arg(pIndex)), FRandom(pOptions.Seed * 7919U + uint(pIndex))
+      FConnection(QStringLiteral("venue-terminal-%1").arg(pIndex)),
+      FRandom(pOptions.Seed * 7919U + uint(pIndex))
 {
 }
 
@@ -74,7 +75,8 @@ void TVenueTerminal::CheckIn()
   if (FOptions.VendasWeb <= 0)
     return;
   std::uniform_int_distribution<int> lVenda(1, FOptions.VendasWeb);
-  Exec({{QStringLiteral("UPDATE VENDA SET VEN_CHECKIN = 1, VEN_QTDE_LIDA = 1 WHERE VEN_EAN = ? AND VEN_CHECKIN = 0"),
+  Exec({{QStringLiteral(
+             "UPDATE VENDA SET VEN_CHECKIN = 1, VEN_QTDE_LIDA = 1 WHERE VEN_EAN = ? AND VEN_CHECKIN = 0"),
          {QStringLiteral("E%1").arg(lVenda(FRandom))}}});
 }
 
@@ -85,8 +87,9 @@ void TVenueTerminal::SellTicket()
                         "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (NEXT VALUE FOR "
                         "SEQ_VEN_ID, ?, ?, ?, ?, ?, %1, CURRENT_TIMESTAMP, %1, 0, 0)")
              .arg(CWin1252Text),
-         {FOptions.PontoVendaId, FOptions.IngressoId, FOptions.EventoId, QStringLiteral("T%1-%2").arg(FIndex).arg(FCount),
-          lPromocao ? 25 : 50, lPromocao ? QStringLiteral("Promoção") : QStringLiteral("Inteira"),
+         {FOptions.PontoVendaId, FOptions.IngressoId, FOptions.EventoId,
+          QStringLiteral("T%1-%2").arg(FIndex).arg(FCount), lPromocao ? 25 : 50,
+          lPromocao ? QStringLiteral("Promoção") : QStringLiteral("Inteira"),
           QStringLiteral("Bilheteria Praça")}}});
 }
 
@@ -94,22 +97,25 @@ void TVenueTerminal::SellChip()
 {
   const qint64 lEquipamento =
       FOptions.Equipamentos.isEmpty() ? 0 : FOptions.Equipamentos.at(FIndex % FOptions.Equipamentos.size());
-  Exec({{QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_IMPRESSA, "
-                        "FVE_EQP_ID, FVE_EQC_ID) VALUES (NEXT VALUE FOR SEQ_FVE_ID, ?, 8.5, CURRENT_TIMESTAMP, ?, 1, "
-                        "?, 0)"),
+  Exec({{QStringLiteral(
+             "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_IMPRESSA, "
+             "FVE_EQP_ID, FVE_EQC_ID) VALUES (NEXT VALUE FOR SEQ_FVE_ID, ?, 8.5, CURRENT_TIMESTAMP, ?, 1, "
+             "?, 0)"),
          {FOptions.FichaId, QStringLiteral("F%1-%2").arg(FIndex).arg(FCount), lEquipamento}}});
 }
 
 void TVenueTerminal::MoveCash()
 {
   const bool lSangria = FCount % 2 == 0;
-  Exec({{QStringLiteral("INSERT INTO CAIXA (CAX_ID, CAX_POV_ID, CAX_EVE_ID, CAX_DTHR, CAX_TIPO, CAX_VALOR, "
-                        "CAX_HISTORICO) VALUES (NEXT VALUE FOR SEQ_CAX_ID, ?, ?, CURRENT_TIMESTAMP, ?, ?, %1)")
-             .arg(CWin1252Text),
-         {FOptions.PontoVendaId, FOptions.EventoId, lSangria ? 2 : 1, 10 + FCount % 90,
-          QStringLiteral("%1 João T%2-%3").arg(lSangria ? QStringLiteral("Sangria") : QStringLiteral("Suprimento"))
-              .arg(FIndex)
-              .arg(FCount)}}});
+  Exec(
+      {{QStringLiteral("INSERT INTO CAIXA (CAX_ID, CAX_POV_ID, CAX_EVE_ID, CAX_DTHR, CAX_TIPO, CAX_VALOR, "
+                       "CAX_HISTORICO) VALUES (NEXT VALUE FOR SEQ_CAX_ID, ?, ?, CURRENT_TIMESTAMP, ?, ?, %1)")
+            .arg(CWin1252Text),
+        {FOptions.PontoVendaId, FOptions.EventoId, lSangria ? 2 : 1, 10 + FCount % 90,
+         QStringLiteral("%1 João T%2-%3")
+             .arg(lSangria ? QStringLiteral("Sangria") : QStringLiteral("Suprimento"))
+             .arg(FIndex)
+             .arg(FCount)}}});
 }
 
 void TVenueTerminal::ToggleTill()
@@ -123,13 +129,16 @@ void TVenueTerminal::ToggleTill()
     Exec({{QStringLiteral("INSERT INTO EQUIPAMENTO_CAIXA (EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA) "
                           "VALUES (?, ?, ?, CURRENT_TIMESTAMP)"),
            {FOpenSession, lEquipamento, FOptions.EventoId}},
-          {QStringLiteral("UPDATE EQUIPAMENTO SET EQP_CAIXA_SITUACAO = 'Aberto' WHERE EQP_ID = ?"), {lEquipamento}}});
+          {QStringLiteral("UPDATE EQUIPAMENTO SET EQP_CAIXA_SITUACAO = 'Aberto' WHERE EQP_ID = ?"),
+           {lEquipamento}}});
   }
   else
   {
-    Exec({{QStringLiteral("UPDATE EQUIPAMENTO_CAIXA SET EQC_DTHR_FECHAMENTO = CURRENT_TIMESTAMP WHERE EQC_ID = ?"),
+    Exec({{QStringLiteral(
+               "UPDATE EQUIPAMENTO_CAIXA SET EQC_DTHR_FECHAMENTO = CURRENT_TIMESTAMP WHERE EQC_ID = ?"),
            {FOpenSession}},
-          {QStringLiteral("UPDATE EQUIPAMENTO SET EQP_CAIXA_SITUACAO = 'Fechado' WHERE EQP_ID = ?"), {lEquipamento}}});
+          {QStringLiteral("UPDATE EQUIPAMENTO SET EQP_CAIXA_SITUACAO = 'Fechado' WHERE EQP_ID = ?"),
+           {lEquipamento}}});
     FOpenSession = 0;
   }
 }
