@@ -107,9 +107,10 @@ int main(int argc, char* argv[])
     Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (%1, 'E', "
                         "'Aberto', 0)")
              .arg(lEvento));
-    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
-                        "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
+    Exec(QStringLiteral(
+             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
+             "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
              .arg(lEvento * 10)
              .arg(lEvento));
   }
@@ -120,13 +121,14 @@ int main(int argc, char* argv[])
 
   // The floor, which also fills the table with the other event's sales.
   const double lFloor = Seconds([&] {
-    InsertRows(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                              "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                              "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
-               lRows, [](QSqlQuery& pQuery, int pRow) {
-                 pQuery.bindValue(0, pRow + 1);
-                 pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
-               });
+    InsertRows(
+        QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                       "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                       "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
+        lRows, [](QSqlQuery& pQuery, int pRow) {
+          pQuery.bindValue(0, pRow + 1);
+          pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
+        });
   });
   Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows + 1));
   Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(lRows);
@@ -143,7 +145,8 @@ int main(int argc, char* argv[])
     qFatal("the download stored %lld of %d changed sales", lCount.Stored, lRows);
   Report("download, every sale changed (store only)", lDownload, lFloor, 1.5);
   const double lEndToEnd = Seconds([] { TServerVendaBC().Download(1); });
-  Out() << QStringLiteral("download again, nothing changed, with HTTP and JSON: %1 s\n").arg(lEndToEnd, 0, 'f', 2);
+  Out() << QStringLiteral("download again, nothing changed, with HTTP and JSON: %1 s\n")
+               .arg(lEndToEnd, 0, 'f', 2);
   const double lRepeat = Seconds([&] { lCount = TServerVendaBC().Save(lChanged); });
   if (lCount.Unchanged != lRows)
     qFatal("the repeated download wrote %lld sales", lCount.Stored);
@@ -151,13 +154,14 @@ int main(int argc, char* argv[])
                .arg(lRepeat, 0, 'f', 2)
                .arg(lCount.Stored);
 
-  InsertRows(QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
-                            "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, "
-                            "1, 1, 1)"),
-             lRows, [](QSqlQuery& pQuery, int pRow) {
-               pQuery.bindValue(0, pRow + 1);
-               pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
-             });
+  InsertRows(
+      QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
+                     "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, "
+                     "1, 1, 1)"),
+      lRows, [](QSqlQuery& pQuery, int pRow) {
+        pQuery.bindValue(0, pRow + 1);
+        pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
+      });
   const double lUpload = Seconds([] { TServerFichaBC().Upload(1); });
   Report("upload of pending chip sales (build, send, marking)", lUpload, lFloor, 1.5);
   QSqlQuery lLeft(ServerConnection().Database());
