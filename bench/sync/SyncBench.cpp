@@ -13,88 +13,18 @@
 #include "db/ServerFichaDAO.h"
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
+
 #include "sync/ServerFichaBC.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/Synchronize.h"
+#include "SyncBenchSupport.h"
 #include "web/FichaResource.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
-
-#include <cstdio>
-#include <functional>
-
-namespace
-{
-QTextStream& Out()
-{
-  static QTextStream sOut(stdout);
-  return sOut;
-}
-
-void Exec(const QString& pSql)
-{
-  QSqlQuery lQuery(ServerConnection().Database());
-  if (!lQuery.exec(pSql))
-    qFatal("%s: %s", qPrintable(pSql), qPrintable(lQuery.lastError().text()));
-}
-
-double Seconds(const std::function<void()>& pWork)
-{
-  QElapsedTimer lTimer;
-  lTimer.start();
-  pWork();
-  return double(lTimer.nsecsElapsed()) / 1e9;
-}
-
-// N rows with one prepared statement in one transaction: the fastest way in.
-void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQuery&, int)>& pBind)
-{
-  QSqlDatabase lDatabase = ServerConnection().Database();
-  lDatabase.transaction();
-  QSqlQuery lQuery(lDatabase);
-  if (!lQuery.prepare(pSql))
-    qFatal("%s: %s", qPrintable(pSql), qPrintable(lQuery.lastError().text()));
-  for (int lRow = 0; lRow < pRows; ++lRow)
-  {
-    pBind(lQuery, lRow);
-    if (!lQuery.exec())
-      qFatal("%s", qPrintable(lQuery.lastError().text()));
-  }
-  lDatabase.commit();
-}
-
-QByteArray SalesJson(int pRows, int pEvento = 1, const QByteArray& pPrefix = "WEB")
-{
-  QByteArray lJson = "[";
-  for (int lRow = 0; lRow < pRows; ++lRow)
-  {
-    if (lRow > 0)
-      lJson += ',';
-    lJson += "{\"eventoId\":" + QByteArray::number(pEvento) +
-             ",\"ingressoId\":" + QByteArray::number(pEvento * 10) + ",\"pontoVendaId\":1,\"ean\":\"" +
-             pPrefix + QByteArray::number(lRow) +
-             "\",\"valor\":25.5,\"tipo\":\"Inteira\",\"dtHr\":\"05/01/2024 09:03:07\",\"checkin\":false,"
-             "\"origem\":\"Site\",\"qtdeEntrada\":0}";
-  }
-  return lJson + "]";
-}
-
-void Report(const char* pName, double pSeconds, double pFloor, double pTarget)
-{
-  Out() << QStringLiteral("%1: %2 s, %3x the floor (target %4x)\n")
-               .arg(QString::fromLatin1(pName))
-               .arg(pSeconds, 0, 'f', 2)
-               .arg(pSeconds / pFloor, 0, 'f', 2)
-               .arg(pTarget, 0, 'f', 0);
-  Out().flush();
-}
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -111,21 +41,7 @@ int main(int argc, char* argv[])
                     "Server.Database=" + lDatabase.toUtf8() + "\r\nServer.DatabasePassword=plovudrin\r\n");
   TServerConfig::FreeInstance();
 
-  Exec("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (1, 'P', 'A', 0)");
-  for (int lEvento : {1, 2})
-  {
-    Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (%1, 'E', "
-                        "'Aberto', 0)")
-             .arg(lEvento));
-    Exec(QStringLiteral(
-             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
-             "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
-             .arg(lEvento * 10)
-             .arg(lEvento));
-  }
-  Exec("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) VALUES "
-       "(100, 1, 1, 'F', 8.5, 0)");
+  InsertCatalogue();
   Out() << "rows: " << lRows << ", uploaded rows: " << lUploadRows << "\n";
 
   // The floor, which also fills the table with the other event's sales.
@@ -142,7 +58,7 @@ int main(int argc, char* argv[])
   Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows + 1));
   Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(lRows);
 
-  lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows));
+  lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows, 1, "WEB"));
   const double lDownload = Seconds([] { DownloadVendas(1); });
   Report("download", lDownload, lFloor, 3);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlQuery>
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+
+// What the synchronisation benchmarks share: timing, output, and the ways
+// they fill the database of the connection of this thread.
+QTextStream& Out();
+double Seconds(const std::function<void()>& pWork);
+void Exec(const QString& pSql);
+// One point of sale; events 1 and 2 with ticket kinds 10 and 20; chip 100 of
+// event 1.
+void InsertCatalogue();
+// N rows with one prepared statement in one transaction: the fastest way in,
+// one round trip a row.
+void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQuery&, int)>& pBind);
+// N ticket sales of one event as the web system lists them, bar codes
+// pPrefix0, pPrefix1, ...
+QByteArray SalesJson(int pRows, int pEvento, const QByteArray& pPrefix, const QByteArray& pValor = "25.5");
+// "name: s, ratio to the floor (target)".
+void Report(const char* pName, double pSeconds, double pFloor, double pTarget);
