@@ -44,19 +44,7 @@ int main(int argc, char* argv[])
   InsertCatalogue();
   Out() << "rows: " << lRows << ", uploaded rows: " << lUploadRows << "\n";
 
-  // The floor, which also fills the table with the other event's sales.
-  const double lFloor = Seconds([&] {
-    InsertRows(
-        QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
-                       "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
-                       "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
-        lRows, [](QSqlQuery& pQuery, int pRow) {
-          pQuery.bindValue(0, pRow + 1);
-          pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
-        });
-  });
-  Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows + 1));
-  Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(lRows);
+  const double lFloor = MeasureFloor(lRows);
 
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows, 1, "WEB"));
   const double lDownload = Seconds([] { DownloadVendas(1); });

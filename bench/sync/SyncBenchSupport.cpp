@@ -51,8 +51,8 @@ QByteArray SalesJson(int pRows, int pEvento, const QByteArray& pPrefix, const QB
     if (lRow > 0)
       lJson += ',';
     lJson += "{\"eventoId\":" + QByteArray::number(pEvento) +
-             ",\"ingressoId\":" + QByteArray::number(pEvento * 10) + ",\"pontoVendaId\":1,\"ean\":\"" + pPrefix +
-             QByteArray::number(lRow) + "\",\"valor\":" + pValor +
+             ",\"ingressoId\":" + QByteArray::number(pEvento * 10) + ",\"pontoVendaId\":1,\"ean\":\"" +
+             pPrefix + QByteArray::number(lRow) + "\",\"valor\":" + pValor +
              ",\"tipo\":\"Inteira\",\"dtHr\":\"05/01/2024 09:03:07\",\"checkin\":false,\"origem\":\"Site\","
              "\"qtdeEntrada\":0}";
   }
@@ -77,12 +77,30 @@ void InsertCatalogue()
     Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (%1, 'E', "
                         "'Aberto', 0)")
              .arg(lEvento));
-    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
-                        "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
+    Exec(QStringLiteral(
+             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+             "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES "
+             "(%1, %2, 'I', 1, 1, 1, 'A', 1, 1, 0)")
              .arg(lEvento * 10)
              .arg(lEvento));
   }
   Exec("INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) VALUES "
        "(100, 1, 1, 'F', 8.5, 0)");
+}
+
+double MeasureFloor(int pRows)
+{
+  const double lFloor = Seconds([&] {
+    InsertRows(
+        QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                       "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                       "(?, 1, 20, 2, ?, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0)"),
+        pRows, [](QSqlQuery& pQuery, int pRow) {
+          pQuery.bindValue(0, pRow + 1);
+          pQuery.bindValue(1, QStringLiteral("OTHER%1").arg(pRow));
+        });
+  });
+  Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(pRows + 1));
+  Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(pRows);
+  return lFloor;
 }

@@ -18,6 +18,9 @@ void InsertCatalogue();
 // N rows with one prepared statement in one transaction: the fastest way in,
 // one round trip a row.
 void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQuery&, int)>& pBind);
+// The floor: N sales of event 2 inserted with InsertRows, which also fills
+// the table with another event's sales; printed and returned in seconds.
+double MeasureFloor(int pRows);
 // N ticket sales of one event as the web system lists them, bar codes
 // pPrefix0, pPrefix1, ...
 QByteArray SalesJson(int pRows, int pEvento, const QByteArray& pPrefix, const QByteArray& pValor = "25.5");
