@@ -420,6 +420,17 @@ install_test() {
   local with_server="$1"
   deb="$(the_deb)"
   [ "$(id -u)" = 0 ] || skip "precisa ser root"
+  # A network of its own: the Firebird server this test starts, or the lack
+  # of one, is seen by this test only, never by the database suites running
+  # beside it (they try a server on localhost first).
+  if [ -z "${VADU_PACKAGE_TEST_NETNS:-}" ] && unshare --net true 2>/dev/null; then
+    exec unshare --net -- env VADU_PACKAGE_TEST_NETNS=1 "$0" "$mode" "$build_dir" "$out"
+  fi
+  if [ -n "${VADU_PACKAGE_TEST_NETNS:-}" ]; then
+    ip link set lo up
+  elif [ "$with_server" = 1 ]; then
+    skip "sem rede própria (unshare --net), o servidor Firebird chegaria aos testes de banco ao lado"
+  fi
   [ "${VADU_SKIP_PACKAGE_INSTALL:-0}" != 1 ] || skip "VADU_SKIP_PACKAGE_INSTALL=1"
   command -v apt-get >/dev/null || skip "apt-get não está disponível"
   command -v fbsvcmgr >/dev/null || skip "fbsvcmgr não está disponível"
@@ -440,8 +451,10 @@ install_test() {
   server_pid=""
   if [ "$with_server" = 1 ]; then
     server_answers || start_server || skip "o servidor Firebird da máquina não iniciou"
+    echo "--- servidor Firebird da máquina em localhost (pid ${server_pid:-de fora deste teste})"
   else
     ! server_answers || skip "um servidor Firebird responde nesta máquina"
+    echo "--- nenhum servidor Firebird em localhost"
   fi
 
   had_group=0 had_user=0 had_database_user=0
