@@ -267,6 +267,7 @@ stop_server() {
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
   done
+  kill -9 "$server_pid" 2>/dev/null || true
   server_pid=""
 }
 
@@ -314,16 +315,22 @@ operator_cannot() { ! as_operator sh -c "$1" 2>/dev/null; }
 # The service's command line confined as its unit confines it, where systemd
 # cannot run it: the service user with no new privileges and no capabilities,
 # a private /tmp, the home folders hidden, the whole system read-only except
-# the program folder.
+# the program folder, and no memory both writable and executable (where the
+# kernel has PR_SET_MDWE).
+deny_write_execute='
+import ctypes, os, sys
+ctypes.CDLL(None).prctl(65, 1, 0, 0, 0)
+os.execv(sys.argv[1], sys.argv[1:])'
 as_service() {
   unshare --mount --propagation private -- sh -c '
-    home="$1"
-    shift
+    home="$1" mdwe="$2"
+    shift 2
     mount -t tmpfs -o mode=1777 tmpfs /tmp && mount -t tmpfs tmpfs /home && mount -t tmpfs tmpfs /root &&
       mount --bind "$home" "$home" && mount -o remount,bind,ro / &&
       exec setpriv --reuid vaduserver --regid vaduserver --init-groups --no-new-privs --bounding-set=-all \
-        --inh-caps=-all -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 VADUSERVER_HOME="$home" "$@"' \
-    _ "$home" "$@"
+        --inh-caps=-all -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 VADUSERVER_HOME="$home" \
+        python3 -c "$mdwe" "$@"' \
+    _ "$home" "$deny_write_execute" "$@"
 }
 
 # A synchronisation of the installed folder against the stand-in web system
@@ -357,11 +364,18 @@ s|^Web.ServiceKey=.*|Web.ServiceKey=$service_key\r|" "$home/VaduWeb.properties"
 # name SYSDBA with the server's password, and the database (the same rows) is
 # SYSDBA's.
 make_earlier_layout() {
-  local scratch
+  local scratch from="$home/VADUSERVER.FDB" to
   scratch="$(mktemp -d)"
   chown firebird "$scratch"
-  runuser -u firebird -- gbak -b -user SYSDBA "$home/VADUSERVER.FDB" "$scratch/copia.fbk"
-  runuser -u firebird -- gbak -c -user SYSDBA "$scratch/copia.fbk" "$scratch/VADUSERVER.FDB"
+  to="$scratch/VADUSERVER.FDB"
+  # A file the server holds is reached through it, never beside it.
+  if server_answers; then
+    from="localhost:$from" to="localhost:$to"
+  fi
+  ISC_USER=SYSDBA ISC_PASSWORD="$(sysdba_password)" runuser -u firebird -- \
+    timeout 120 gbak -b "$from" "$scratch/copia.fbk"
+  ISC_USER=SYSDBA ISC_PASSWORD="$(sysdba_password)" runuser -u firebird -- \
+    timeout 120 gbak -c "$scratch/copia.fbk" "$to"
   chown firebird:vaduserver "$scratch/VADUSERVER.FDB"
   chmod 0660 "$scratch/VADUSERVER.FDB"
   mv -f "$scratch/VADUSERVER.FDB" "$home/VADUSERVER.FDB"
