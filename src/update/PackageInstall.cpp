@@ -167,6 +167,11 @@ QStringList UpdateHelperArguments(const QString& pPath, const QString& pVersao)
   return {pPath, pVersao};
 }
 
+bool UpdateRefused(const TPrivilegedResult& pResult)
+{
+  return pResult.Started && pResult.ExitCode == CUpdateRefused;
+}
+
 QString PackageInstallFailure(const TPrivilegedResult& pResult)
 {
   if (!pResult.Started)

@@ -69,6 +69,10 @@ std::shared_ptr<IPrivilegedLauncher> NewPkexecLauncher(const QString& pPkexec = 
 QString UpdateHelperProgram();
 QStringList UpdateHelperArguments(const QString& pPath, const QString& pVersao);
 
+// True when the update helper refused the package (not the vendor's signed
+// package of the version asked for): that file is of no use.
+bool UpdateRefused(const TPrivilegedResult& pResult);
+
 // Why an installation ended without success, for the user; empty when it
 // succeeded.
 QString PackageInstallFailure(const TPrivilegedResult& pResult);

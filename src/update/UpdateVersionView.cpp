@@ -318,11 +318,8 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
   }
   catch (...)
   {
-    // Not the package announced: it goes, and the download may be repeated.
     ReportInstallFailure(CurrentExceptionMessage());
-    QFile::remove(pFile);
-    FIsCompleteDownload = false;
-    SetIdle();
+    DiscardPackage(pFile);
     return;
   }
 
@@ -337,9 +334,14 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
   const QString lFailure = PackageInstallFailure(lResult);
   if (!lFailure.isEmpty())
   {
-    // The package stays downloaded, so "Instalar" can be tried again.
     ReportInstallFailure(lFailure);
-    BtnInstall->setEnabled(true);
+    if (UpdateRefused(lResult))
+      DiscardPackage(pFile);
+    else
+    {
+      // The package stays downloaded, so "Instalar" can be tried again.
+      BtnInstall->setEnabled(true);
+    }
     return;
   }
   MessageContext().Show(
@@ -356,6 +358,13 @@ void TVaduUpdateVersionView::ReportInstallFailure(const QString& pReason)
   Logger().Error(CLogInstall + pReason);
   MessageContext().Show(QStringLiteral("Não foi possível instalar a atualização: ") + pReason,
                         TSeverity::svError);
+}
+
+void TVaduUpdateVersionView::DiscardPackage(const QString& pFile)
+{
+  QFile::remove(pFile);
+  FIsCompleteDownload = false;
+  SetIdle();
 }
 
 void TVaduUpdateVersionView::SetIdle()
