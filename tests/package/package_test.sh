@@ -322,6 +322,19 @@ import ctypes, os, sys
 ctypes.CDLL(None).prctl(65, 1, 0, 0, 0)
 os.execv(sys.argv[1], sys.argv[1:])'
 as_service() {
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    # Without mount namespaces: the user and the privileges only, and the
+    # embedded engine's lock files in a folder of their own, as in the
+    # service's private /tmp.
+    local lock code=0
+    lock="$(mktemp -d)"
+    chown vaduserver "$lock"
+    setpriv --reuid vaduserver --regid vaduserver --init-groups --no-new-privs --bounding-set=-all \
+      --inh-caps=-all -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 VADUSERVER_HOME="$home" FIREBIRD_LOCK="$lock" \
+      python3 -c "$deny_write_execute" "$@" || code=$?
+    rm -rf "$lock"
+    return "$code"
+  fi
   unshare --mount --propagation private -- sh -c '
     home="$1" mdwe="$2"
     shift 2
