@@ -609,6 +609,7 @@ install_test() {
   apt_get purge "$package" </dev/null || fail "apt-get purge"
   check "expurgo deixa o banco" test -s "$home/VADUSERVER.FDB"
   check "expurgo tira as configurações" test ! -e "$home/VaduServer.properties"
+  check "expurgo tira a pasta do auxiliar de atualização" test ! -e /var/cache/vaduserver
   check "pacote expurgado" not_installed
   check "expurgo desabilita a sincronização periódica" test ! -e "$timer_link" -a ! -L "$timer_link"
   finish
