@@ -1,5 +1,5 @@
 # The Debian package, built by cpack from the normal build:
-#   cpack --config build/CPackConfig.cmake   ->  vaduserver_<version>_amd64.deb
+#   scripts/package-deb.sh build .   ->  vaduserver_<version>_amd64.deb, signed
 #
 # The executables live in /opt/vaduserver: the program is not part of the
 # distribution, and /opt/<package> is where add-on programs keep their own
@@ -16,7 +16,13 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(VADU_INSTALL_DIR opt/vaduserver)
 
 install(TARGETS vaduserver vaduserver-cli RUNTIME DESTINATION ${VADU_INSTALL_DIR}/bin)
+install(PROGRAMS dist/debian/vaduserver-update DESTINATION ${VADU_INSTALL_DIR}/bin)
 install(FILES dist/VaduServer.properties dist/VaduWeb.properties DESTINATION ${VADU_INSTALL_DIR}/share)
+# The vendor's public key, against which the installed copy checks an update:
+# scripts/package-deb.sh puts it here before it runs cpack and signs.
+install(FILES ${PROJECT_BINARY_DIR}/package-key/vaduserver-update.gpg DESTINATION ${VADU_INSTALL_DIR}/share
+        OPTIONAL)
+install(FILES dist/polkit/com.vadu.vaduserver.update.policy DESTINATION usr/share/polkit-1/actions)
 install(PROGRAMS dist/debian/vaduserver dist/debian/vaduserver-cli DESTINATION usr/bin)
 install(FILES dist/applications/vaduserver.desktop DESTINATION usr/share/applications)
 foreach(size 16 24 32 48 64 128 256)
@@ -51,8 +57,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # server, which serves the database to the terminals and brings the embedded
 # engine with it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, firebird3.0-server, firebird3.0-server-core, passwd")
-# "Instalar" of the update asks for an administrator through pkexec.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-ibase, firebird3.0-server, firebird3.0-server-core, passwd, gpgv")
+# "Instalar" of the update asks for an administrator through pkexec; the
+# update helper checks the package's signature with gpgv.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/dist/debian/postinst

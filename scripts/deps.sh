@@ -12,6 +12,7 @@ packages=(
   rapidjson-dev libcpp-httplib-dev libgtest-dev libgmock-dev
   python3 python3-xlrd poppler-utils xvfb xauth imagemagick procps xdotool
   file desktop-file-utils systemd shellcheck  # the Debian package: cpack and its checks
+  gpg gpg-agent gpgv libxml2-utils util-linux  # its signature, the polkit policy, the service's sandbox
 )
 
 missing=()
@@ -28,16 +29,13 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   # The Firebird server package must not start its own instance at install:
   # the tests start and stop the server themselves.
+  # Removed on every exit, a failed apt-get included.
   policy=/usr/sbin/policy-rc.d
-  created_policy=0
   if [ ! -e "$policy" ]; then
+    trap '$SUDO rm -f "$policy"' EXIT
     printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
     $SUDO chmod +x "$policy"
-    created_policy=1
   fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  if [ "$created_policy" = 1 ]; then
-    $SUDO rm -f "$policy"
-  fi
 fi

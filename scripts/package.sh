@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the normal build:
+# Builds the signed Debian package from the normal build:
 #   ./scripts/package.sh   ->  ./vaduserver_<version>_amd64.deb
-# PACKAGE_DIR moves the package, BUILD_DIR the build. Install it with
+# PACKAGE_DIR moves the package, BUILD_DIR the build. VADU_SIGNING_KEY names
+# the vendor's secret key that signs it (scripts/package-deb.sh; without it a
+# development key). Install it with
 #   sudo apt install ./vaduserver_<version>_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,14 +22,6 @@ else
 fi
 cmake --build "$build_dir" --target vaduserver vaduserver-cli -j "$(nproc)"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || {
-  cat "$work/cpack.log" >&2
-  exit 1
-}
-mkdir -p "$out"
-for deb in "$work"/*.deb; do
-  mv -f "$deb" "$out/"
-  echo "package.sh: $out/$(basename "$deb")"
+for deb in $(./scripts/package-deb.sh "$build_dir" "$out"); do
+  echo "package.sh: $deb"
 done

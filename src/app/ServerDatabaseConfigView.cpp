@@ -198,9 +198,20 @@ void TServerDatabaseConfigView::BtnConcluirClick()
                           TSeverity::svWarn);
     return;
   }
+  const QString lFileName = ProgramPath(CPropertiesFileName);
+  if (!MaySaveFile(lFileName))
+  {
+    // The installed copy's settings are root's: the operators may not aim the
+    // program at another database.
+    MessageContext().Show(
+        QStringLiteral("ATENÇÃO! Somente o administrador do sistema pode alterar o banco de dados deste "
+                       "computador. Peça a ele que grave %1=%2 em %3.")
+            .arg(CDatabaseKey, EdtDatabase->text(), lFileName),
+        TSeverity::svWarn);
+    return;
+  }
   try
   {
-    const QString lFileName = ProgramPath(CPropertiesFileName);
     auto lFile = NewPropertiesFile();
     lFile->LoadFromFile(lFileName);
     lFile->SetPropertyItem(CDatabaseKey, EdtDatabase->text());

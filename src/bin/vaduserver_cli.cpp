@@ -1,10 +1,14 @@
 #include "cli/CliCommands.h"
 #include "cli/CliProcess.h"
+#include "cli/RootRefusal.h"
+#include "common/ProgramFolder.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -13,9 +17,16 @@ int main(int argc, char* argv[])
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication lApplication(argc, argv);
-  SetUpCliProcess();
   QTextStream lOut(stdout);
   QTextStream lErr(stderr);
+  // Before the log is opened in the program folder.
+  const QString lRefusal = RootRefusal(ProgramFolder(), ::geteuid());
+  if (!lRefusal.isEmpty())
+  {
+    lErr << lRefusal << '\n';
+    return 1;
+  }
+  SetUpCliProcess();
   TCliOutput lOutput{lOut, lErr};
   return RunCli(lApplication.arguments().mid(1), lOutput);
 }

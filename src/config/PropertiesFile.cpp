@@ -8,6 +8,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 QString NameOf(const QString& pLine, bool* pIsProperty)
@@ -180,4 +184,19 @@ void TPropertiesFile::SaveToFile(const QString& pFileName)
 std::unique_ptr<IPropertiesFile> NewPropertiesFile()
 {
   return std::make_unique<TPropertiesFile>();
+}
+
+bool MaySaveFile(const QString& pFileName)
+{
+  const QByteArray lFolder = QFile::encodeName(QFileInfo(pFileName).absolutePath());
+  struct stat lFolderState = {};
+  if (::faccessat(AT_FDCWD, lFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
+      ::stat(lFolder.constData(), &lFolderState) != 0)
+    return false;
+  struct stat lFileState = {};
+  if (!(lFolderState.st_mode & S_ISVTX) ||
+      ::lstat(QFile::encodeName(pFileName).constData(), &lFileState) != 0)
+    return true;
+  const uid_t lUser = ::geteuid();
+  return lUser == 0 || lUser == lFileState.st_uid || lUser == lFolderState.st_uid;
 }

@@ -61,3 +61,9 @@ private:
 };
 
 std::unique_ptr<IPropertiesFile> NewPropertiesFile();
+
+// True when this process may save pFileName: SaveToFile writes a new file
+// beside it and renames it over the old one, so the folder must be writable
+// and, when it is sticky (an installed copy's shared program folder), the file
+// or the folder this user's. Checked with the effective user, as the saving is.
+bool MaySaveFile(const QString& pFileName);

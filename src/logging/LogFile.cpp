@@ -32,7 +32,7 @@ TLogFile::TLogFile(const TSettings& pSettings) : FSettings(pSettings)
 {
   QDir().mkpath(QFileInfo(FSettings.FileName).absolutePath());
   const QByteArray lLockName = QFile::encodeName(FSettings.FileName + QStringLiteral(".lock"));
-  FLockHandle = ::open(lLockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, CLogFileMode);
+  FLockHandle = ::open(lLockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, CLogFileMode);
   if (FLockHandle < 0)
     ReportOnce(SystemError());
   Open(!FSettings.Append);
@@ -50,7 +50,10 @@ bool TLogFile::Open(bool pTruncate)
   Close();
   QDir().mkpath(QFileInfo(FSettings.FileName).absolutePath());
   const QByteArray lName = QFile::encodeName(FSettings.FileName);
-  FHandle = ::open(lName.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (pTruncate ? O_TRUNC : 0),
+  // Whoever may write the log's folder could put a link in the log's place
+  // and have the lines, and the file's creation, go wherever it points.
+  FHandle = ::open(lName.constData(),
+                   O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (pTruncate ? O_TRUNC : 0),
                    CLogFileMode);
   if (FHandle < 0)
   {

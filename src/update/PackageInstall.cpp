@@ -4,11 +4,12 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 const QString CPackageName = QStringLiteral("vaduserver");
+const QString CPkexecPath = QStringLiteral("/usr/bin/pkexec");
 
 namespace
 {
@@ -16,17 +17,21 @@ namespace
 // the authorisation was not obtained.
 const int CAuthorisationDismissed = 126;
 const int CAuthorisationRefused = 127;
+// The update helper's: the package was not the vendor's signed package of the
+// version asked for.
+const int CUpdateRefused = 2;
 
 const int CDpkgDebTimeoutMs = 30000;
 
 class TPkexecLauncher final : public IPrivilegedLauncher
 {
 public:
+  explicit TPkexecLauncher(QString pPkexec) : FPkexec(std::move(pPkexec)) {}
+
   TPrivilegedResult Run(const QString& pProgram, const QStringList& pArguments) override
   {
     TPrivilegedResult lResult;
-    const QString lPkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    if (lPkexec.isEmpty())
+    if (!QFileInfo(FPkexec).isExecutable())
       return lResult;
     QProcess lProcess;
     lProcess.setProcessChannelMode(QProcess::MergedChannels);
@@ -36,7 +41,7 @@ public:
       if (pError == QProcess::FailedToStart)
         lLoop.quit();
     });
-    lProcess.start(lPkexec, QStringList{pProgram} + pArguments);
+    lProcess.start(FPkexec, QStringList{pProgram} + pArguments);
     if (lProcess.state() != QProcess::NotRunning)
     {
       // Window events keep flowing while the administrator types the password
@@ -48,11 +53,14 @@ public:
     lResult.Output = QString::fromLocal8Bit(lProcess.readAll());
     return lResult;
   }
+
+private:
+  QString FPkexec;
 };
 
 std::shared_ptr<IPrivilegedLauncher>& LauncherSlot()
 {
-  static std::shared_ptr<IPrivilegedLauncher> lLauncher = std::make_shared<TPkexecLauncher>();
+  static std::shared_ptr<IPrivilegedLauncher> lLauncher = NewPkexecLauncher();
   return lLauncher;
 }
 
@@ -141,19 +149,27 @@ IPrivilegedLauncher& PrivilegedLauncher()
 
 void SetPrivilegedLauncher(std::shared_ptr<IPrivilegedLauncher> pLauncher)
 {
-  LauncherSlot() = pLauncher ? std::move(pLauncher) : std::make_shared<TPkexecLauncher>();
+  LauncherSlot() = pLauncher ? std::move(pLauncher) : NewPkexecLauncher();
 }
 
-QString PackageManagerProgram()
+std::shared_ptr<IPrivilegedLauncher> NewPkexecLauncher(const QString& pPkexec)
 {
-  return QStringLiteral("/usr/bin/apt-get");
+  return std::make_shared<TPkexecLauncher>(pPkexec);
 }
 
-QStringList PackageInstallArguments(const QString& pPath)
+QString UpdateHelperProgram()
 {
-  // Nothing else is removed without asking; apt takes a file only by a path
-  // that ends in ".deb".
-  return {QStringLiteral("install"), QStringLiteral("--yes"), QStringLiteral("--no-remove"), pPath};
+  return QStringLiteral("/opt/vaduserver/bin/vaduserver-update");
+}
+
+QStringList UpdateHelperArguments(const QString& pPath, const QString& pVersao)
+{
+  return {pPath, pVersao};
+}
+
+bool UpdateRefused(const TPrivilegedResult& pResult)
+{
+  return pResult.Started && pResult.ExitCode == CUpdateRefused;
 }
 
 QString PackageInstallFailure(const TPrivilegedResult& pResult)
@@ -168,6 +184,13 @@ QString PackageInstallFailure(const TPrivilegedResult& pResult)
     return QStringLiteral("A autorização do administrador foi cancelada.");
   case CAuthorisationRefused:
     return QStringLiteral("A autorização do administrador foi negada.");
+  case CUpdateRefused:
+  {
+    QString lReason = FailureLine(pResult.Output);
+    if (lReason.startsWith(QLatin1String("E: ")))
+      lReason.remove(0, 3);
+    return QStringLiteral("A atualização foi recusada: ") + lReason;
+  }
   default:
   {
     QString lFailure =

@@ -7,8 +7,8 @@
 
 // The update of an installed copy: the web system may offer a Debian package
 // instead of an installer program. The package is checked against the version
-// check's answer and installed by the package manager with an administrator's
-// authorisation.
+// check's answer and handed to the update helper, which installs it as root
+// with an administrator's authorisation once its signature holds.
 
 // This program's package name.
 extern const QString CPackageName;
@@ -53,14 +53,25 @@ public:
   virtual TPrivilegedResult Run(const QString& pProgram, const QStringList& pArguments) = 0;
 };
 
+// pkexec by its fixed path, never looked up in PATH.
+extern const QString CPkexecPath;
+
 IPrivilegedLauncher& PrivilegedLauncher();
 // An empty pointer restores pkexec.
 void SetPrivilegedLauncher(std::shared_ptr<IPrivilegedLauncher> pLauncher);
+// The launcher through the pkexec at pPkexec.
+std::shared_ptr<IPrivilegedLauncher> NewPkexecLauncher(const QString& pPkexec = CPkexecPath);
 
-// The package manager's command that installs the package file pPath, with
-// the dependencies it declares.
-QString PackageManagerProgram();
-QStringList PackageInstallArguments(const QString& pPath);
+// The installed copy's update helper, which pkexec runs as root under its own
+// polkit action: it copies the package file pPath into a folder of root's,
+// installs it only when the vendor's key signed it and it is this program's
+// package at pVersao, and exits 0 only when it installed.
+QString UpdateHelperProgram();
+QStringList UpdateHelperArguments(const QString& pPath, const QString& pVersao);
+
+// True when the update helper refused the package (not the vendor's signed
+// package of the version asked for): that file is of no use.
+bool UpdateRefused(const TPrivilegedResult& pResult);
 
 // Why an installation ended without success, for the user; empty when it
 // succeeded.

@@ -24,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -311,27 +310,16 @@ void TVaduUpdateVersionView::BtnInstallClick()
 
 void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
 {
-  // The package manager gets a copy in a folder only this user can change, so
-  // the package checked is the package installed; it takes a file only by a
-  // name ending in ".deb".
-  QTemporaryDir lFolder;
-  const QString lPackage = lFolder.filePath(CPackageName + QStringLiteral("-atualizacao.deb"));
-  if (!lFolder.isValid() || !QFile::copy(pFile, lPackage))
-  {
-    ReportInstallFailure(QStringLiteral("Não foi possível preparar o pacote em uma pasta temporária."));
-    return;
-  }
+  // Checked here so that a wrong download is told at once; the helper checks
+  // its own copy again, signature first, since this folder is the operators'.
   try
   {
-    CheckUpdatePackage(ReadDebianPackage(lPackage), FVersaoNova);
+    CheckUpdatePackage(ReadDebianPackage(pFile), FVersaoNova);
   }
   catch (...)
   {
-    // Not the package announced: it goes, and the download may be repeated.
     ReportInstallFailure(CurrentExceptionMessage());
-    QFile::remove(pFile);
-    FIsCompleteDownload = false;
-    SetIdle();
+    DiscardPackage(pFile);
     return;
   }
 
@@ -340,15 +328,20 @@ void TVaduUpdateVersionView::InstallPackage(const QString& pFile)
   BtnInstall->setEnabled(false);
   LblDownloadInfo->setText(QStringLiteral("Instalando a atualização..."));
   const TPrivilegedResult lResult =
-      PrivilegedLauncher().Run(PackageManagerProgram(), PackageInstallArguments(lPackage));
+      PrivilegedLauncher().Run(UpdateHelperProgram(), UpdateHelperArguments(pFile, FVersaoNova));
   FInstalling = false;
   LblDownloadInfo->clear();
   const QString lFailure = PackageInstallFailure(lResult);
   if (!lFailure.isEmpty())
   {
-    // The package stays downloaded, so "Instalar" can be tried again.
     ReportInstallFailure(lFailure);
-    BtnInstall->setEnabled(true);
+    if (UpdateRefused(lResult))
+      DiscardPackage(pFile);
+    else
+    {
+      // The package stays downloaded, so "Instalar" can be tried again.
+      BtnInstall->setEnabled(true);
+    }
     return;
   }
   MessageContext().Show(
@@ -365,6 +358,13 @@ void TVaduUpdateVersionView::ReportInstallFailure(const QString& pReason)
   Logger().Error(CLogInstall + pReason);
   MessageContext().Show(QStringLiteral("Não foi possível instalar a atualização: ") + pReason,
                         TSeverity::svError);
+}
+
+void TVaduUpdateVersionView::DiscardPackage(const QString& pFile)
+{
+  QFile::remove(pFile);
+  FIsCompleteDownload = false;
+  SetIdle();
 }
 
 void TVaduUpdateVersionView::SetIdle()

@@ -59,6 +59,9 @@ private:
   void BtnInstallClick();
   void InstallPackage(const QString& pFile);
   void ReportInstallFailure(const QString& pReason);
+  // A downloaded package that is not the one announced goes, and the download
+  // may be repeated.
+  void DiscardPackage(const QString& pFile);
   void SetIdle();
   void DownloadStatus(TSocketReason pReason, qint64 pBytesToDownload, qint64 pBytesDownloaded);
   void DownloadProgress(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,

@@ -41,6 +41,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace
 {
 const QByteArray CServerKey = "0123456789abcdef0123456789abcdef";
@@ -120,6 +122,7 @@ private Q_SLOTS:
   void SuccessfulTestThenCancelStops();
   void DialogLeftWithoutTestStops();
   void ConcluirNeedsASuccessfulTestAndSavesTheEdit();
+  void ConcluirSaysWhenOnlyTheAdministratorMaySave();
   void LockThatCannotBeTakenIsNotASecondInstance();
   void SigtermClosesTheStartupDialog();
 
@@ -385,6 +388,29 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
   QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")),
            QByteArray("// banco\r\nServer.Database=") + DatabasePath().toUtf8() +
                QByteArray("\r\nServer.DatabasePassword=plovudrin\r\n"));
+}
+
+void TShellTest::ConcluirSaysWhenOnlyTheAdministratorMaySave()
+{
+  if (::geteuid() != 0)
+    QSKIP("saves as another user: needs root");
+  CreateDatabase(DatabasePath());
+  const QByteArray lSettings = "Server.Database=/velho/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n";
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), lSettings);
+  TServerDatabaseConfigView lDialog;
+  lDialog.EdtDatabase->setText(DatabasePath());
+  QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
+  QVERIFY(lDialog.Connected());
+  // An operator of an installed copy, whose settings are root's.
+  QCOMPARE(::seteuid(65534), 0);
+  QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
+  QCOMPARE(::seteuid(0), 0);
+  QCOMPARE(FAppender->Texts().last(),
+           QStringLiteral("ATENÇÃO! Somente o administrador do sistema pode alterar o banco de dados deste "
+                          "computador. Peça a ele que grave Server.Database=%1 em %2.")
+               .arg(DatabasePath(), FFolder->FilePath(QStringLiteral("VaduServer.properties"))));
+  QVERIFY(!lDialog.Configured());
+  QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), lSettings);
 }
 
 void TShellTest::LockThatCannotBeTakenIsNotASecondInstance()

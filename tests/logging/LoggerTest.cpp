@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,28 @@ TEST_F(LoggerTest, NewLogIsReadableByOwnerAndGroupOnly)
   EXPECT_TRUE(QFile::permissions(FFolder.FilePath("Logs/Logs.txt")) & QFileDevice::WriteGroup);
   EXPECT_EQ(QFile::permissions(FFolder.FilePath("Logs.properties")) & lOthers, QFileDevice::Permissions());
 }
+
+// Whoever may write the Logs folder could put a link where the log or its lock
+// file belongs: neither is followed (nothing is created where it points), and
+// the program goes on.
+class LogLinkTest : public LoggerTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(LogLinkTest, IsNotFollowed)
+{
+  QTemporaryDir lOutside;
+  const QString lTarget = lOutside.filePath(QStringLiteral("alvo"));
+  ConfigureLogger();
+  ReleaseLogger();
+  const QString lLink = FFolder.FilePath(QString::fromUtf8(GetParam()));
+  QFile::remove(lLink);
+  ASSERT_TRUE(QFile::link(lTarget, lLink));
+  ConfigureLogger();
+  Logger().Error("linha");
+  ReleaseLogger();
+  EXPECT_FALSE(QFile::exists(lTarget));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LogLinkTest, testing::Values("Logs/Logs.txt", "Logs/Logs.txt.lock"));
 } // namespace

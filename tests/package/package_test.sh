@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Tests of the Debian package.
 #
-#   package_test.sh build    BUILD_DIR OUT   cpack builds the package into OUT
-#   package_test.sh contents BUILD_DIR OUT   control fields, files, desktop entry,
-#                                            units; the unpacked program runs
-#   package_test.sh install  BUILD_DIR OUT   installs it for real, checks the
-#                                            program folder and the database,
-#                                            removes it, purges it
+#   package_test.sh build          BUILD_DIR OUT   builds the signed package into OUT
+#   package_test.sh contents       BUILD_DIR OUT   control fields, files, signature,
+#                                                  desktop entry, units and their
+#                                                  sandbox; the unpacked program runs
+#   package_test.sh install        BUILD_DIR OUT   installs it for real with no
+#                                                  Firebird server running, checks
+#                                                  what operators may change, the
+#                                                  database, a synchronisation as the
+#                                                  service runs it, the update helper,
+#                                                  removes it, purges it
+#   package_test.sh install-server BUILD_DIR OUT   the same with the Firebird server
+#                                                  running, as on a venue machine
 #
-# The install test runs only as root, on a machine without a vaduserver
+# The install tests run only as root, on a machine without a vaduserver
 # package or /var/lib/vaduserver, where apt would install this package and
-# nothing else; it exits 77 (skipped) otherwise. It starts, stops and
-# configures no Firebird server, and leaves the machine as it found it: the
-# package purged, the program folder and the group removed when it made them.
+# nothing else; they exit 77 (skipped) otherwise. install-server starts the
+# machine's Firebird server (/usr/sbin/firebird as the firebird user) when
+# none answers and stops it again; install skips when one answers. Both leave
+# the machine as they found it: the package purged, the program folder, the
+# group, the users and the database user removed when they made them.
 set -euo pipefail
 
 mode="$1"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 build_dir="$(cd "$2" && pwd)"
 out="$(mkdir -p "$3" && cd "$3" && pwd)"
 package=vaduserver
@@ -51,17 +60,19 @@ field() { dpkg-deb --field "$deb" "$1"; }
 build_package() {
   rm -rf "$out"
   mkdir -p "$out"
-  cpack --config "$build_dir/CPackConfig.cmake" -B "$out/cpack" >"$out/cpack.log" 2>&1 || {
-    cat "$out/cpack.log" >&2
+  "$source_dir/scripts/package-deb.sh" "$build_dir" "$out" >"$out/package.log" 2>&1 || {
+    cat "$out/package.log" >&2
     exit 1
   }
-  mv "$out"/cpack/*.deb "$out/"
-  rm -rf "$out/cpack"
   deb="$(the_deb)"
   local version
   version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")"
   check "nome do arquivo ${package}_${version}_amd64.deb" \
     test "$(basename "$deb")" = "${package}_${version}_amd64.deb"
+  if [ -z "${VADU_SIGNING_KEY:-}" ]; then
+    check "sem chave do fornecedor, a de desenvolvimento, dita em voz alta" \
+      grep -q "chave de DESENVOLVIMENTO" "$out/package.log"
+  fi
   finish
 }
 
@@ -99,10 +110,11 @@ contents_test() {
   local files
   files="$(awk '{ print $1, $2, $NF }' <<<"$listing")"
   for exe in ./opt/vaduserver/bin/vaduserver ./opt/vaduserver/bin/vaduserver-cli \
-    ./usr/bin/vaduserver ./usr/bin/vaduserver-cli; do
+    ./opt/vaduserver/bin/vaduserver-update ./usr/bin/vaduserver ./usr/bin/vaduserver-cli; do
     check "executável $exe" has_line "$files" "-rwxr-xr-x root/root $exe"
   done
   for file in ./opt/vaduserver/share/VaduServer.properties ./opt/vaduserver/share/VaduWeb.properties \
+    ./opt/vaduserver/share/vaduserver-update.gpg ./usr/share/polkit-1/actions/com.vadu.vaduserver.update.policy \
     ./usr/share/applications/vaduserver.desktop \
     ./lib/systemd/system/vaduserver-sync@.service ./lib/systemd/system/vaduserver-sync@.timer \
     ./lib/systemd/system/vaduserver-sync@.service.d/vaduserver.conf; do
@@ -114,14 +126,15 @@ contents_test() {
   done
   local strays
   strays="$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' |
-    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/vaduserver\.conf)$)' ||
+    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/polkit-1/actions/com\.vadu\.vaduserver\.update\.policy$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/vaduserver\.conf)$)' ||
     true)"
   check "nada fora dos lugares do programa${strays:+: $strays}" test -z "$strays"
 
   dpkg-deb -x "$deb" "$work/root"
   dpkg-deb --control "$deb" "$work/control"
   if command -v shellcheck >/dev/null; then
-    for script in "$work"/control/{postinst,prerm,postrm} "$work"/root/usr/bin/vaduserver{,-cli}; do
+    for script in "$work"/control/{postinst,prerm,postrm} "$work"/root/usr/bin/vaduserver{,-cli} \
+      "$work"/root/opt/vaduserver/bin/vaduserver-update; do
       check "shellcheck $(basename "$script")" shellcheck -S warning "$script"
     done
   else
@@ -132,6 +145,23 @@ contents_test() {
     check "ícone ${size}x${size} é PNG ${size} x ${size}" grep -q "PNG image data, $size x $size," \
       <<<"$(file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/vaduserver.png")"
   done
+
+  # Signed as debsigs signs: the first three members, in their order.
+  local members
+  members="$(ar t "$deb" | sed 's|/$||' | tr '\n' ' ')"
+  check "pacote assinado (membro _gpgorigin por último)" grep -Eq '^debian-binary control\.tar\.[a-z]+ data\.tar\.[a-z]+ _gpgorigin $' <<<"$members"
+  mkdir "$work/members"
+  (cd "$work/members" && ar x "$deb")
+  check "assinatura confere com a chave instalada pelo pacote" bash -c \
+    'cd "$1/members" && cat debian-binary control.tar.* data.tar.* |
+       gpgv --keyring "$1/root/opt/vaduserver/share/vaduserver-update.gpg" _gpgorigin - 2>/dev/null' _ "$work"
+  local policy="$work/root/usr/share/polkit-1/actions/com.vadu.vaduserver.update.policy"
+  if command -v xmllint >/dev/null; then
+    check "política do polkit é XML válido" xmllint --noout "$policy"
+  fi
+  check "política do polkit executa só o auxiliar de atualização" grep -qF \
+    '<annotate key="org.freedesktop.policykit.exec.path">/opt/vaduserver/bin/vaduserver-update</annotate>' "$policy"
+  check "política do polkit pede um administrador" grep -qF '<allow_active>auth_admin</allow_active>' "$policy"
 
   local desktop="$work/root/usr/share/applications/vaduserver.desktop"
   if command -v desktop-file-validate >/dev/null; then
@@ -160,6 +190,10 @@ contents_test() {
       "$units/vaduserver-sync@$instance.service" "$units/vaduserver-sync@$instance.timer" 2>&1)" ||
       report="${report:-systemd-analyze verify falhou}"
     check "systemd-analyze verify${report:+: $report}" test -z "$report"
+    local exposure
+    exposure="$(SYSTEMD_UNIT_PATH="$units:" systemd-analyze security --offline=true \
+      "$units/vaduserver-sync@$instance.service" 2>/dev/null | sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*$/\1/p')"
+    check "serviço confinado: exposição ${exposure:-?} <= 2.5" awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.5) }'
     check "serviço sincroniza a pasta instalada" grep -qxF \
       "ExecStart=/opt/vaduserver/bin/vaduserver-cli sync all" "$work/root/lib/systemd/system/vaduserver-sync@.service"
   else
@@ -194,6 +228,7 @@ installed() {
   [ -n "$status" ] && [ "$status" != not-installed ]
 }
 not_installed() { ! installed; }
+installed_version() { dpkg-query -W -f='${Version}' "$package" 2>/dev/null; }
 
 # The package alone: what it only recommends (pkexec) stays out.
 apt_get() {
@@ -202,18 +237,231 @@ apt_get() {
 
 property() { sed -n "s/^$1=\(.*\)\r\?$/\1/p" "$home/VaduServer.properties" | tr -d '\r'; }
 
+sysdba_password() {
+  sed -n 's/^ISC_PASSWORD=//p' /etc/firebird/3.0/SYSDBA.password 2>/dev/null | head -n 1 | sed 's/^"\(.*\)"$/\1/'
+}
+
+server_answers() {
+  local answer
+  answer="$(ISC_USER=SYSDBA ISC_PASSWORD="$(sysdba_password)" fbsvcmgr localhost:service_mgr \
+    info_server_version 2>&1)" && return 0
+  ! grep -qiE 'unable to complete network request|connection refused' <<<"$answer"
+}
+
+# The machine's Firebird server as its init script runs it, where no init
+# system does: /usr/sbin/firebird as the firebird user.
+start_server() {
+  setsid setpriv --reuid firebird --regid firebird --init-groups -- /usr/sbin/firebird \
+    </dev/null >/dev/null 2>&1 &
+  server_pid=$!
+  for _ in $(seq 1 100); do
+    server_answers && return 0
+    sleep 0.1
+  done
+  return 1
+}
+stop_server() {
+  [ -n "${server_pid:-}" ] || return 0
+  kill "$server_pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$server_pid" 2>/dev/null || true
+  server_pid=""
+}
+
+# SQL on the security database of the machine's Firebird server: through the
+# server when it runs (a scratch database gives the connection), else on the
+# file itself as the server's user.
+security_sql() {
+  if server_answers; then
+    local scratch
+    scratch="$(mktemp -d)"
+    chown firebird "$scratch"
+    printf "CREATE DATABASE 'localhost:%s';\n%s\nDROP DATABASE;\n" "$scratch/consulta.fdb" "$1" |
+      ISC_USER=SYSDBA ISC_PASSWORD="$(sysdba_password)" isql-fb -q 2>&1
+    rm -rf "$scratch"
+  else
+    printf '%s\n' "$1" |
+      runuser -u firebird -- isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb 2>&1
+  fi
+}
+database_user_exists() {
+  security_sql "SELECT COUNT(*) FROM SEC\$USERS WHERE SEC\$USER_NAME = 'VADUSERVER';" |
+    awk 'NF == 1 && $1 ~ /^[0-9]+$/ { print $1 }' | grep -qx 1
+}
+
+# One value of the installed database, as the program reaches it: through the
+# server with the program's database user, or the file itself.
+database_value() {
+  local target="$home/VADUSERVER.FDB" answer
+  if server_answers; then target="localhost:$target"; fi
+  answer="$(printf '%s\n' "$1" | ISC_USER="$(property Server.DatabaseUser)" \
+    ISC_PASSWORD="$(property Server.DatabasePassword)" runuser -u firebird -- isql-fb -q "$target" 2>&1)"
+  awk 'NF == 1 && $1 !~ /^=+$/ { value = $1 } END { print value }' <<<"$answer"
+}
 table_exists() {
-  local count
-  count="$(printf "SELECT COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = '%s';\n" "$1" |
-    isql-fb -q -user SYSDBA "$home/VADUSERVER.FDB" 2>/dev/null | awk 'NF == 1 && $1 ~ /^[0-9]+$/ { print $1 }')"
-  [ "$count" = 1 ]
+  test "$(database_value "SELECT COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = '$1';")" = 1
+}
+database_owner() {
+  database_value "SELECT TRIM(RDB\$OWNER_NAME) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'RDB\$DATABASE';"
+}
+
+# What an operator does, as a member of the vaduserver group.
+as_operator() { runuser -u "$operator" -- "$@"; }
+operator_cannot() { ! as_operator sh -c "$1" 2>/dev/null; }
+
+# The service's command line confined as its unit confines it, where systemd
+# cannot run it: the service user with no new privileges and no capabilities,
+# a private /tmp, the home folders hidden, the whole system read-only except
+# the program folder, and no memory both writable and executable (where the
+# kernel has PR_SET_MDWE).
+deny_write_execute='
+import ctypes, os, sys
+ctypes.CDLL(None).prctl(65, 1, 0, 0, 0)
+os.execv(sys.argv[1], sys.argv[1:])'
+as_service() {
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    # Without mount namespaces: the user and the privileges only, and the
+    # embedded engine's lock files in a folder of their own, as in the
+    # service's private /tmp.
+    local lock code=0
+    lock="$(mktemp -d)"
+    chown vaduserver "$lock"
+    setpriv --reuid vaduserver --regid vaduserver --init-groups --no-new-privs --bounding-set=-all \
+      --inh-caps=-all -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 VADUSERVER_HOME="$home" FIREBIRD_LOCK="$lock" \
+      python3 -c "$deny_write_execute" "$@" || code=$?
+    rm -rf "$lock"
+    return "$code"
+  fi
+  unshare --mount --propagation private -- sh -c '
+    home="$1" mdwe="$2"
+    shift 2
+    mount -t tmpfs -o mode=1777 tmpfs /tmp && mount -t tmpfs tmpfs /home && mount -t tmpfs tmpfs /root &&
+      mount --bind "$home" "$home" && mount -o remount,bind,ro / &&
+      exec setpriv --reuid vaduserver --regid vaduserver --init-groups --no-new-privs --bounding-set=-all \
+        --inh-caps=-all -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 VADUSERVER_HOME="$home" \
+        python3 -c "$mdwe" "$@"' \
+    _ "$home" "$deny_write_execute" "$@"
+}
+
+# A synchronisation of the installed folder against the stand-in web system
+# on loopback, then the report, as the service runs them.
+sync_test() {
+  local websim="$build_dir/tools/websim/websim" key=SERVIDOR-TESTE-PACOTE service_key=chave-teste-pacote
+  [ -x "$websim" ] || { fail "websim não foi construído"; return; }
+  websim_dir="$(mktemp -d)"
+  python3 "$source_dir/tools/demo-data/demo_data.py" "$websim_dir/fixtures" "$websim_dir/offline.sql" "$key" \
+    >/dev/null
+  coproc WEBSIM { exec "$websim" --fixtures "$websim_dir/fixtures" --log "$websim_dir/requests.log" \
+    --service-key "$service_key" --host 127.0.0.1 --port 0 --exit-on-stdin-eof 2>/dev/null; }
+  websim_pid=$WEBSIM_PID
+  local port
+  read -r -t 10 port <&"${WEBSIM[0]}" || { fail "o websim não respondeu"; return; }
+  # What only root may set: where the data goes.
+  sed -i "s|^Web.Host=.*|Web.Host=http://127.0.0.1\r|; s|^Web.Port=.*|Web.Port=$port\r|; \
+s|^Web.ServiceKey=.*|Web.ServiceKey=$service_key\r|" "$home/VaduWeb.properties"
+  sed -i "s|^Server.InternetCheckUrl=.*|Server.InternetCheckUrl=http://127.0.0.1:$port/rest/status\r|" \
+    "$home/VaduServer.properties"
+  check "servidor registrado pelo usuário do serviço" as_service /opt/vaduserver/bin/vaduserver-cli \
+    server register "$key"
+  check "sincronização como o serviço a roda" as_service /opt/vaduserver/bin/vaduserver-cli sync all
+  local status
+  status="$(as_service /opt/vaduserver/bin/vaduserver-cli status 2>&1)" || fail "status: $status"
+  check "relatório lista os eventos sincronizados" grep -q "Festival de Verão" <<<"$status"
+  kill "$websim_pid" 2>/dev/null || true
+}
+
+# The layout of earlier versions, which an upgrade moves over: the settings
+# name SYSDBA with the server's password, and the database (the same rows) is
+# SYSDBA's.
+make_earlier_layout() {
+  local scratch from="$home/VADUSERVER.FDB" to
+  scratch="$(mktemp -d)"
+  chown firebird "$scratch"
+  to="$scratch/VADUSERVER.FDB"
+  # A file the server holds is reached through it, never beside it.
+  if server_answers; then
+    from="localhost:$from" to="localhost:$to"
+  fi
+  ISC_USER=SYSDBA ISC_PASSWORD="$(sysdba_password)" runuser -u firebird -- \
+    timeout 120 gbak -b "$from" "$scratch/copia.fbk"
+  ISC_USER=SYSDBA ISC_PASSWORD="$(sysdba_password)" runuser -u firebird -- \
+    timeout 120 gbak -c "$scratch/copia.fbk" "$to"
+  chown firebird:vaduserver "$scratch/VADUSERVER.FDB"
+  chmod 0660 "$scratch/VADUSERVER.FDB"
+  mv -f "$scratch/VADUSERVER.FDB" "$home/VADUSERVER.FDB"
+  rm -rf "$scratch"
+  sed -i "s|^Server.Database=.*|Server.Database=localhost:$home/VADUSERVER.FDB\r|; \
+s|^Server.DatabaseUser=.*|Server.DatabaseUser=SYSDBA\r|; \
+s|^Server.DatabasePassword=.*|Server.DatabasePassword=$(sysdba_password)\r|" "$home/VaduServer.properties"
+  chmod 0660 "$home/VaduServer.properties"
+}
+
+# An operator's package, signed by another key, unsigned or changed after the
+# vendor signed it, never gets installed by the update helper; the vendor's
+# package of the version asked for does.
+update_helper_test() {
+  local helper=/opt/vaduserver/bin/vaduserver-update version="$1" refused
+  update_dir="$(mktemp -d)"
+  chmod 0755 "$update_dir"
+  mkdir -p "$update_dir/pacote/DEBIAN"
+  printf 'Package: %s\nVersion: 9.9.9.9\nArchitecture: all\nMaintainer: x <x@x.example>\nDescription: x\n' \
+    "$package" >"$update_dir/pacote/DEBIAN/control"
+  printf '#!/bin/sh\ntouch %s/instalado\n' "$update_dir" >"$update_dir/pacote/DEBIAN/postinst"
+  chmod 0755 "$update_dir/pacote/DEBIAN/postinst"
+  dpkg-deb --root-owner-group --build "$update_dir/pacote" "$update_dir/sem-assinatura.deb" >/dev/null
+  cp "$update_dir/sem-assinatura.deb" "$update_dir/outra-chave.deb"
+  mkdir -m 0700 "$update_dir/gnupg"
+  gpg --homedir "$update_dir/gnupg" --batch --quiet --passphrase '' --quick-gen-key \
+    "Outro <outro@example.com>" ed25519 sign never 2>/dev/null
+  "$source_dir/scripts/package-deb.sh" --sign "$update_dir/gnupg" "$update_dir/outra-chave.deb"
+  gpgconf --homedir "$update_dir/gnupg" --kill gpg-agent 2>/dev/null || true
+  # One byte of the vendor's package changed, inside its data.
+  cp "$deb" "$update_dir/alterado.deb"
+  python3 - "$update_dir/alterado.deb" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[len(data) // 2] ^= 0xFF
+open(sys.argv[1], "wb").write(data)
+PY
+  chown -R "$operator" "$update_dir"
+  local case_file case_version
+  for case_file in sem-assinatura:9.9.9.9 outra-chave:9.9.9.9 alterado:"$version" vendedor:9.9.9.9; do
+    case_version="${case_file#*:}"
+    case_file="${case_file%%:*}"
+    [ "$case_file" = vendedor ] && cp "$deb" "$update_dir/vendedor.deb"
+    refused=0
+    "$helper" "$update_dir/$case_file.deb" "$case_version" >"$update_dir/saida" 2>&1 || refused=$?
+    check "auxiliar recusa o pacote $case_file (versão $case_version): $(tail -n 1 "$update_dir/saida")" \
+      test "$refused" = 2
+  done
+  check "nada instalado pelos pacotes recusados" test ! -e "$update_dir/instalado" -a "$(installed_version)" = "$version"
+  check "auxiliar só roda como root" operator_cannot "$helper $deb $version"
+  check "auxiliar instala o pacote do fornecedor da versão pedida" "$helper" "$deb" "$version"
+  check "pacote do fornecedor instalado" test "$(installed_version)" = "$version"
 }
 
 install_test() {
+  local with_server="$1"
   deb="$(the_deb)"
   [ "$(id -u)" = 0 ] || skip "precisa ser root"
+  # A network of its own: the Firebird server this test starts, or the lack
+  # of one, is seen by this test only, never by the database suites running
+  # beside it (they try a server on localhost first).
+  if [ -z "${VADU_PACKAGE_TEST_NETNS:-}" ] && unshare --net true 2>/dev/null; then
+    exec unshare --net -- env VADU_PACKAGE_TEST_NETNS=1 "$0" "$mode" "$build_dir" "$out"
+  fi
+  if [ -n "${VADU_PACKAGE_TEST_NETNS:-}" ]; then
+    ip link set lo up
+  elif [ "$with_server" = 1 ]; then
+    skip "sem rede própria (unshare --net), o servidor Firebird chegaria aos testes de banco ao lado"
+  fi
   [ "${VADU_SKIP_PACKAGE_INSTALL:-0}" != 1 ] || skip "VADU_SKIP_PACKAGE_INSTALL=1"
   command -v apt-get >/dev/null || skip "apt-get não está disponível"
+  command -v fbsvcmgr >/dev/null || skip "fbsvcmgr não está disponível"
+  [ -r /etc/firebird/3.0/SYSDBA.password ] || skip "a senha do SYSDBA do servidor Firebird não é conhecida"
 
   # One install test at a time on the machine, whichever build runs it.
   local lock_dir=/run/lock
@@ -227,36 +475,70 @@ install_test() {
   plan="$(apt-get -s --no-install-recommends install "$deb" 2>&1 | sed -n 's/^Inst \([^ ]*\).*/\1/p')"
   [ "$plan" = "$package" ] || skip "a instalação traria outros pacotes: $(echo "$plan" | tr '\n' ' ')"
 
-  had_group=0 had_user=0
+  server_pid=""
+  if [ "$with_server" = 1 ]; then
+    server_answers || start_server || skip "o servidor Firebird da máquina não iniciou"
+    echo "--- servidor Firebird da máquina em localhost (pid ${server_pid:-de fora deste teste})"
+  else
+    ! server_answers || skip "um servidor Firebird responde nesta máquina"
+    echo "--- nenhum servidor Firebird em localhost"
+  fi
+
+  had_group=0 had_user=0 had_database_user=0
   getent group vaduserver >/dev/null && had_group=1
   getent passwd vaduserver >/dev/null && had_user=1
+  database_user_exists && had_database_user=1
+  operator="vaduop$$"
   cleanup() {
+    if [ -n "${websim_pid:-}" ]; then kill "$websim_pid" 2>/dev/null || true; fi
     if installed; then apt_get purge "$package" >/dev/null 2>&1 || dpkg --purge "$package" >/dev/null 2>&1 || true; fi
+    stop_server
+    if [ "$had_database_user" = 0 ] && database_user_exists; then
+      security_sql "DROP USER VADUSERVER USING PLUGIN Srp; COMMIT;" >/dev/null || true
+    fi
     rm -rf "$home"
     if [ -e /opt/vaduserver ] && [ -z "$(dpkg -S /opt/vaduserver 2>/dev/null)" ]; then rm -rf /opt/vaduserver; fi
+    if getent passwd "$operator" >/dev/null; then userdel "$operator" || true; fi
     if [ "$had_user" = 0 ] && getent passwd vaduserver >/dev/null; then userdel vaduserver || true; fi
     if [ "$had_group" = 0 ] && getent group vaduserver >/dev/null; then groupdel vaduserver || true; fi
-    if [ -n "${decoy:-}" ]; then rm -rf "$decoy"; fi
+    rm -rf "${decoy:-}" "${websim_dir:-}" "${update_dir:-}"
   }
   trap cleanup EXIT
 
   echo "--- apt-get install $deb"
   apt_get install "$deb" || { fail "apt-get install"; finish; }
+  useradd --no-create-home --no-user-group --gid users --groups vaduserver --shell /usr/sbin/nologin "$operator"
 
   check "grupo vaduserver" getent group vaduserver
   check "usuário do serviço de sincronização" test "$(id -gn vaduserver 2>/dev/null)" = vaduserver
-  check "pasta do programa de root:vaduserver, 2775" test "$(stat -c '%U:%G %a' "$home")" = "root:vaduserver 2775"
+  check "pasta do programa de root:vaduserver, 3775" test "$(stat -c '%U:%G %a' "$home")" = "root:vaduserver 3775"
   for folder in Logs Temp; do
     check "pasta $folder gravável pelo grupo" test "$(stat -c '%G %a' "$home/$folder")" = "vaduserver 2775"
+    check "operador grava em $folder" as_operator touch "$home/$folder/do-operador"
+    rm -f "$home/$folder/do-operador"
   done
   for file in VaduServer.properties VaduWeb.properties; do
-    check "$file só para root e o grupo" test "$(stat -c '%U:%G %a' "$home/$file")" = "root:vaduserver 660"
+    check "$file de root, legível pelo grupo" test "$(stat -c '%U:%G %a' "$home/$file")" = "root:vaduserver 640"
+    check "operador lê $file" as_operator test -r "$home/$file"
+    check "operador não altera $file" operator_cannot "echo Web.Host=outro >>$home/$file"
+    check "operador não substitui $file" operator_cannot "cp $home/$file /tmp/$operator.p && mv -f /tmp/$operator.p $home/$file"
+    check "operador não apaga $file" operator_cannot "rm -f $home/$file"
+    rm -f "/tmp/$operator.p"
   done
-  check "banco do usuário do servidor Firebird" test "$(stat -c '%U %a' "$home/VADUSERVER.FDB")" = "firebird 660"
-  check "Server.Database servido pelo Firebird local" \
-    test "$(property Server.Database)" = "localhost:$home/VADUSERVER.FDB"
+  local sysdba
+  sysdba="$(sysdba_password)"
+  check "senha do SYSDBA fora do alcance dos operadores" \
+    operator_cannot "grep -rqF -- '$sysdba' $home /etc/firebird/3.0/SYSDBA.password"
+  check "Server.Database é o banco desta máquina" test "$(property Server.Database)" = "$home/VADUSERVER.FDB"
+  check "usuário próprio no banco" test "$(property Server.DatabaseUser)" = VADUSERVER
+  check "senha própria do banco" test -n "$(property Server.DatabasePassword)" -a \
+    "$(property Server.DatabasePassword)" != "$sysdba"
+  check "usuário do banco criado no servidor Firebird" database_user_exists
+  check "banco do usuário do servidor Firebird e do grupo" \
+    test "$(stat -c '%U:%G %a' "$home/VADUSERVER.FDB")" = "firebird:vaduserver 660"
+  check "banco pertence ao usuário próprio" test "$(database_owner)" = VADUSERVER
   check "banco atualizado (tabela CAIXA)" table_exists CAIXA
-  check "sem resto da criação do banco" test -z "$(find "$home" -maxdepth 1 -name '.novo-banco.*')"
+  check "sem resto da configuração" test -z "$(find /var/lib -maxdepth 1 -name '.vaduserver-configuracao.*')"
   local timer_link
   timer_link="/etc/systemd/system/timers.target.wants/vaduserver-sync@$(systemd-escape --path "$home").timer"
   if command -v systemctl >/dev/null; then
@@ -265,21 +547,22 @@ install_test() {
 
   local version
   version="$(dpkg-deb --field "$deb" Version)"
-  check "vaduserver-cli --version instalado" \
-    test "$(VADUSERVER_HOME="$home" /opt/vaduserver/bin/vaduserver-cli --version)" = "$version"
-  check "vaduserver-cli pelo lançador de /usr/bin" test "$(vaduserver-cli --version)" = "$version"
-  check "db create na pasta instalada" env VADUSERVER_HOME="$home" /opt/vaduserver/bin/vaduserver-cli \
-    db create "$home/teste-instalacao.FDB"
-  check "banco de teste criado" test -s "$home/teste-instalacao.FDB"
-  rm -f "$home/teste-instalacao.FDB"
+  check "vaduserver-cli --version do usuário do serviço" \
+    test "$(runuser -u vaduserver -- vaduserver-cli --version)" = "$version"
+  local refusal
+  refusal="$(VADUSERVER_HOME="$home" /opt/vaduserver/bin/vaduserver-cli --version 2>&1)" &&
+    fail "root roda vaduserver-cli na pasta instalada"
+  check "root recusado, com o usuário certo na mensagem" grep -q "sudo -u vaduserver" <<<"$refusal"
   check "nada escrito em /opt/vaduserver" \
     test "$(find /opt/vaduserver -type f | sort | tr '\n' ' ')" = \
-    "/opt/vaduserver/bin/vaduserver /opt/vaduserver/bin/vaduserver-cli /opt/vaduserver/share/VaduServer.properties /opt/vaduserver/share/VaduWeb.properties "
+    "/opt/vaduserver/bin/vaduserver /opt/vaduserver/bin/vaduserver-cli /opt/vaduserver/bin/vaduserver-update /opt/vaduserver/share/VaduServer.properties /opt/vaduserver/share/VaduWeb.properties /opt/vaduserver/share/vaduserver-update.gpg "
 
-  # Installing the same version again (as an upgrade does) keeps what the
-  # operators changed and the database.
+  sync_test
+
+  # Installing the same version again (as an upgrade does) keeps the settings
+  # and the database.
   sed -i 's/^Server\.StatusBar=.*$/Server.StatusBar=Festival de teste\r/' "$home/VaduServer.properties"
-  # The group may put links in the program folder: configuring follows none.
+  # Configuring follows no link left in the program folder.
   decoy="$(mktemp -d)"
   chmod 0700 "$decoy"
   echo segredo >"$decoy/arquivo"
@@ -288,18 +571,33 @@ install_test() {
   ln -s "$decoy" "$home/Temp"
   rm "$home/VaduWeb.properties"
   ln -s "$decoy/arquivo" "$home/VaduWeb.properties"
+  make_earlier_layout
+  check "banco da versão anterior é do SYSDBA" test "$(database_owner)" = SYSDBA
   echo "--- apt-get install --reinstall $deb"
   apt_get install --reinstall "$deb" || fail "apt-get install --reinstall"
   check "reinstalação mantém as configurações" test "$(property Server.StatusBar)" = "Festival de teste"
   check "reinstalação mantém o banco" table_exists CAIXA
-  check "reinstalação não segue links do grupo" \
+  check "atualização passa ao usuário próprio" test "$(property Server.DatabaseUser)" = VADUSERVER -a \
+    "$(property Server.DatabasePassword)" != "$sysdba" -a "$(property Server.Database)" = "$home/VADUSERVER.FDB"
+  check "atualização passa o banco ao usuário próprio" test "$(database_owner)" = VADUSERVER
+  check "banco anterior guardado só para root" \
+    test "$(stat -c '%U:%G %a' "$home/VADUSERVER.FDB.anterior")" = "root:root 600"
+  check "atualização tira a senha do SYSDBA do alcance dos operadores" \
+    operator_cannot "grep -rqF -- '$sysdba' $home"
+  check "atualização mantém as vendas sincronizadas" grep -q "Festival de Verão" \
+    <<<"$(as_service /opt/vaduserver/bin/vaduserver-cli status 2>&1)"
+  check "reinstalação não segue links" \
     test "$(stat -c '%U:%G %a' "$decoy" "$decoy/arquivo" | tr '\n' ' ')$(cat "$decoy/arquivo")" = \
     "root:root 700 root:root 600 segredo"
-  rm "$home/Temp" "$home/VaduWeb.properties"
+  check "reinstalação troca o link por um arquivo de root" \
+    test "$(stat -c '%F %U:%G %a' "$home/VaduWeb.properties")" = "regular file root:vaduserver 640"
+  rm "$home/Temp"
   mv "$home/Temp.antes" "$home/Temp"
   if command -v systemctl >/dev/null; then
     check "reinstalação mantém a sincronização periódica" test -L "$timer_link"
   fi
+
+  update_helper_test "$version"
 
   echo "--- apt-get remove $package"
   apt_get remove "$package" || fail "apt-get remove"
@@ -311,6 +609,7 @@ install_test() {
   apt_get purge "$package" </dev/null || fail "apt-get purge"
   check "expurgo deixa o banco" test -s "$home/VADUSERVER.FDB"
   check "expurgo tira as configurações" test ! -e "$home/VaduServer.properties"
+  check "expurgo tira a pasta do auxiliar de atualização" test ! -e /var/cache/vaduserver
   check "pacote expurgado" not_installed
   check "expurgo desabilita a sincronização periódica" test ! -e "$timer_link" -a ! -L "$timer_link"
   finish
@@ -319,9 +618,10 @@ install_test() {
 case "$mode" in
   build) build_package ;;
   contents) contents_test ;;
-  install) install_test ;;
+  install) install_test 0 ;;
+  install-server) install_test 1 ;;
   *)
-    echo "Uso: $0 build|contents|install BUILD_DIR OUT" >&2
+    echo "Uso: $0 build|contents|install|install-server BUILD_DIR OUT" >&2
     exit 2
     ;;
 esac

@@ -231,21 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
                             "problems, you have held broken packages.\n")},
             "O gerenciador de pacotes terminou com o código 100. E: Unable to correct problems, you have "
             "held broken packages."},
+        TFailureCase{
+            "refused_by_the_helper",
+            {true, 2, QStringLiteral("E: a assinatura do pacote não confere com a chave do fornecedor.\n")},
+            "A atualização foi recusada: a assinatura do pacote não confere com a chave do fornecedor."},
         TFailureCase{"killed", {true, -1, QString()}, "O gerenciador de pacotes terminou com o código -1."}),
     TCaseName());
 
-TEST(PackageCommandTest, InstallsTheFileWithItsDependenciesAndRemovesNothing)
+TEST(PackageCommandTest, HandsTheFileAndTheVersionToTheUpdateHelper)
 {
-  EXPECT_EQ(PackageManagerProgram(), QStringLiteral("/usr/bin/apt-get"));
-  EXPECT_EQ(PackageInstallArguments(QStringLiteral("/tmp/x/vaduserver-atualizacao.deb")),
-            (QStringList{QStringLiteral("install"), QStringLiteral("--yes"), QStringLiteral("--no-remove"),
-                         QStringLiteral("/tmp/x/vaduserver-atualizacao.deb")}));
+  EXPECT_EQ(UpdateHelperProgram(), QStringLiteral("/opt/vaduserver/bin/vaduserver-update"));
+  EXPECT_EQ(
+      UpdateHelperArguments(QStringLiteral("/var/lib/vaduserver/Temp/a b.deb"), QStringLiteral("2.0.1.0")),
+      (QStringList{QStringLiteral("/var/lib/vaduserver/Temp/a b.deb"), QStringLiteral("2.0.1.0")}));
 }
 
 // ---- the pkexec launcher ----------------------------------------------------
 
-// A stand-in pkexec first in PATH: it writes its arguments, one a line, and
-// ends with the code the test asks for.
+// A stand-in pkexec: it writes its arguments, one a line, and ends with the
+// code the test asks for.
 class PkexecLauncherTest : public testing::Test
 {
 protected:
@@ -256,7 +260,7 @@ protected:
   }
   void TearDown() override { qputenv("PATH", FOldPath); }
 
-  void InstallPkexec(int pExitCode)
+  QString InstallPkexec(int pExitCode)
   {
     QFile lScript(FBin.filePath(QStringLiteral("pkexec")));
     lScript.open(QIODevice::WriteOnly);
@@ -267,7 +271,7 @@ protected:
             .toUtf8());
     lScript.close();
     lScript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", FBin.path().toUtf8());
+    return lScript.fileName();
   }
   QString ArgumentsFile() const { return FBin.filePath(QStringLiteral("argumentos")); }
 
@@ -279,25 +283,36 @@ TEST_F(PkexecLauncherTest, RunsTheProgramThroughPkexecAndReportsHowItEnded)
 {
   for (const int lExitCode : {0, 126, 100})
   {
-    InstallPkexec(lExitCode);
     const TPrivilegedResult lResult =
-        PrivilegedLauncher().Run(QStringLiteral("/usr/bin/apt-get"),
-                                 {QStringLiteral("install"), QStringLiteral("/tmp/a b/pacote.deb")});
+        NewPkexecLauncher(InstallPkexec(lExitCode))
+            ->Run(UpdateHelperProgram(), {QStringLiteral("/tmp/a b/pacote.deb"), QStringLiteral("2.0.1.0")});
     EXPECT_TRUE(lResult.Started);
     EXPECT_EQ(lResult.ExitCode, lExitCode);
     EXPECT_EQ(lResult.Output, QStringLiteral("saida do pkexec\n"));
     QFile lArguments(ArgumentsFile());
     ASSERT_TRUE(lArguments.open(QIODevice::ReadOnly));
-    EXPECT_EQ(lArguments.readAll(), QByteArray("/usr/bin/apt-get\ninstall\n/tmp/a b/pacote.deb\n"));
+    EXPECT_EQ(lArguments.readAll(),
+              QByteArray("/opt/vaduserver/bin/vaduserver-update\n/tmp/a b/pacote.deb\n2.0.1.0\n"));
   }
 }
 
 TEST_F(PkexecLauncherTest, WithoutPkexecNothingIsStarted)
 {
-  qputenv("PATH", FBin.path().toUtf8());
-  const TPrivilegedResult lResult = PrivilegedLauncher().Run(QStringLiteral("/usr/bin/apt-get"), {});
+  const TPrivilegedResult lResult =
+      NewPkexecLauncher(FBin.filePath(QStringLiteral("pkexec")))->Run(UpdateHelperProgram(), {});
   EXPECT_FALSE(lResult.Started);
   EXPECT_FALSE(PackageInstallFailure(lResult).isEmpty());
+}
+
+TEST_F(PkexecLauncherTest, APkexecFoundThroughPathIsNeverRun)
+{
+  // Whoever sets the program's PATH would otherwise choose what runs in
+  // pkexec's place.
+  InstallPkexec(0);
+  qputenv("PATH", FBin.path().toUtf8());
+  PrivilegedLauncher().Run(UpdateHelperProgram(),
+                           {QStringLiteral("/tmp/pacote.deb"), QStringLiteral("2.0.1.0")});
+  EXPECT_FALSE(QFile::exists(ArgumentsFile()));
 }
 
 // ---- "Instalar" with a package ----------------------------------------------
@@ -313,7 +328,7 @@ public:
   {
     Program = pProgram;
     Arguments = pArguments;
-    QFile lFile(pArguments.value(pArguments.size() - 1));
+    QFile lFile(pArguments.value(0));
     if (lFile.open(QIODevice::ReadOnly))
       PackageBytes = lFile.readAll();
     ++Runs;
@@ -363,13 +378,10 @@ TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
   // The application's loop must end once the package is installed.
   EXPECT_TRUE(DownloadAndInstallInApplicationLoop());
   ASSERT_EQ(FPrivileged->Runs, 1);
-  EXPECT_EQ(FPrivileged->Program, QStringLiteral("/usr/bin/apt-get"));
-  ASSERT_EQ(FPrivileged->Arguments.size(), 4);
-  EXPECT_TRUE(FPrivileged->Arguments[3].endsWith(QStringLiteral(".deb")));
-  EXPECT_FALSE(FPrivileged->Arguments[3].startsWith(FFolder.Path()))
-      << "installed from the group's folder: " << FPrivileged->Arguments[3].toStdString();
+  EXPECT_EQ(FPrivileged->Program, QStringLiteral("/opt/vaduserver/bin/vaduserver-update"));
+  EXPECT_EQ(FPrivileged->Arguments, (QStringList{InstallerFile(), NewerVersion()}));
   EXPECT_TRUE(FPrivileged->PackageBytes == lPackage);
-  EXPECT_FALSE(QFile::exists(FPrivileged->Arguments[3]));
+  EXPECT_FALSE(QFile::exists(InstallerFile()));
   EXPECT_TRUE(FLauncher->Started.isEmpty());
   ASSERT_EQ(FAppender->Entries().size(), 2);
   EXPECT_EQ(
@@ -456,6 +468,13 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      true,
                      "O gerenciador de pacotes terminou com o código 100. E: Unmet dependencies."},
+        TRefusedCase{"refused_by_the_update_helper",
+                     "vaduserver",
+                     true,
+                     {true, 2, QStringLiteral("E: o pacote não está assinado pelo fornecedor.\n")},
+                     true,
+                     false,
+                     "A atualização foi recusada: o pacote não está assinado pelo fornecedor."},
         TRefusedCase{"not_the_announced_version",
                      "vaduserver",
                      false,
