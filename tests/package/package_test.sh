@@ -117,7 +117,8 @@ contents_test() {
     ./opt/vaduserver/share/vaduserver-update.gpg ./usr/share/polkit-1/actions/com.vadu.vaduserver.update.policy \
     ./usr/share/applications/vaduserver.desktop \
     ./lib/systemd/system/vaduserver-sync@.service ./lib/systemd/system/vaduserver-sync@.timer \
-    ./lib/systemd/system/vaduserver-sync@.service.d/vaduserver.conf; do
+    ./lib/systemd/system/vaduserver-sync@.service.d/vaduserver.conf \
+    ./usr/lib/sysctl.d/60-vaduserver-keepalive.conf; do
     check "arquivo $file" has_line "$files" "-rw-r--r-- root/root $file"
   done
   for size in 16 24 32 48 64 128 256; do
@@ -126,7 +127,7 @@ contents_test() {
   done
   local strays
   strays="$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' |
-    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/polkit-1/actions/com\.vadu\.vaduserver\.update\.policy$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/vaduserver\.conf)$)' ||
+    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/polkit-1/actions/com\.vadu\.vaduserver\.update\.policy$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/vaduserver\.conf)$|usr/lib/sysctl\.d/60-vaduserver-keepalive\.conf$)' ||
     true)"
   check "nada fora dos lugares do programa${strays:+: $strays}" test -z "$strays"
 
