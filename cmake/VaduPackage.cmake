@@ -49,7 +49,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # server, which serves the database to the terminals and brings the embedded
 # engine with it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, firebird3.0-server, firebird3.0-server-core, passwd")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-ibase, qt6-translations-l10n, firebird3.0-server, firebird3.0-server-core, passwd")
 # "Instalar" of the update asks for an administrator through pkexec.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

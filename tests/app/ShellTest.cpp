@@ -10,6 +10,9 @@
 #include "app/ServerPrincipalView.h"
 #include "app/ServerSynchronizeView.h"
 #include "app/Startup.h"
+#include "common/Clock.h"
+#include "common/Conversions.h"
+#include "common/ProgramLocale.h"
 #include "config/PropertiesFile.h"
 #include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +129,7 @@ private Q_SLOTS:
 
   void Caption_data();
   void Caption();
+  void ClockReadsPtBrOnAMachineInCUtf8();
   void ShowChildViewOpensOneWindowPerClass();
   void LinkActions_data();
   void LinkActions();
@@ -454,6 +459,21 @@ void TShellTest::Caption()
   QVERIFY(FPrincipal->MdiArea->Logo().isNull());
   QVERIFY(ServerDatabase() != nullptr);
   QVERIFY(FAppender->Texts().isEmpty());
+}
+
+// The suite runs under C.UTF-8, as servers and containers do; the program
+// sets its own locale at start.
+void TShellTest::ClockReadsPtBrOnAMachineInCUtf8()
+{
+  const auto lRestore = qScopeGuard([] {
+    QLocale::setDefault(QLocale::c());
+    SetClock({});
+  });
+  SetClock([] { return TextToDateTime(QStringLiteral("13/12/2026 23:41:05")); });
+  UseProgramLocale();
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  FPrincipal->TmrDataHoraTimer();
+  QCOMPARE(FPrincipal->StatusBarPanels[0]->text(), QStringLiteral("Data e Hora Atual: 13/12/2026 23:41:05"));
 }
 
 void TShellTest::ShowChildViewOpensOneWindowPerClass()

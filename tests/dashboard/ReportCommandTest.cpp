@@ -5,8 +5,11 @@
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardQueries.h"
 #include "dashboard/DisplayMask.h"
+#include "db/ServerDatabase.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -160,6 +163,29 @@ TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
   ASSERT_EQ(Run(ReportArgs(QStringLiteral("equipamentos"), QStringLiteral("txt"), lFile)), CliSuccess)
       << FErr.toStdString();
   EXPECT_TRUE(Lines(lFile).contains(QStringLiteral("\tFesta de São João\t10/05/2024 18:00:00\t\tR$ 0.00")));
+}
+
+// The program formats as pt_BR whatever the machine's locale: this suite and
+// the program it starts run under C.UTF-8.
+TEST_F(ReportCommandTest, TheProgramWritesMoneyAndDatesAsPtBrOnAMachineInCUtf8)
+{
+  const QString lFile = Path("pt_BR.txt");
+  FreeServerConnection();
+  FFixture->Database().CloseSideConnection();
+  QProcess lProcess;
+  QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+  lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FFixture->Database().Folder().Path());
+  lEnvironment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  lEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  lProcess.setProcessEnvironment(lEnvironment);
+  lProcess.start(QStringLiteral(VADU_CLI_PATH),
+                 ReportArgs(QStringLiteral("ingressos"), QStringLiteral("txt"), lFile,
+                            QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("11/05/2024 23:59:59")));
+  ASSERT_TRUE(lProcess.waitForFinished(120000));
+  ASSERT_EQ(lProcess.exitCode(), CliSuccess) << lProcess.readAllStandardError().toStdString();
+  const QString lText = Lines(lFile).join(u'\n');
+  for (const char* lExpected : {"\tR$ 1.234,50\t", "\t10/05/2024 21:15:30\t", "\tR$ 1.365,00"})
+    EXPECT_TRUE(lText.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lText.toStdString();
 }
 
 struct TFailureCase
