@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -138,6 +139,7 @@ private Q_SLOTS:
   void NoActionStartsWhileOneRuns();
 
   void SynchronizeWithoutOpenEventCallsNothing();
+  void PendingColumnsShowOnABoxOfficeLaptop();
   void AnswerNoMakesNoCall();
   void DownloadSuccessClosesTheWindow();
   void UploadFailureKeepsTheWindowOpenAndLogs();
@@ -684,6 +686,29 @@ void TShellTest::SynchronizeWithoutOpenEventCallsNothing()
   QCOMPARE(FAppender->Texts(), QStringList({lWarning, lWarning}));
   QCOMPARE(FAppender->Entries().first().Severity, TSeverity::svWarn);
   QVERIFY(FWeb->Requests().isEmpty());
+}
+
+// A 1366x768 screen: the offline counts and the last times are on screen,
+// beside the event's name, none of them cut.
+void TShellTest::PendingColumnsShowOnABoxOfficeLaptop()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  FPrincipal->resize(1366, 768);
+  auto* lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QTableView* lGrid = lView->GrdEventos;
+  const QHeaderView* lHeader = lGrid->horizontalHeader();
+  const int lFirst = lView->Model()->columnCount();
+  QVERIFY(lGrid->model()->columnCount() > lFirst);
+  for (int lColumn = lFirst; lColumn < lGrid->model()->columnCount(); ++lColumn)
+  {
+    const QString lCaption = lGrid->model()->headerData(lColumn, Qt::Horizontal).toString();
+    QVERIFY2(lHeader->sectionViewportPosition(lColumn) + lHeader->sectionSize(lColumn) <=
+                 lGrid->viewport()->width(),
+             qPrintable(lCaption));
+    QVERIFY2(lHeader->sectionSize(lColumn) >= lHeader->fontMetrics().horizontalAdvance(lCaption),
+             qPrintable(lCaption));
+  }
 }
 
 void TShellTest::AnswerNoMakesNoCall()
