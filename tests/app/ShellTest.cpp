@@ -22,6 +22,7 @@
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
 #include "views/FileVersion.h"
+#include "views/InstanceActivation.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/TerminationSignals.h"
@@ -118,6 +119,7 @@ private Q_SLOTS:
   void cleanup();
 
   void SecondInstanceIsRefusedBeforeAnythingElse();
+  void SecondStartBringsTheRunningWindowForward();
   void DefaultDatabasePath_data();
   void DefaultDatabasePath();
   void MissingPropertiesFileEndsWithExitCode1();
@@ -255,6 +257,22 @@ void TShellTest::SecondInstanceIsRefusedBeforeAnythingElse()
       QStringLiteral("ATENÇÃO! O sistema já se encontra em execução! Impossível abrir outra instância."));
   QCOMPARE(FBoxes[0].Caption, QStringLiteral("ATENÇÃO"));
   QCOMPARE(FBoxes[0].Icon, TStartupBoxIcon::Information);
+  QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), QByteArray("Server.StatusBar=x\r\n"));
+}
+
+void TShellTest::SecondStartBringsTheRunningWindowForward()
+{
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.StatusBar=x\r\n");
+  auto lFirst = TSingleInstance::TryAcquire(QStringLiteral("VaduServer"));
+  QVERIFY(lFirst);
+  int lActivated = 0;
+  const TInstanceActivation lRunning(QStringLiteral("VaduServer"), [&lActivated] { ++lActivated; });
+  QVERIFY(lRunning.IsListening());
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soAlreadyRunning);
+  QVERIFY(!lLock);
+  QVERIFY(FBoxes.isEmpty());
+  QTRY_COMPARE(lActivated, 1);
   QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), QByteArray("Server.StatusBar=x\r\n"));
 }
 
