@@ -318,6 +318,16 @@ TEST_F(DashboardViewTest, ColumnsFitTheirContentWhenTheRowsComeAndOnAsk)
   EXPECT_GE(lHeader->sectionSize(lDtHr), NeededWidth(lList, QStringLiteral("VEN_DTHR")));
 }
 
+TEST_F(DashboardViewTest, ThePrintedListNamesItsEventsAndPeriod)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
+  EXPECT_TRUE(FPrinted.contains(
+      QStringLiteral("Listagem • Festa de São João • 01/05/2024 00:00:00 até 30/06/2024 00:00:00")))
+      << FPrinted.toStdString();
+}
+
 // The sum of every series value of a chart, over its categories.
 double ChartTotal(const TChartData& pData, const QString& pSeries)
 {

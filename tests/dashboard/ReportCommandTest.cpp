@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,48 @@ TEST_F(ReportCommandTest, TheProgramWritesMoneyAndDatesAsPtBrOnAMachineInCUtf8)
   for (const char* lExpected : {"\tR$ 1.234,50\t", "\t10/05/2024 21:15:30\t", "\tR$ 1.365,00"})
     EXPECT_TRUE(lText.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lText.toStdString();
 }
+
+struct TOrientationCase
+{
+  const char* Name;
+  const char* View;
+  bool Landscape;
+};
+
+void PrintTo(const TOrientationCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class ReportOrientationTest : public ReportCommandTest, public testing::WithParamInterface<TOrientationCase>
+{
+};
+
+// A list wider than a portrait page prints landscape; a narrow one stays portrait.
+TEST_P(ReportOrientationTest, TheWidthOfTheListTurnsThePage)
+{
+  const QString lFile = Path("orientacao.pdf");
+  ASSERT_EQ(Run(ReportArgs(QString::fromLatin1(GetParam().View), QStringLiteral("pdf"), lFile,
+                           QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("31/05/2024 23:59:59"))),
+            CliSuccess)
+      << FErr.toStdString();
+  QProcess lInfo;
+  lInfo.start(QStringLiteral("pdfinfo"), {lFile});
+  ASSERT_TRUE(lInfo.waitForFinished(60000));
+  // "Page size:       841.89 x 595.276 pts (A4)"
+  const QRegularExpressionMatch lSize =
+      QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+          .match(QString::fromUtf8(lInfo.readAllStandardOutput()));
+  ASSERT_TRUE(lSize.hasMatch());
+  EXPECT_EQ(lSize.captured(1).toDouble() > lSize.captured(2).toDouble(), GetParam().Landscape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ReportOrientationTest,
+                         testing::Values(TOrientationCase{"TicketSales", "ingressos", true},
+                                         TOrientationCase{"Equipment", "equipamentos", false}),
+                         [](const testing::TestParamInfo<TOrientationCase>& pInfo) {
+                           return std::string(pInfo.param.Name);
+                         });
 
 struct TFailureCase
 {

@@ -485,6 +485,12 @@ TDashboardListLayout TDashboardListView::CurrentDetailLayout() const
   return FDetailLayout;
 }
 
+void TDashboardListView::SetPeriod(const QDateTime& pInicial, const QDateTime& pFinal)
+{
+  FInicial = pInicial;
+  FFinal = pFinal;
+}
+
 TDashboardSheet TDashboardListView::Sheet() const
 {
   const TDashboardListLayout lLayout = CurrentLayout();
@@ -492,7 +498,9 @@ TDashboardSheet TDashboardListView::Sheet() const
   if (FDetail)
     return MasterDetailSheet(*FModel, *FDetail, CurrentDetailLayout(), FMasterKey, FLinkField,
                              FOptions.ReportTitle);
-  return ListSheet(*FModel, FOptions.ReportTitle);
+  TDashboardSheet lSheet = ListSheet(*FModel, FOptions.ReportTitle);
+  lSheet.SetHeading(ListHeading(FOptions.ReportTitle, *FModel, FInicial, FFinal));
+  return lSheet;
 }
 
 void TDashboardListView::SaveLayout(const QString& pFileName)

@@ -4,6 +4,7 @@
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/views/DashboardPageView.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 class QDialog;
@@ -79,6 +80,8 @@ public:
   // the caller owns it.
   QMenu* NewHeaderMenu(int pSection);
 
+  // The period the rows were searched for, named in the printed heading.
+  void SetPeriod(const QDateTime& pInicial, const QDateTime& pFinal);
   TDashboardSheet Sheet() const;
 
   QWidget* Widget() override { return this; }
@@ -124,4 +127,6 @@ private:
   TDashboardListLayout FDetailLayout;
   QString FMasterKey;
   QString FLinkField;
+  QDateTime FInicial;
+  QDateTime FFinal;
 };

@@ -285,6 +285,8 @@ void TServerDashboardView::BtnPesquisarClick()
     TWaitCursor lWait;
     FDashboardCTR->Filtrar(lPeriod.Inicial, lPeriod.Final);
   }
+  FGrdIngListagem->SetPeriod(lPeriod.Inicial, lPeriod.Final);
+  FGrdFichasListagem->SetPeriod(lPeriod.Inicial, lPeriod.Final);
   if (FDashboardCTR->Ingressos().IsEmpty() && FDashboardCTR->Fichas().IsEmpty())
     MessageContext().Show(QStringLiteral("Nenhuma informação foi localizada no período informado!"),
                           TSeverity::svInfo);
