@@ -328,6 +328,31 @@ TEST_F(DashboardViewTest, ThePrintedListNamesItsEventsAndPeriod)
       << FPrinted.toStdString();
 }
 
+TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
+{
+  FView->EdtDtHrInicio().setText(QStringLiteral("01/05/2024 00:00:00"));
+  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  QTest::keyClick(&FView->EdtDtHrFim(), Qt::Key_Return);
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(3));
+
+  // The clock says 15/05/2024 12:00:00: nothing was sold that day.
+  FView->findChild<QPushButton*>(QStringLiteral("BtnHoje"))->click();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/05/2024 00:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("15/05/2024 23:59:59"));
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(0));
+  EXPECT_EQ(FAppender->Texts(),
+            QStringList{QStringLiteral("Nenhuma informação foi localizada no período informado!")});
+
+  FView->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FView));
+  FView->EdtDtHrInicio().setText(QStringLiteral("01/05/2024 00:00:00"));
+  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  QTest::keyClick(&FView->EdtDtHrInicio(), Qt::Key_F5);
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(3));
+  QTest::keySequence(&FView->EdtDtHrInicio(), QKeySequence::Print);
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
+}
+
 // The sum of every series value of a chart, over its categories.
 double ChartTotal(const TChartData& pData, const QString& pSeries)
 {
