@@ -354,7 +354,11 @@ void TShellTest::DialogLeftWithoutTestStops()
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
   FAppender->AnswerNext(TResponse::reNo);
   FAppender->AnswerNext(TResponse::reYes);
-  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [](TServerDatabaseConfigView& pDialog) {
+  QString lMotivo;
+  QString lEditado;
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&](TServerDatabaseConfigView& pDialog) {
+    lMotivo = pDialog.LblMotivo->isVisible() ? pDialog.LblMotivo->text() : QString();
+    lEditado = pDialog.EdtDatabase->text();
     pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
     QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
     QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton); // "No": stays open
@@ -363,8 +367,18 @@ void TShellTest::DialogLeftWithoutTestStops()
   });
   std::unique_ptr<TSingleInstance> lLock;
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
-  QCOMPARE(FAppender->Texts().first(),
-           QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  // The dialog says why it appeared; a failed test says its cause in Portuguese
+  // and the log keeps the database client's own text.
+  QVERIFY2(lMotivo.startsWith(QStringLiteral("O banco de dados configurado em Server.Database não pôde ser "
+                                             "aberto: /nao/existe/BANCO.FDB\n")),
+           qPrintable(lMotivo));
+  QCOMPARE(lEditado, QStringLiteral("/nao/existe/BANCO.FDB"));
+  const QString lShown = FAppender->Texts().first();
+  QVERIFY2(
+      lShown.startsWith(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!\n\n")) &&
+          lShown.contains(QStringLiteral("Confira")),
+      qPrintable(lShown));
+  QVERIFY(LogText().contains(QStringLiteral("TServerDatabaseConfigView.BtnChecarClick: ")));
   QCOMPARE(FBoxes.size(), 1);
   QCOMPARE(FBoxes[0].Text,
            QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor "
@@ -390,8 +404,8 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
   // nor is an emptied edit.
   lDialog.EdtDatabase->setText(QStringLiteral("/outro/BANCO.FDB"));
   QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts().last(),
-           QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  QVERIFY(FAppender->Texts().last().startsWith(
+      QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!")));
   for (const QString& lText : {QStringLiteral("/outro/BANCO.FDB"), QString()})
   {
     lDialog.EdtDatabase->setText(lText);
