@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 struct TMessageCase
@@ -11,6 +13,11 @@ struct TMessageCase
   const char* Original;
   const char* Shown;
 };
+
+void PrintTo(const TMessageCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
 
 class OperatorMessageTest : public testing::TestWithParam<TMessageCase>
 {
