@@ -58,7 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # engine with it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-ibase, firebird3.0-server, firebird3.0-server-core, passwd, gpgv")
+    "libqt6sql6-ibase, qt6-translations-l10n, firebird3.0-server, firebird3.0-server-core, passwd, gpgv")
 # "Instalar" of the update asks for an administrator through pkexec; the
 # update helper checks the package's signature with gpgv.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec | policykit-1")

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format-16 git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6sql6-ibase qt6-qpa-plugins
+  qt6-translations-l10n  # Qt's own dialogs and buttons in Portuguese
   libgl-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libcurl4-openssl-dev libssl-dev openssl ca-certificates

@@ -1,10 +1,12 @@
 #include "app/ServerDatabaseConfigView.h"
 
 #include "common/MessageContext.h"
+#include "common/OperatorMessage.h"
 #include "common/ProgramFolder.h"
 #include "config/PropertiesFile.h"
 #include "config/ServerConfig.h"
 #include "db/LocalDatabase.h"
+#include "logging/Logger.h"
 #include "views/Platform.h"
 #include "views/Resources.h"
 #include "views/TerminationSignals.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -89,7 +92,13 @@ TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
   lButtonRow->addStretch(1);
   lButtonRow->addWidget(BtnCancelar);
   lButtonRow->addWidget(BtnChecar);
+  LblMotivo = new QLabel(lMiddle);
+  LblMotivo->setObjectName(QStringLiteral("LblMotivo"));
+  LblMotivo->setWordWrap(true);
+  LblMotivo->setStyleSheet(QStringLiteral("color: #9b1c1c; font-size: 10pt;"));
+  LblMotivo->hide();
   auto* lMiddleLayout = new QVBoxLayout(lMiddle);
+  lMiddleLayout->addWidget(LblMotivo);
   lMiddleLayout->addWidget(lCxLabel1);
   lMiddleLayout->addLayout(lPathRow);
   lMiddleLayout->addLayout(lButtonRow);
@@ -142,6 +151,7 @@ bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
     // An empty path would let the engine pick a default database; it names none.
     const bool lOpened =
         !pPath.isEmpty() && OpenLocalDatabase(lConnection, pPath, lConfig.LocalDatabaseServer());
+    FLastError = lOpened ? QString() : lConnection.lastError().text();
     lConnection.close();
     if (lOpened)
     {
@@ -154,6 +164,7 @@ bool TServerDatabaseConfigView::TestConnection(const QString& pPath)
   }
   catch (...)
   {
+    FLastError = CurrentExceptionMessage();
     return false;
   }
 }
@@ -184,8 +195,15 @@ void TServerDatabaseConfigView::BtnChecarClick()
     MessageContext().Show(QStringLiteral("Conexão com o banco de dados realizada com sucesso!"),
                           TSeverity::svInfo);
   else
-    MessageContext().Show(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"),
-                          TSeverity::svError);
+  {
+    QString lText = QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!");
+    if (!FLastError.trimmed().isEmpty())
+    {
+      Logger().Error(QStringLiteral("TServerDatabaseConfigView.BtnChecarClick: ") + FLastError);
+      lText += QStringLiteral("\n\n") + OperatorMessage(FLastError);
+    }
+    MessageContext().Show(lText, TSeverity::svError);
+  }
 }
 
 void TServerDatabaseConfigView::BtnConcluirClick()
@@ -244,6 +262,19 @@ void TServerDatabaseConfigView::reject()
     BtnCancelarClick();
 }
 
+void TServerDatabaseConfigView::ShowReason(const QString& pPath)
+{
+  QString lText =
+      QStringLiteral("O banco de dados configurado em Server.Database não pôde ser aberto: ") + pPath;
+  if (!FLastError.trimmed().isEmpty())
+    lText += QStringLiteral("\n") + OperatorMessage(FLastError);
+  lText +=
+      QStringLiteral("\nInforme o arquivo do banco de dados, cheque a conexão e conclua a configuração.");
+  LblMotivo->setText(lText);
+  LblMotivo->show();
+  EdtDatabase->setText(pPath);
+}
+
 void TServerDatabaseConfigView::SettingDefaultConfiguration()
 {
   const QString lFileName = ProgramPath(CPropertiesFileName);
@@ -263,16 +294,19 @@ bool TServerDatabaseConfigView::IsConfigured()
     TServerDatabaseConfigView lView;
     const QString lFileName = ProgramPath(CPropertiesFileName);
     bool lOpened = false;
+    QString lPath;
     if (QFileInfo::exists(lFileName))
     {
       auto lFile = NewPropertiesFile();
       lFile->LoadFromFile(lFileName);
-      lOpened = lView.TestConnection(lFile->GetPropertyItem(CDatabaseKey));
+      lPath = lFile->GetPropertyItem(CDatabaseKey);
+      lOpened = lView.TestConnection(lPath);
     }
     if (lOpened)
       lResult = true;
     else
     {
+      lView.ShowReason(lPath);
       lView.exec();
       lResult = lView.Configured();
     }

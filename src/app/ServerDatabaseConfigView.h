@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -31,13 +32,17 @@ public:
   static bool IsConfigured();
 
   // Opens and closes the dialog's own connection on pPath; true when it opened.
-  // Never raises and says nothing.
+  // Never raises and says nothing; LastError keeps the cause of a failure as
+  // the database client gave it.
   bool TestConnection(const QString& pPath);
+  const QString& LastError() const { return FLastError; }
   // True once a connection test succeeded while the dialog existed.
   bool Connected() const { return FConnected; }
   // True once Concluir saved a tested path.
   bool Configured() const { return FConfigured; }
 
+  // Why the dialog appeared: the configured database and the cause it did not open.
+  QLabel* LblMotivo = nullptr;
   QLineEdit* EdtDatabase = nullptr;
   QPushButton* BtnLocalizar = nullptr;
   QPushButton* BtnCancelar = nullptr;
@@ -52,6 +57,10 @@ public Q_SLOTS:
   // Esc asks like Cancelar: the dialog has no other way out.
   void reject() override;
 
+  // Says at the top of the dialog why it appeared, with the path of the last
+  // test, which it puts into the edit.
+  void ShowReason(const QString& pPath);
+
 protected:
   void showEvent(QShowEvent* pEvent) override;
 
@@ -61,4 +70,5 @@ private:
   bool FConfigured = false;
   // The path of the last successful test.
   QString FTestedPath;
+  QString FLastError;
 };

@@ -1,6 +1,7 @@
 #include "app/ServerProcess.h"
 
 #include "common/MessageContext.h"
+#include "common/ProgramLocale.h"
 #include "db/ServerDatabase.h"
 #include "logging/Interception.h"
 #include "logging/Logger.h"
@@ -14,6 +15,8 @@
 
 void SetUpServerProcess()
 {
+  UseProgramLocale();
+  InstallQtTranslations();
   MessageContext();
   ConfigureLogger();
   Preloader::Create();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
@@ -100,15 +101,24 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   GrdEventos->verticalHeader()->setFixedWidth(14);
   GrdEventos->horizontalHeader()->setStretchLastSection(true);
   GrdEventos->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  GrdEventos->setColumnWidth(0, 110);
-  GrdEventos->setColumnWidth(1, 280);
-  GrdEventos->setColumnWidth(2, 200);
-  GrdEventos->setColumnWidth(3, 140);
-  GrdEventos->setColumnWidth(4, 200);
-  GrdEventos->setColumnWidth(5, 140);
-  for (int lColumn = FModel->columnCount(); lColumn < FPendencias->columnCount(); ++lColumn)
-    GrdEventos->setColumnWidth(lColumn, 110);
   RefreshPendencias();
+  // What is still offline matters most: right after the event's name, and
+  // every column as wide as its content.
+  QHeaderView* lHeader = GrdEventos->horizontalHeader();
+  for (int lColumn = FModel->columnCount(); lColumn < FPendencias->columnCount(); ++lColumn)
+    lHeader->moveSection(lHeader->visualIndex(lColumn), 2 + lColumn - FModel->columnCount());
+  GrdEventos->resizeColumnsToContents();
+  lHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lHeader, &QHeaderView::customContextMenuRequested, this, [this, lHeader](const QPoint& pAt) {
+    QMenu lMenu(this);
+    const int lColumn = lHeader->logicalIndexAt(pAt);
+    if (lColumn >= 0)
+      lMenu.addAction(QStringLiteral("Ajustar largura"), this,
+                      [this, lColumn] { GrdEventos->resizeColumnToContents(lColumn); });
+    lMenu.addAction(QStringLiteral("Ajustar largura de todas as colunas"), this,
+                    [this] { GrdEventos->resizeColumnsToContents(); });
+    lMenu.exec(lHeader->mapToGlobal(pAt));
+  });
   if (FModel->rowCount() > 0)
     GrdEventos->selectRow(0);
 

@@ -3,6 +3,7 @@
 #include "app/ServerDatabaseConfigView.h"
 #include "app/ServerPrincipalView.h"
 #include "common/Exception.h"
+#include "views/InstanceActivation.h"
 #include "views/TerminationSignals.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 namespace
 {
 const QString CApplicationTitle = QStringLiteral("Vadu | Servidor Local");
+const QString CInstanceName = QStringLiteral("VaduServer");
 
 // The last-chance report: the exception's class and its message.
 QString UnhandledText()
@@ -33,9 +35,12 @@ QString UnhandledText()
 
 TStartupOutcome PrepareStartup(std::unique_ptr<TSingleInstance>& pLock)
 {
-  pLock = TSingleInstance::TryAcquire(QStringLiteral("VaduServer"));
+  pLock = TSingleInstance::TryAcquire(CInstanceName);
   if (!pLock)
   {
+    // The running window comes forward; the box only when it does not answer.
+    if (TInstanceActivation::ActivateRunning(CInstanceName))
+      return TStartupOutcome::soAlreadyRunning;
     ShowStartupBox(
         QStringLiteral("ATENÇÃO! O sistema já se encontra em execução! Impossível abrir outra instância."),
         TStartupBoxIcon::Information);
@@ -70,6 +75,11 @@ int RunVaduServer(QApplication& pApplication)
     if (QScreen* lScreen = QGuiApplication::primaryScreen())
       lPrincipalView.setGeometry(lScreen->availableGeometry());
     lPrincipalView.showMaximized();
+    const TInstanceActivation lActivation(CInstanceName, [&lPrincipalView] {
+      lPrincipalView.setWindowState((lPrincipalView.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+      lPrincipalView.raise();
+      lPrincipalView.activateWindow();
+    });
     pApplication.exec();
     return 0;
   }

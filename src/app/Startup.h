@@ -9,7 +9,7 @@ class QApplication;
 enum class TStartupOutcome
 {
   soRun,            // the main window may be created
-  soAlreadyRunning, // another copy holds the lock; its box was shown
+  soAlreadyRunning, // another copy holds the lock: it came forward, or its box was shown
   soNoDatabase,     // no database could be opened; its box was shown
   soTerminated      // the system asked the program to stop
 };

@@ -106,7 +106,11 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
     lModel.SetLayout(lLayout);
     const QString lTitle = QStringLiteral("Listagem");
     if (lSales)
-      ExportSheet(ListSheet(lModel, lTitle), lFormat, lOut);
+    {
+      TDashboardSheet lSheet = ListSheet(lModel, lTitle);
+      lSheet.SetHeading(ListHeading(lTitle, lModel, lPeriod.Inicial, lPeriod.Final));
+      ExportSheet(lSheet, lFormat, lOut);
+    }
     else
       ExportSheet(MasterDetailSheet(lModel, lCTR.Caixas(), lDetailLayout, QStringLiteral("EQP_ID"),
                                     QStringLiteral("EQC_EQP_ID"), lTitle),

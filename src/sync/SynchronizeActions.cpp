@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/MessageContext.h"
+#include "common/OperatorMessage.h"
 #include "config/WebConfig.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
@@ -159,7 +160,7 @@ void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchron
     break;
   case TSynchronizeResult::srFailed:
     Logger().Error(pAction.LogPrefix + pOutcome.Message);
-    MessageContext().Show(pAction.FailureText + pOutcome.Message, TSeverity::svError);
+    MessageContext().Show(pAction.FailureText + OperatorMessage(pOutcome.Message), TSeverity::svError);
     break;
   case TSynchronizeResult::srBusy:
   case TSynchronizeResult::srCancelled:

@@ -39,6 +39,7 @@ const QString CMsgNoVersao =
     QStringLiteral("TVaduUpdateVersionView.Create: não foi poassível criar o objeto TVersaoDTO.");
 const QString CMsgInsecureLink = QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
 const QString CLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
+const QString CMsgDownloadConcluido = QStringLiteral("Download concluído! Clique em Instalar.");
 
 QFont TahomaFont(int pPointSize)
 {
@@ -159,6 +160,9 @@ void TVaduUpdateVersionView::CreateComponents()
     lButton->setFixedSize(250, 75);
     lButton->setFont(TahomaFont(16));
     lButton->setAutoDefault(false);
+    // A button that cannot be clicked must look so at a glance.
+    lButton->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #a0a8b2; background: #eef0f3; "
+                                          "border: 1px dashed #c4cad2; }"));
   }
   auto* lButtons = new QHBoxLayout;
   lButtons->addWidget(BtnDownload);
@@ -242,7 +246,7 @@ void TVaduUpdateVersionView::CheckVersion()
                             lVersaoAtual + QStringLiteral("\r\nVersão Nova: ") + lVersao->versao +
                             QStringLiteral("\r\n"
                                            "\r\n"
-                                           "Clique OK para inciar o processo de atualização."),
+                                           "Clique OK para iniciar o processo de atualização."),
                         TSeverity::svInfo);
   exec();
 }
@@ -417,7 +421,7 @@ void TVaduUpdateVersionView::DownloadFinished()
 {
   if (FDownload.State() == TDownloadState::dsDownloading && FIsCompleteDownload)
   {
-    LblDownloadInfo->clear();
+    LblDownloadInfo->setText(CMsgDownloadConcluido);
     BtnDownload->setEnabled(false);
     BtnInstall->setEnabled(true);
     return;

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/MessageContext.h"
+#include "common/OperatorMessage.h"
 #include "logging/Logger.h"
 
 #include <QScopeGuard>
@@ -30,7 +31,7 @@ bool RunViewAction(const QString& pLogPrefix, const QString& pFailureText,
     try
     {
       Logger().Error(pLogPrefix + QStringLiteral(": ") + lMessage);
-      MessageContext().Show(pFailureText + lMessage, TSeverity::svError);
+      MessageContext().Show(pFailureText + OperatorMessage(lMessage), TSeverity::svError);
     }
     catch (...)
     {

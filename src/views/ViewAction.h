@@ -11,7 +11,9 @@
 //   meanwhile is dropped;
 // - a failure that escapes the action is written to the log as pLogPrefix,
 //   ": " and the failure's message ("TServerPrincipalView.ActDashboardExecute:
-//   ...") and shown as an error: pFailureText followed by the same message.
+//   ...") and shown as an error: pFailureText followed by the same message,
+//   or by its Portuguese explanation when it is the HTTP library's or
+//   Firebird's own text (OperatorMessage).
 // Returns true when the action ran to its end. GUI thread only.
 bool RunViewAction(const QString& pLogPrefix, const QString& pFailureText,
                    const std::function<void()>& pAction);

@@ -10,6 +10,9 @@
 #include "app/ServerPrincipalView.h"
 #include "app/ServerSynchronizeView.h"
 #include "app/Startup.h"
+#include "common/Clock.h"
+#include "common/Conversions.h"
+#include "common/ProgramLocale.h"
 #include "config/PropertiesFile.h"
 #include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
@@ -19,6 +22,7 @@
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
 #include "views/FileVersion.h"
+#include "views/InstanceActivation.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/TerminationSignals.h"
@@ -26,10 +30,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,6 +121,7 @@ private Q_SLOTS:
   void cleanup();
 
   void SecondInstanceIsRefusedBeforeAnythingElse();
+  void SecondStartBringsTheRunningWindowForward();
   void DefaultDatabasePath_data();
   void DefaultDatabasePath();
   void MissingPropertiesFileEndsWithExitCode1();
@@ -128,6 +135,7 @@ private Q_SLOTS:
 
   void Caption_data();
   void Caption();
+  void ClockReadsPtBrOnAMachineInCUtf8();
   void ShowChildViewOpensOneWindowPerClass();
   void LinkActions_data();
   void LinkActions();
@@ -136,6 +144,7 @@ private Q_SLOTS:
   void NoActionStartsWhileOneRuns();
 
   void SynchronizeWithoutOpenEventCallsNothing();
+  void PendingColumnsShowOnABoxOfficeLaptop();
   void AnswerNoMakesNoCall();
   void DownloadSuccessClosesTheWindow();
   void UploadFailureKeepsTheWindowOpenAndLogs();
@@ -254,6 +263,22 @@ void TShellTest::SecondInstanceIsRefusedBeforeAnythingElse()
   QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), QByteArray("Server.StatusBar=x\r\n"));
 }
 
+void TShellTest::SecondStartBringsTheRunningWindowForward()
+{
+  FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.StatusBar=x\r\n");
+  auto lFirst = TSingleInstance::TryAcquire(QStringLiteral("VaduServer"));
+  QVERIFY(lFirst);
+  int lActivated = 0;
+  const TInstanceActivation lRunning(QStringLiteral("VaduServer"), [&lActivated] { ++lActivated; });
+  QVERIFY(lRunning.IsListening());
+  std::unique_ptr<TSingleInstance> lLock;
+  QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soAlreadyRunning);
+  QVERIFY(!lLock);
+  QVERIFY(FBoxes.isEmpty());
+  QTRY_COMPARE(lActivated, 1);
+  QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), QByteArray("Server.StatusBar=x\r\n"));
+}
+
 void TShellTest::DefaultDatabasePath_data()
 {
   QTest::addColumn<QByteArray>("Content");
@@ -332,7 +357,11 @@ void TShellTest::DialogLeftWithoutTestStops()
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
   FAppender->AnswerNext(TResponse::reNo);
   FAppender->AnswerNext(TResponse::reYes);
-  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [](TServerDatabaseConfigView& pDialog) {
+  QString lMotivo;
+  QString lEditado;
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&](TServerDatabaseConfigView& pDialog) {
+    lMotivo = pDialog.LblMotivo->isVisible() ? pDialog.LblMotivo->text() : QString();
+    lEditado = pDialog.EdtDatabase->text();
     pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
     QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
     QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton); // "No": stays open
@@ -341,8 +370,18 @@ void TShellTest::DialogLeftWithoutTestStops()
   });
   std::unique_ptr<TSingleInstance> lLock;
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
-  QCOMPARE(FAppender->Texts().first(),
-           QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  // The dialog says why it appeared; a failed test says its cause in Portuguese
+  // and the log keeps the database client's own text.
+  QVERIFY2(lMotivo.startsWith(QStringLiteral("O banco de dados configurado em Server.Database não pôde ser "
+                                             "aberto: /nao/existe/BANCO.FDB\n")),
+           qPrintable(lMotivo));
+  QCOMPARE(lEditado, QStringLiteral("/nao/existe/BANCO.FDB"));
+  const QString lShown = FAppender->Texts().first();
+  QVERIFY2(
+      lShown.startsWith(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!\n\n")) &&
+          lShown.contains(QStringLiteral("Confira")),
+      qPrintable(lShown));
+  QVERIFY(LogText().contains(QStringLiteral("TServerDatabaseConfigView.BtnChecarClick: ")));
   QCOMPARE(FBoxes.size(), 1);
   QCOMPARE(FBoxes[0].Text,
            QStringLiteral("ATENÇÃO! Não foi possível se conectar com o banco de dados do servidor "
@@ -368,8 +407,8 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
   // nor is an emptied edit.
   lDialog.EdtDatabase->setText(QStringLiteral("/outro/BANCO.FDB"));
   QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts().last(),
-           QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!"));
+  QVERIFY(FAppender->Texts().last().startsWith(
+      QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!")));
   for (const QString& lText : {QStringLiteral("/outro/BANCO.FDB"), QString()})
   {
     lDialog.EdtDatabase->setText(lText);
@@ -480,6 +519,21 @@ void TShellTest::Caption()
   QVERIFY(FPrincipal->MdiArea->Logo().isNull());
   QVERIFY(ServerDatabase() != nullptr);
   QVERIFY(FAppender->Texts().isEmpty());
+}
+
+// The suite runs under C.UTF-8, as servers and containers do; the program
+// sets its own locale at start.
+void TShellTest::ClockReadsPtBrOnAMachineInCUtf8()
+{
+  const auto lRestore = qScopeGuard([] {
+    QLocale::setDefault(QLocale::c());
+    SetClock({});
+  });
+  SetClock([] { return TextToDateTime(QStringLiteral("13/12/2026 23:41:05")); });
+  UseProgramLocale();
+  FPrincipal = std::make_unique<TServerPrincipalView>();
+  FPrincipal->TmrDataHoraTimer();
+  QCOMPARE(FPrincipal->StatusBarPanels[0]->text(), QStringLiteral("Data e Hora Atual: 13/12/2026 23:41:05"));
 }
 
 void TShellTest::ShowChildViewOpensOneWindowPerClass()
@@ -690,6 +744,29 @@ void TShellTest::SynchronizeWithoutOpenEventCallsNothing()
   QCOMPARE(FAppender->Texts(), QStringList({lWarning, lWarning}));
   QCOMPARE(FAppender->Entries().first().Severity, TSeverity::svWarn);
   QVERIFY(FWeb->Requests().isEmpty());
+}
+
+// A 1366x768 screen: the offline counts and the last times are on screen,
+// beside the event's name, none of them cut.
+void TShellTest::PendingColumnsShowOnABoxOfficeLaptop()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  FPrincipal->resize(1366, 768);
+  auto* lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QTableView* lGrid = lView->GrdEventos;
+  const QHeaderView* lHeader = lGrid->horizontalHeader();
+  const int lFirst = lView->Model()->columnCount();
+  QVERIFY(lGrid->model()->columnCount() > lFirst);
+  for (int lColumn = lFirst; lColumn < lGrid->model()->columnCount(); ++lColumn)
+  {
+    const QString lCaption = lGrid->model()->headerData(lColumn, Qt::Horizontal).toString();
+    QVERIFY2(lHeader->sectionViewportPosition(lColumn) + lHeader->sectionSize(lColumn) <=
+                 lGrid->viewport()->width(),
+             qPrintable(lCaption));
+    QVERIFY2(lHeader->sectionSize(lColumn) >= lHeader->fontMetrics().horizontalAdvance(lCaption),
+             qPrintable(lCaption));
+  }
 }
 
 void TShellTest::AnswerNoMakesNoCall()

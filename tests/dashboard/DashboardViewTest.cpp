@@ -28,7 +28,9 @@
 #include <QMenu>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -228,7 +230,6 @@ TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
   ASSERT_EQ(lModel.rowCount(), 2);
   EXPECT_EQ(lModel.index(0, 0).data().toString(),
             QStringLiteral("Ingresso: Camarote (R$ 1,234.50, Qtde. Ingressos: 1, Qtde. Lida: 0)"));
-  EXPECT_TRUE(lList.Tree().isFirstColumnSpanned(0, QModelIndex()));
   EXPECT_TRUE(lList.GroupBox()->findChild<QWidget*>(QStringLiteral("Group_ING_DESCRICAO")));
   lList.ToggleGroupOrder(0);
   EXPECT_TRUE(lModel.index(0, 0).data().toString().startsWith(QStringLiteral("Ingresso: Pista")));
@@ -239,6 +240,117 @@ TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
   EXPECT_EQ(lList.Navigator()->findChild<QAction*>(QStringLiteral("Append"))->isEnabled(), false);
   EXPECT_EQ(lList.Model().data(lList.Tree().currentIndex(), TDashboardGroupingModel::SourceRowRole).toInt(),
             1);
+}
+
+// Pixels of the rows' viewport that stand out from the background of pIndex's
+// row (read at its right end), from x = pLeft to pRight: text painted there.
+int InkInRow(TListTree& pTree, const QModelIndex& pIndex, int pLeft, int pRight)
+{
+  const QImage lImage = pTree.viewport()->grab().toImage();
+  const QRect lRow = pTree.visualRect(pIndex.siblingAtColumn(pTree.header()->logicalIndex(0)));
+  const int lBackground = qGray(lImage.pixel(lImage.width() - 2, lRow.center().y()));
+  int lInk = 0;
+  for (int y = std::max(0, lRow.top()); y <= std::min(lRow.bottom(), lImage.height() - 1); ++y)
+    for (int x = std::max(0, pLeft); x < std::min(pRight, lImage.width()); ++x)
+      if (std::abs(qGray(lImage.pixel(x, y)) - lBackground) > 60)
+        ++lInk;
+  return lInk;
+}
+
+// The key column of the list is hidden and the columns are wider than the
+// window: a group row still reads its caption, count and subtotal at the left,
+// and clicking it leaves the list where it was sideways.
+TEST_F(DashboardViewTest, GroupRowsShowTheirTextAndStayPutWhenClicked)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  TDashboardListView& lList = FView->GrdIngListagem();
+  lList.GroupBy(QStringLiteral("ING_DESCRICAO"));
+  TListTree& lTree = lList.Tree();
+  const QModelIndex lGroup = lList.Model().index(0, 0);
+  const int lTextLeft = lTree.indentation() + 4;
+  EXPECT_GT(InkInRow(lTree, lGroup, lTextLeft, 400), 50);
+
+  QScrollBar* lSideways = lTree.horizontalScrollBar();
+  ASSERT_GT(lSideways->maximum(), 0);
+  lSideways->setValue(lSideways->maximum() / 2);
+  const int lScrolled = lSideways->value();
+  const QRect lRow = lTree.visualRect(lGroup.siblingAtColumn(lTree.header()->logicalIndex(0)));
+  QTest::mouseClick(lTree.viewport(), Qt::LeftButton, {},
+                    QPoint(lTree.viewport()->width() / 2, lRow.center().y()));
+  EXPECT_EQ(lTree.currentIndex().row(), 0);
+  EXPECT_EQ(lSideways->value(), lScrolled);
+  EXPECT_GT(InkInRow(lTree, lGroup, lTextLeft, 400), 50);
+}
+
+// What a column needs to show its caption and every row whole.
+int NeededWidth(TDashboardListView& pList, const QString& pColumn)
+{
+  const TDashboardGroupingModel& lModel = pList.Model();
+  const int lSection = lModel.DataSet().FieldIndex(pColumn);
+  int lWidth = pList.Tree().header()->fontMetrics().horizontalAdvance(
+      lModel.headerData(lSection, Qt::Horizontal).toString());
+  for (int lPosition = 0; lPosition < static_cast<int>(lModel.Order().size()); ++lPosition)
+    lWidth = std::max(lWidth, pList.Tree().fontMetrics().horizontalAdvance(
+                                  lModel.DataIndex(lPosition).siblingAtColumn(lSection).data().toString()));
+  return lWidth;
+}
+
+TEST_F(DashboardViewTest, ColumnsFitTheirContentWhenTheRowsComeAndOnAsk)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  TDashboardListView& lList = FView->GrdIngListagem();
+  QHeaderView* lHeader = lList.Tree().header();
+  const TDashboardDataSet& lDataSet = lList.Model().DataSet();
+  for (const QString& lColumn : lList.CurrentLayout().Columns)
+    EXPECT_GE(lHeader->sectionSize(lDataSet.FieldIndex(lColumn)), NeededWidth(lList, lColumn))
+        << lColumn.toStdString();
+
+  // A column sized by hand stays as the user left it until asked.
+  const int lDtHr = lDataSet.FieldIndex(QStringLiteral("VEN_DTHR"));
+  lHeader->resizeSection(lDtHr, 40);
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  EXPECT_EQ(lHeader->sectionSize(lDtHr), 40);
+  const std::unique_ptr<QMenu> lMenu(lList.NewHeaderMenu(lDtHr));
+  QAction* lFit = lMenu->findChild<QAction*>(QStringLiteral("AjustarLargura"));
+  ASSERT_NE(lFit, nullptr);
+  EXPECT_EQ(lFit->text(), QStringLiteral("Ajustar largura"));
+  lFit->trigger();
+  EXPECT_GE(lHeader->sectionSize(lDtHr), NeededWidth(lList, QStringLiteral("VEN_DTHR")));
+}
+
+TEST_F(DashboardViewTest, ThePrintedListNamesItsEventsAndPeriod)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
+  EXPECT_TRUE(FPrinted.contains(
+      QStringLiteral("Listagem • Festa de São João • 01/05/2024 00:00:00 até 30/06/2024 00:00:00")))
+      << FPrinted.toStdString();
+}
+
+TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
+{
+  FView->EdtDtHrInicio().setText(QStringLiteral("01/05/2024 00:00:00"));
+  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  QTest::keyClick(&FView->EdtDtHrFim(), Qt::Key_Return);
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(3));
+
+  // The clock says 15/05/2024 12:00:00: nothing was sold that day.
+  FView->findChild<QPushButton*>(QStringLiteral("BtnHoje"))->click();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/05/2024 00:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("15/05/2024 23:59:59"));
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(0));
+  EXPECT_EQ(FAppender->Texts(),
+            QStringList{QStringLiteral("Nenhuma informação foi localizada no período informado!")});
+
+  FView->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FView));
+  FView->EdtDtHrInicio().setText(QStringLiteral("01/05/2024 00:00:00"));
+  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  QTest::keyClick(&FView->EdtDtHrInicio(), Qt::Key_F5);
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(3));
+  QTest::keySequence(&FView->EdtDtHrInicio(), QKeySequence::Print);
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
 }
 
 // The sum of every series value of a chart, over its categories.

@@ -5,8 +5,12 @@
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardQueries.h"
 #include "dashboard/DisplayMask.h"
+#include "db/ServerDatabase.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -161,6 +165,71 @@ TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
       << FErr.toStdString();
   EXPECT_TRUE(Lines(lFile).contains(QStringLiteral("\tFesta de São João\t10/05/2024 18:00:00\t\tR$ 0.00")));
 }
+
+// The program formats as pt_BR whatever the machine's locale: this suite and
+// the program it starts run under C.UTF-8.
+TEST_F(ReportCommandTest, TheProgramWritesMoneyAndDatesAsPtBrOnAMachineInCUtf8)
+{
+  const QString lFile = Path("pt_BR.txt");
+  FreeServerConnection();
+  FFixture->Database().CloseSideConnection();
+  QProcess lProcess;
+  QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+  lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FFixture->Database().Folder().Path());
+  lEnvironment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  lEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  lProcess.setProcessEnvironment(lEnvironment);
+  lProcess.start(QStringLiteral(VADU_CLI_PATH),
+                 ReportArgs(QStringLiteral("ingressos"), QStringLiteral("txt"), lFile,
+                            QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("11/05/2024 23:59:59")));
+  ASSERT_TRUE(lProcess.waitForFinished(120000));
+  ASSERT_EQ(lProcess.exitCode(), CliSuccess) << lProcess.readAllStandardError().toStdString();
+  const QString lText = Lines(lFile).join(u'\n');
+  for (const char* lExpected : {"\tR$ 1.234,50\t", "\t10/05/2024 21:15:30\t", "\tR$ 1.365,00"})
+    EXPECT_TRUE(lText.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lText.toStdString();
+}
+
+struct TOrientationCase
+{
+  const char* Name;
+  const char* View;
+  bool Landscape;
+};
+
+void PrintTo(const TOrientationCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class ReportOrientationTest : public ReportCommandTest, public testing::WithParamInterface<TOrientationCase>
+{
+};
+
+// A list wider than a portrait page prints landscape; a narrow one stays portrait.
+TEST_P(ReportOrientationTest, TheWidthOfTheListTurnsThePage)
+{
+  const QString lFile = Path("orientacao.pdf");
+  ASSERT_EQ(Run(ReportArgs(QString::fromLatin1(GetParam().View), QStringLiteral("pdf"), lFile,
+                           QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("31/05/2024 23:59:59"))),
+            CliSuccess)
+      << FErr.toStdString();
+  QProcess lInfo;
+  lInfo.start(QStringLiteral("pdfinfo"), {lFile});
+  ASSERT_TRUE(lInfo.waitForFinished(60000));
+  // "Page size:       841.89 x 595.276 pts (A4)"
+  const QRegularExpressionMatch lSize =
+      QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+          .match(QString::fromUtf8(lInfo.readAllStandardOutput()));
+  ASSERT_TRUE(lSize.hasMatch());
+  EXPECT_EQ(lSize.captured(1).toDouble() > lSize.captured(2).toDouble(), GetParam().Landscape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ReportOrientationTest,
+                         testing::Values(TOrientationCase{"TicketSales", "ingressos", true},
+                                         TOrientationCase{"Equipment", "equipamentos", false}),
+                         [](const testing::TestParamInfo<TOrientationCase>& pInfo) {
+                           return std::string(pInfo.param.Name);
+                         });
 
 struct TFailureCase
 {

@@ -8,6 +8,7 @@
 #include "logging/Interception.h"
 #include "logging/Logger.h"
 #include "support/CaseName.h"
+#include "support/RawHttpPeer.h"
 #include "support/RecordingAppender.h"
 #include "sync/SynchronizeActions.h"
 
@@ -77,6 +78,30 @@ TEST_F(TActionsTest, UploadStopsAtTheFirstFailingStep)
   EXPECT_TRUE(Log().contains(
       "TServerSynchronizeView.BtnUploadClick: Erro interno do servidor web! Erro: caixa recusado"));
   EXPECT_EQ(FBusyTexts, QStringList{"Fazendo upload..."});
+}
+
+// libcurl's English text goes to the log as it came; the operator reads its
+// cause and what to do in Portuguese.
+TEST_F(TActionsTest, ATransportFailureIsToldInPortugueseAndLoggedAsItCame)
+{
+  SeedCatalogue();
+  Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, "
+       "0)");
+  TRawHttpPeer lPeer{QByteArray()}; // closes without a word
+  Folder().WriteFile(
+      QStringLiteral("VaduWeb.properties"),
+      QStringLiteral("Web.Host=http://127.0.0.1\r\nWeb.Port=%1\r\n").arg(lPeer.Port()).toUtf8());
+  TWebConfig::FreeInstance();
+
+  EXPECT_EQ(ExecuteSynchronizeAction(UploadAction(10), FShell), TSynchronizeResult::srFailed);
+  TWebConfig::FreeInstance();
+
+  EXPECT_EQ(FAppender->Texts(),
+            QStringList{"Não foi possível fazer o upload: O sistema web fechou a conexão sem responder. Ele "
+                        "pode estar reiniciando ou sobrecarregado: tente novamente em alguns minutos."});
+  EXPECT_TRUE(Log().contains("TServerSynchronizeView.BtnUploadClick: Empty reply from server"))
+      << Log().toStdString();
+  EXPECT_EQ(Scalar("SELECT VEN_ONLINE FROM VENDA"), 0);
 }
 
 TEST_F(TActionsTest, DownloadWithoutSalesOnTheWebSystemSucceeds)

@@ -66,7 +66,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsAnnouncedAndOfferedInTheWindow)
   EXPECT_EQ(FAppender->Entries()[0].Text,
             QStringLiteral("Uma nova versão do sistema está disponível para atualização.\r\n\r\n"
                            "Versão Atual: %1\r\nVersão Nova: %2\r\n\r\n"
-                           "Clique OK para inciar o processo de atualização.")
+                           "Clique OK para iniciar o processo de atualização.")
                 .arg(CurrentVersion(), NewerVersion()));
   EXPECT_TRUE(LogMessages().isEmpty());
 }

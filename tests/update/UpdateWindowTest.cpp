@@ -81,7 +81,7 @@ TEST_P(CompleteDownloadTest, EnablesInstallWithTheFileInPlace)
   Offer(InstallerUrl(), GetParam().Sha256, [&](TWindow& pWindow) {
     pWindow.BtnDownload->click();
     lComplete = pWindow.BtnInstall->isEnabled() && !pWindow.BtnDownload->isEnabled() &&
-                pWindow.LblDownloadInfo->text().isEmpty();
+                pWindow.LblDownloadInfo->text() == QStringLiteral("Download concluído! Clique em Instalar.");
     lBarFull =
         pWindow.ProgressBar->maximum() == CInstallerSize && pWindow.ProgressBar->value() == CInstallerSize;
   });

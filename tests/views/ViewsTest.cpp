@@ -2,6 +2,7 @@
 // the platform layer (single instance, file version, launcher seam).
 
 #include "common/Exception.h"
+#include "common/ProgramLocale.h"
 #include "support/RawHttpPeer.h"
 #include "support/TempProgramFolder.h"
 #include "views/BaseViews.h"
@@ -12,6 +13,7 @@
 #include "views/ViewAction.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -62,6 +64,7 @@ private Q_SLOTS:
   void VersionCaptionOfAFileWithoutVersion();
 
   void MdiChildDestroysItselfWhenClosed();
+  void QtOwnDialogsSpeakPortuguese();
 };
 
 void TViewsTest::MessageBoxLook_data()
@@ -319,6 +322,15 @@ void TViewsTest::MdiChildDestroysItselfWhenClosed()
   lView->show();
   QTest::keyClick(lView, Qt::Key_Escape);
   QTRY_VERIFY(lView.isNull());
+}
+
+// File dialogs, page set-up and standard buttons come from Qt itself.
+void TViewsTest::QtOwnDialogsSpeakPortuguese()
+{
+  QVERIFY(InstallQtTranslations());
+  QDialogButtonBox lButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QCOMPARE(lButtons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+  QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
 }
 
 QTEST_MAIN(TViewsTest)

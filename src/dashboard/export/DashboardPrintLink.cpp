@@ -592,6 +592,17 @@ QPageLayout TDashboardPrintLink::PageLayout(QPageLayout::Orientation pOrientatio
                      QPageLayout::Millimeter);
 }
 
+QPageLayout::Orientation TDashboardPrintLink::Orientation(const TDashboardSheet& pSheet)
+{
+  // Screen pixels at the usual 96 per inch.
+  constexpr double CMillimetresPerPixel = 25.4 / 96.0;
+  double lWidth = 0;
+  for (const TSheetColumn& lColumn : pSheet.Columns())
+    lWidth += lColumn.Width * CMillimetresPerPixel;
+  return lWidth > PageLayout().paintRect(QPageLayout::Millimeter).width() ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait;
+}
+
 int TDashboardPrintLink::Print(const TDashboardSheet& pSheet, QPagedPaintDevice& pDevice) const
 {
   pDevice.setPageLayout(PageLayout(pDevice.pageLayout().orientation()));

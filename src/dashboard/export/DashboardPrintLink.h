@@ -27,6 +27,9 @@ public:
 
   const QString& ReportTitle() const { return FReportTitle; }
   static QPageLayout PageLayout(QPageLayout::Orientation pOrientation = QPageLayout::Portrait);
+  // Landscape when the sheet's columns, as wide as the view shows them, do not
+  // fit the width of a portrait page; portrait otherwise.
+  static QPageLayout::Orientation Orientation(const TDashboardSheet& pSheet);
   static constexpr double CHeaderMillimetres = 6.35;
   static constexpr double CFooterMillimetres = 6.35;
   static constexpr double CPoints = 7.0;

@@ -1,5 +1,6 @@
 #include "dashboard/export/DashboardSheet.h"
 
+#include "common/Conversions.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DisplayMask.h"
 
@@ -135,4 +136,35 @@ TDashboardSheet MasterDetailSheet(const TDashboardGroupingModel& pMaster, TDashb
                              WalkList(lDetail, lDetailColumns, 1, pVisitor);
                            });
                          });
+}
+
+QString ListHeading(const QString& pTitle, const TDashboardGroupingModel& pModel, const QDateTime& pInicial,
+                    const QDateTime& pFinal)
+{
+  constexpr int CShownEvents = 3;
+  QStringList lParts{pTitle};
+  const TDashboardDataSet& lDataSet = pModel.DataSet();
+  const int lEvento = lDataSet.FieldIndex(QStringLiteral("EVE_NOME"));
+  if (lEvento >= 0)
+  {
+    QStringList lEventos;
+    for (const int lRow : pModel.Order())
+    {
+      const QString lNome = lDataSet.Value(lRow, lEvento).toString();
+      if (!lNome.isEmpty() && !lEventos.contains(lNome))
+        lEventos.append(lNome);
+    }
+    lEventos.sort(Qt::CaseInsensitive);
+    const qsizetype lMore = lEventos.size() - CShownEvents;
+    if (lMore > 0)
+    {
+      lEventos = lEventos.mid(0, CShownEvents);
+      lEventos.append(QStringLiteral("e mais %1").arg(lMore));
+    }
+    if (!lEventos.isEmpty())
+      lParts.append(lEventos.join(QStringLiteral(", ")));
+  }
+  if (pInicial.isValid() && pFinal.isValid())
+    lParts.append(DateTimeToText(pInicial) + QStringLiteral(" até ") + DateTimeToText(pFinal));
+  return lParts.join(QStringLiteral(" • "));
 }

@@ -2,6 +2,7 @@
 
 #include "dashboard/DashboardField.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,11 +65,15 @@ public:
   }
 
   const QString& Title() const { return FTitle; }
+  // What a printed page says at its top: the title unless set.
+  const QString& Heading() const { return FHeading.isEmpty() ? FTitle : FHeading; }
+  void SetHeading(const QString& pHeading) { FHeading = pHeading; }
   const TSheetColumns& Columns() const { return FColumns; }
   void Walk(const TVisitor& pVisitor) const { FWalker(pVisitor); }
 
 private:
   QString FTitle;
+  QString FHeading;
   TSheetColumns FColumns;
   TWalker FWalker;
 };
@@ -79,6 +84,13 @@ TSheetColumns VisibleColumns(const TDashboardGroupingModel& pModel);
 // A list view: captions, the groups with their rows, the footer when the
 // layout has summaries.
 TDashboardSheet ListSheet(const TDashboardGroupingModel& pModel, const QString& pTitle);
+
+// The heading of a printed list (TDashboardSheet::SetHeading): the title, the events of the rows that pass
+// the filter (EVE_NOME, the first three by name) and the period searched, as in
+// "Listagem • Festa de São João • 01/05/2024 00:00:00 até 31/05/2024 23:59:59".
+// Parts the list has not (no event column, no period) are left out.
+QString ListHeading(const QString& pTitle, const TDashboardGroupingModel& pModel, const QDateTime& pInicial,
+                    const QDateTime& pFinal);
 
 // The equipment grid: every master row followed by its detail list (captions,
 // rows, footer) one column to the right. Detail rows are those of pDetail

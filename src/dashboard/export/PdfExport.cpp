@@ -15,7 +15,8 @@ void ExportToPdf(const TDashboardSheet& pSheet, const QString& pFileName)
     lWriter.setResolution(300);
     lWriter.setTitle(pSheet.Title());
     lWriter.setCreator(QStringLiteral("Vadu | Servidor Local"));
-    lPrinted = TDashboardPrintLink(pSheet.Title()).Print(pSheet, lWriter) > 0;
+    lWriter.setPageOrientation(TDashboardPrintLink::Orientation(pSheet));
+    lPrinted = TDashboardPrintLink(pSheet.Heading()).Print(pSheet, lWriter) > 0;
   }
   lFile.Commit(lPrinted);
 }

@@ -2,8 +2,12 @@
 
 #include "dashboard/export/DashboardPrintLink.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QWidget>
 
 namespace
 {
@@ -19,7 +23,8 @@ void SetPagedPreviewHandler(TPagedPreviewHandler pHandler)
   Handler() = std::move(pHandler);
 }
 
-void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter, QWidget* pParent)
+void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter, QWidget* pParent,
+                      QPageLayout::Orientation pOrientation)
 {
   if (Handler())
   {
@@ -27,19 +32,26 @@ void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter,
     return;
   }
   QPrinter lPrinter(QPrinter::HighResolution);
-  lPrinter.setPageLayout(TDashboardPrintLink::PageLayout());
+  lPrinter.setPageLayout(TDashboardPrintLink::PageLayout(pOrientation));
   lPrinter.setDocName(pReportTitle);
   QPrintPreviewDialog lPreview(&lPrinter, pParent);
   lPreview.setWindowTitle(pReportTitle);
   QObject::connect(&lPreview, &QPrintPreviewDialog::paintRequested, &lPreview,
                    [&pPainter](QPrinter* pPrinter) { pPainter(*pPrinter); });
+  // Maximising alone leaves a dialog at its tiny size where no window manager
+  // obliges: it takes the screen itself, the page fitted to its width.
+  if (const QScreen* lScreen = pParent ? pParent->screen() : QGuiApplication::primaryScreen())
+    lPreview.setGeometry(lScreen->availableGeometry());
+  if (auto* lPages = lPreview.findChild<QPrintPreviewWidget*>())
+    lPages->fitToWidth();
   lPreview.setWindowState(Qt::WindowMaximized);
   lPreview.exec();
 }
 
 void ShowSheetPreview(const TDashboardSheet& pSheet, const QString& pReportTitle, QWidget* pParent)
 {
-  const TDashboardPrintLink lLink(pReportTitle);
+  const TDashboardPrintLink lLink(pSheet.Heading());
   ShowPagedPreview(
-      pReportTitle, [&pSheet, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(pSheet, pDevice); }, pParent);
+      pReportTitle, [&pSheet, &lLink](QPagedPaintDevice& pDevice) { lLink.Print(pSheet, pDevice); }, pParent,
+      TDashboardPrintLink::Orientation(pSheet));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
@@ -11,10 +12,13 @@ class QWidget;
 // Paints every page of a report on a paged device (printer, PDF writer).
 using TPagePainter = std::function<void(QPagedPaintDevice& pDevice)>;
 
-// Opens the maximised print preview of a report painted by pPainter; the
-// user prints from there. Tests replace the preview with a handler.
-void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter, QWidget* pParent);
-// The preview of a sheet through the dashboard's print link.
+// Opens the maximised print preview of a report painted by pPainter, the page
+// fitted to the window's width; the user prints from there. Tests replace the
+// preview with a handler.
+void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter, QWidget* pParent,
+                      QPageLayout::Orientation pOrientation = QPageLayout::Portrait);
+// The preview of a sheet through the dashboard's print link, landscape when
+// the sheet is wider than a portrait page.
 void ShowSheetPreview(const TDashboardSheet& pSheet, const QString& pReportTitle, QWidget* pParent);
 
 using TPagedPreviewHandler = std::function<void(const QString& pReportTitle, const TPagePainter& pPainter)>;

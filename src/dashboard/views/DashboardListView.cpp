@@ -1,5 +1,6 @@
 #include "dashboard/views/DashboardListView.h"
 
+#include "dashboard/DisplayMask.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
@@ -12,15 +13,23 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace
 {
 // Groups are opened at once up to this many rows; larger lists start closed.
 constexpr int CExpandAllRows = 5000;
+// Fitting a column reads this many rows: dates and amounts read alike.
+constexpr int CFitSampleRows = 1000;
+// Room around a cell's text, and beside a caption for the sort indicator.
+constexpr int CCellPadding = 16;
+constexpr int CCaptionPadding = 28;
 const QString CMasterGroup = QStringLiteral("Listagem");
 const QString CDetailGroup = QStringLiteral("Detalhe");
 } // namespace
@@ -75,6 +84,10 @@ TDashboardListView::TDashboardListView(TDashboardDataSet* pDataSet, TOptions pOp
     SortBy(FModel->headerData(pSection, Qt::Horizontal, TDashboardGroupingModel::FieldNameRole).toString());
   });
   connect(lHeader, &QHeaderView::customContextMenuRequested, this, &TDashboardListView::ShowHeaderMenu);
+  connect(lHeader, &QHeaderView::sectionResized, this, [this] {
+    if (!FResizing)
+      FFitWidths = false;
+  });
   connect(FTree, &QTreeView::customContextMenuRequested, this,
           [this](const QPoint& pAt) { Q_EMIT ContextMenuRequested(FTree->viewport()->mapToGlobal(pAt)); });
   connect(FTree->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, [this] { FFooter->update(); });
@@ -153,6 +166,7 @@ int TDashboardListView::FieldSection(const QString& pColumn) const
 
 void TDashboardListView::SyncHeader(const TDashboardListLayout& pLayout)
 {
+  const QScopedValueRollback lResizing(FResizing, true);
   QHeaderView* lHeader = FTree->header();
   const QSignalBlocker lBlocker(FColumnList);
   for (int lSection = 0; lSection < FDataSet->FieldCount(); ++lSection)
@@ -198,6 +212,8 @@ void TDashboardListView::ApplyLayout(const TDashboardListLayout& pLayout)
   const bool lFilterChanged = !(pLayout.Filter == FModel->Layout().Filter);
   FModel->SetLayout(pLayout);
   SyncHeader(pLayout);
+  if (FFitWidths)
+    FitColumns();
   FFooter->Refresh();
   if (lFilterChanged)
     Q_EMIT FilterChanged(pLayout.Filter);
@@ -221,15 +237,12 @@ void TDashboardListView::AfterRebuild()
     FFilterBar->setVisible(!lLayout.Filter.IsEmpty());
     FFilterLine->setText(QStringLiteral("Filtro: ") + lLayout.Filter.Text(FDataSet->Fields()));
   }
-  const auto& lNodes = FModel->Nodes();
-  const bool lOpen = static_cast<int>(FModel->Order().size()) <= CExpandAllRows;
-  for (int lNode = 0; lNode < static_cast<int>(lNodes.size()); ++lNode)
-  {
-    const QModelIndex lIndex = FModel->NodeIndex(lNode);
-    FTree->setFirstColumnSpanned(lIndex.row(), lIndex.parent(), true);
-    if (lOpen)
-      FTree->setExpanded(lIndex, true);
-  }
+  if (FFitWidths)
+    FitColumns();
+  // Group rows paint themselves across the row (TListTree).
+  if (static_cast<int>(FModel->Order().size()) <= CExpandAllRows)
+    for (int lNode = 0; lNode < static_cast<int>(FModel->Nodes().size()); ++lNode)
+      FTree->setExpanded(FModel->NodeIndex(lNode), true);
   UpdateRecordInfo();
 }
 
@@ -313,7 +326,12 @@ void TDashboardListView::SetColumnVisible(const QString& pColumn, bool pVisible)
   const int lSection = FieldSection(pColumn);
   if (lSection < 0)
     return;
-  FTree->header()->setSectionHidden(lSection, !pVisible);
+  {
+    const QScopedValueRollback lResizing(FResizing, true);
+    FTree->header()->setSectionHidden(lSection, !pVisible);
+    if (pVisible && FFitWidths)
+      FitColumn(lSection);
+  }
   const QSignalBlocker lBlocker(FColumnList);
   FColumnList->item(lSection)->setCheckState(pVisible ? Qt::Checked : Qt::Unchecked);
   FFooter->update();
@@ -333,29 +351,83 @@ void TDashboardListView::ShowFilterEditor()
     SetFilter(lDialog.Filter());
 }
 
-void TDashboardListView::ShowHeaderMenu(const QPoint& pAt)
+int TDashboardListView::ContentWidth(int pSection) const
 {
-  const int lSection = FTree->header()->logicalIndexAt(pAt);
-  QMenu lMenu(this);
-  if (lSection >= 0)
+  const TDashboardField& lField = FDataSet->Field(pSection);
+  int lWidth = FTree->header()->fontMetrics().horizontalAdvance(lField.Label) + CCaptionPadding;
+  const QFontMetrics lMetrics = FTree->fontMetrics();
+  const std::vector<int>& lOrder = FModel->Order();
+  const int lRows = std::min(static_cast<int>(lOrder.size()), CFitSampleRows);
+  for (int i = 0; i < lRows; ++i)
+    lWidth = std::max(lWidth, lMetrics.horizontalAdvance(DisplayText(
+                                  lField.Kind, FDataSet->Value(lOrder[static_cast<size_t>(i)], pSection))) +
+                                  CCellPadding);
+  const QFontMetrics lFooterMetrics = FFooter->fontMetrics();
+  for (const QString& lLine : FModel->FooterText(lField.Name).split(u'\n', Qt::SkipEmptyParts))
+    lWidth = std::max(lWidth, lFooterMetrics.horizontalAdvance(lLine) + CCellPadding);
+  // The first column also holds the tree's branches.
+  const QHeaderView* lHeader = FTree->header();
+  for (int lVisual = 0; lVisual < lHeader->count(); ++lVisual)
   {
-    const QString lName = FDataSet->Field(lSection).Name;
-    lMenu.addAction(QStringLiteral("Ordenar"), this, [this, lName] { SortBy(lName); });
-    if (FGroupBox)
-      lMenu.addAction(QStringLiteral("Agrupar por esta coluna"), this, [this, lName] { GroupBy(lName); });
-    lMenu.addAction(QStringLiteral("Ocultar esta coluna"), this,
-                    [this, lName] { SetColumnVisible(lName, false); });
+    const int lFirst = lHeader->logicalIndex(lVisual);
+    if (lHeader->isSectionHidden(lFirst))
+      continue;
+    if (lFirst == pSection)
+      lWidth += FTree->indentation() * (FModel->GroupLevels() + (FModel->DetailRows() ? 2 : 1));
+    break;
   }
+  return lWidth;
+}
+
+void TDashboardListView::FitColumn(int pSection)
+{
+  if (pSection < 0 || pSection >= FDataSet->FieldCount())
+    return;
+  const QScopedValueRollback lResizing(FResizing, true);
+  FTree->header()->resizeSection(pSection, ContentWidth(pSection));
+  FFooter->update();
+}
+
+void TDashboardListView::FitColumns()
+{
+  for (int lSection = 0; lSection < FDataSet->FieldCount(); ++lSection)
+    if (!FTree->header()->isSectionHidden(lSection))
+      FitColumn(lSection);
+}
+
+QMenu* TDashboardListView::NewHeaderMenu(int pSection)
+{
+  auto* lMenu = new QMenu(this);
+  auto lAdd = [this, lMenu](const char* pName, const QString& pText, auto pHandler) {
+    QAction* lAction = lMenu->addAction(pText, this, pHandler);
+    lAction->setObjectName(QString::fromLatin1(pName));
+  };
+  if (pSection >= 0)
+  {
+    const QString lName = FDataSet->Field(pSection).Name;
+    lAdd("Ordenar", QStringLiteral("Ordenar"), [this, lName] { SortBy(lName); });
+    if (FGroupBox)
+      lAdd("Agrupar", QStringLiteral("Agrupar por esta coluna"), [this, lName] { GroupBy(lName); });
+    lAdd("Ocultar", QStringLiteral("Ocultar esta coluna"), [this, lName] { SetColumnVisible(lName, false); });
+    lAdd("AjustarLargura", QStringLiteral("Ajustar largura"), [this, pSection] { FitColumn(pSection); });
+  }
+  lAdd("AjustarLarguras", QStringLiteral("Ajustar largura de todas as colunas"), [this] { FitColumns(); });
   if (FGroupBox && !FModel->Layout().GroupColumns.isEmpty())
-    lMenu.addAction(QStringLiteral("Remover agrupamentos"), this, [this] {
+    lAdd("RemoverAgrupamentos", QStringLiteral("Remover agrupamentos"), [this] {
       TDashboardListLayout lLayout = CurrentLayout();
       lLayout.GroupColumns.clear();
       lLayout.GroupOrders.clear();
       ApplyLayout(lLayout);
     });
-  lMenu.addSeparator();
-  lMenu.addAction(QStringLiteral("Escolher colunas..."), this, [this] { ToggleCustomization(); });
-  lMenu.exec(FTree->header()->mapToGlobal(pAt));
+  lMenu->addSeparator();
+  lAdd("EscolherColunas", QStringLiteral("Escolher colunas..."), [this] { ToggleCustomization(); });
+  return lMenu;
+}
+
+void TDashboardListView::ShowHeaderMenu(const QPoint& pAt)
+{
+  const std::unique_ptr<QMenu> lMenu(NewHeaderMenu(FTree->header()->logicalIndexAt(pAt)));
+  lMenu->exec(FTree->header()->mapToGlobal(pAt));
 }
 
 void TDashboardListView::SetDetail(TDashboardDataSet* pDetail, const TDashboardListLayout& pDetailLayout,
@@ -413,6 +485,12 @@ TDashboardListLayout TDashboardListView::CurrentDetailLayout() const
   return FDetailLayout;
 }
 
+void TDashboardListView::SetPeriod(const QDateTime& pInicial, const QDateTime& pFinal)
+{
+  FInicial = pInicial;
+  FFinal = pFinal;
+}
+
 TDashboardSheet TDashboardListView::Sheet() const
 {
   const TDashboardListLayout lLayout = CurrentLayout();
@@ -420,7 +498,9 @@ TDashboardSheet TDashboardListView::Sheet() const
   if (FDetail)
     return MasterDetailSheet(*FModel, *FDetail, CurrentDetailLayout(), FMasterKey, FLinkField,
                              FOptions.ReportTitle);
-  return ListSheet(*FModel, FOptions.ReportTitle);
+  TDashboardSheet lSheet = ListSheet(*FModel, FOptions.ReportTitle);
+  lSheet.SetHeading(ListHeading(FOptions.ReportTitle, *FModel, FInicial, FFinal));
+  return lSheet;
 }
 
 void TDashboardListView::SaveLayout(const QString& pFileName)
@@ -447,7 +527,9 @@ void TDashboardListView::LoadLayout(const QString& pFileName)
   }
   else
     LoadLayoutFile(pFileName, {{CMasterGroup, &lLayout, &FDataSet->Fields()}});
-  // Detail lists are opened again with the new layout.
+  // The file's widths are the user's. Detail lists are opened again with the
+  // new layout.
+  FFitWidths = false;
   ApplyLayout(lLayout);
 }
 

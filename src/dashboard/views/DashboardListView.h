@@ -4,11 +4,13 @@
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/views/DashboardPageView.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 class QDialog;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QToolBar;
 class TGroupByBox;
 class TListTree;
@@ -60,6 +62,11 @@ public:
   void SortBy(const QString& pColumn);
   void SetColumnVisible(const QString& pColumn, bool pVisible);
   void SetFilter(const TDashboardFilter& pFilter);
+  // Widths that show the caption, the first rows and the summaries of a column
+  // whole. The visible columns are fitted whenever the rows change, until the
+  // user sizes a column or loads a layout.
+  void FitColumn(int pSection);
+  void FitColumns();
   // Opens the filter editor on this list's filter (modal).
   void ShowFilterEditor();
   // Opens the detail list under the data row at position pPosition.
@@ -69,6 +76,12 @@ public:
   int CurrentPosition() const;
   void MoveTo(int pPosition);
 
+  // The header's context menu for the column pSection (-1: no column);
+  // the caller owns it.
+  QMenu* NewHeaderMenu(int pSection);
+
+  // The period the rows were searched for, named in the printed heading.
+  void SetPeriod(const QDateTime& pInicial, const QDateTime& pFinal);
   TDashboardSheet Sheet() const;
 
   QWidget* Widget() override { return this; }
@@ -91,6 +104,7 @@ private:
   void SyncHeader(const TDashboardListLayout& pLayout);
   void AfterRebuild();
   void ShowHeaderMenu(const QPoint& pAt);
+  int ContentWidth(int pSection) const;
   void UpdateRecordInfo();
   int FieldSection(const QString& pColumn) const;
 
@@ -106,9 +120,13 @@ private:
   QWidget* FFilterBar = nullptr;
   QDialog* FColumnChooser = nullptr;
   QListWidget* FColumnList = nullptr;
+  bool FFitWidths = true;
+  bool FResizing = false; // the view itself sizes columns
 
   TDashboardDataSet* FDetail = nullptr;
   TDashboardListLayout FDetailLayout;
   QString FMasterKey;
   QString FLinkField;
+  QDateTime FInicial;
+  QDateTime FFinal;
 };

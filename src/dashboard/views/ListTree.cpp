@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 TListHeader::TListHeader(QWidget* pParent) : QHeaderView(Qt::Horizontal, pParent)
 {
@@ -59,21 +60,66 @@ TListTree::TListTree(QWidget* pParent) : QTreeView(pParent)
   setAlternatingRowColors(true);
   setAllColumnsShowFocus(true);
   setIndentation(14);
+  // The branches go with the first visible column: the key column of a list
+  // is hidden and the others move.
+  setTreePosition(-1);
   setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TListTree::scrollTo(const QModelIndex& pIndex, ScrollHint pHint)
+{
+  const int lSideways = horizontalScrollBar()->value();
+  QTreeView::scrollTo(pIndex, pHint);
+  horizontalScrollBar()->setValue(lSideways);
 }
 
 void TListTree::drawRow(QPainter* pPainter, const QStyleOptionViewItem& pOption,
                         const QModelIndex& pIndex) const
 {
+  const auto lKind = static_cast<TDashboardGroupingModel::TRowKind>(
+      pIndex.data(TDashboardGroupingModel::RowKindRole).toInt());
+  if (lKind == TDashboardGroupingModel::TRowKind::rkGroup)
+  {
+    DrawGroupRow(pPainter, pOption, pIndex);
+    return;
+  }
   QTreeView::drawRow(pPainter, pOption, pIndex);
   const QModelIndex lCurrent = currentIndex();
-  if (!lCurrent.isValid() || lCurrent.row() != pIndex.row() || lCurrent.parent() != pIndex.parent() ||
-      pIndex.data(TDashboardGroupingModel::RowKindRole).toInt() !=
-          static_cast<int>(TDashboardGroupingModel::TRowKind::rkData))
-    return;
-  // The indicator: a small triangle at the left edge of the current row.
-  const QRect lRow = pOption.rect;
-  const double lMid = lRow.center().y();
+  if (lKind == TDashboardGroupingModel::TRowKind::rkData && lCurrent.isValid() &&
+      lCurrent.row() == pIndex.row() && lCurrent.parent() == pIndex.parent())
+    DrawRowIndicator(pPainter, pOption.rect);
+}
+
+void TListTree::DrawGroupRow(QPainter* pPainter, const QStyleOptionViewItem& pOption,
+                             const QModelIndex& pIndex) const
+{
+  const QRect lRow(0, pOption.rect.top(), viewport()->width(), pOption.rect.height());
+  const bool lSelected = selectionModel() && selectionModel()->isRowSelected(pIndex.row(), pIndex.parent());
+  pPainter->save();
+  pPainter->fillRect(lRow,
+                     lSelected ? palette().brush(QPalette::Highlight) : palette().brush(QPalette::Button));
+  int lLevel = 0;
+  for (QModelIndex lParent = pIndex.parent(); lParent.isValid(); lParent = lParent.parent())
+    ++lLevel;
+  const int lBranchWidth = indentation() * (lLevel + 1);
+  const int lTreeLeft = header()->sectionViewportPosition(header()->logicalIndex(0));
+  drawBranches(pPainter, QRect(lTreeLeft, lRow.top(), lBranchWidth, lRow.height()), pIndex);
+  // The text stays readable when the columns are scrolled sideways.
+  const int lTextLeft = std::max(lTreeLeft + lBranchWidth, 0) + 4;
+  const QRect lText(lTextLeft, lRow.top(), lRow.width() - lTextLeft - 4, lRow.height());
+  QFont lFont = font();
+  lFont.setBold(true);
+  pPainter->setFont(lFont);
+  pPainter->setPen(palette().color(lSelected ? QPalette::HighlightedText : QPalette::ButtonText));
+  pPainter->drawText(lText, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(lFont).elidedText(pIndex.data().toString(), Qt::ElideRight, lText.width()));
+  pPainter->restore();
+}
+
+void TListTree::DrawRowIndicator(QPainter* pPainter, const QRect& pRow) const
+{
+  // A small triangle at the left edge of the current row.
+  const double lMid = pRow.center().y();
   QPainterPath lTriangle;
   lTriangle.moveTo(2, lMid - 4);
   lTriangle.lineTo(8, lMid);

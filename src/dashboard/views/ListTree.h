@@ -24,7 +24,10 @@ private:
 };
 
 // The rows of a list: read-only, whole rows selected, a row indicator in the
-// left margin of the current data row.
+// left margin of the current data row. A group row reads its caption, count
+// and subtotals across the visible width, whichever columns are shown,
+// hidden or scrolled away; the tree's branches follow the first visible
+// column. Going to a row never scrolls sideways.
 class TListTree : public QTreeView
 {
   Q_OBJECT
@@ -32,7 +35,13 @@ class TListTree : public QTreeView
 public:
   explicit TListTree(QWidget* pParent = nullptr);
 
+  void scrollTo(const QModelIndex& pIndex, ScrollHint pHint = EnsureVisible) override;
+
 protected:
   void drawRow(QPainter* pPainter, const QStyleOptionViewItem& pOption,
                const QModelIndex& pIndex) const override;
+
+private:
+  void DrawGroupRow(QPainter* pPainter, const QStyleOptionViewItem& pOption, const QModelIndex& pIndex) const;
+  void DrawRowIndicator(QPainter* pPainter, const QRect& pRow) const;
 };

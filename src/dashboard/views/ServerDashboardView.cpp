@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,9 +86,28 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   auto* lPesquisar = new QPushButton(QStringLiteral("Pesquisar..."), this);
   lPesquisar->setObjectName(QStringLiteral("BtnPesquisar"));
   lTop->addWidget(lPesquisar);
+  auto* lHoje = new QPushButton(QStringLiteral("Hoje"), this);
+  lHoje->setObjectName(QStringLiteral("BtnHoje"));
+  lHoje->setToolTip(QStringLiteral("Pesquisa as vendas de hoje, de 00:00:00 a 23:59:59"));
+  lTop->addWidget(lHoje);
   lTop->addStretch();
   connect(lPesquisar, &QPushButton::clicked, this,
           [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
+  connect(lHoje, &QPushButton::clicked, this, [this, lPesquisar] {
+    const QDate lHoje = Now().date();
+    FEdtDtHrInicio->SetValue(QDateTime(lHoje, QTime(0, 0)));
+    FEdtDtHrFim->SetValue(QDateTime(lHoje, QTime(23, 59, 59)));
+    lPesquisar->click();
+  });
+  // Enter in either end of the period searches, as does F5; Ctrl+P prints.
+  for (TDateTimeEdit* lEdit : {FEdtDtHrInicio, FEdtDtHrFim})
+    connect(lEdit, &QLineEdit::returnPressed, lPesquisar, &QPushButton::click);
+  auto lShortcut = [this](const QKeySequence& pKeys, const std::function<void()>& pHandler) {
+    auto* lKeys = new QShortcut(pKeys, this);
+    lKeys->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(lKeys, &QShortcut::activated, this, pHandler);
+  };
+  lShortcut(QKeySequence(Qt::Key_F5), [lPesquisar] { lPesquisar->click(); });
 
   TDashboardListView::TOptions lIngressos;
   lIngressos.Layout = IngressosListLayout();
@@ -146,6 +166,7 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
           &TServerDashboardView::BtnProcedimentosClick);
   lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick);
+  lShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
 
   auto* lLayout = new QVBoxLayout(this);
   lLayout->addLayout(lTop);
@@ -285,6 +306,8 @@ void TServerDashboardView::BtnPesquisarClick()
     TWaitCursor lWait;
     FDashboardCTR->Filtrar(lPeriod.Inicial, lPeriod.Final);
   }
+  FGrdIngListagem->SetPeriod(lPeriod.Inicial, lPeriod.Final);
+  FGrdFichasListagem->SetPeriod(lPeriod.Inicial, lPeriod.Final);
   if (FDashboardCTR->Ingressos().IsEmpty() && FDashboardCTR->Fichas().IsEmpty())
     MessageContext().Show(QStringLiteral("Nenhuma informação foi localizada no período informado!"),
                           TSeverity::svInfo);
