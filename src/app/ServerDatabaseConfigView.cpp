@@ -2,12 +2,12 @@
 
 #include "common/MessageContext.h"
 #include "common/ProgramFolder.h"
+#include "common/StopSignals.h"
 #include "config/PropertiesFile.h"
 #include "config/ServerConfig.h"
 #include "db/LocalDatabase.h"
 #include "views/Platform.h"
 #include "views/Resources.h"
-#include "views/TerminationSignals.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -227,7 +227,7 @@ void TServerDatabaseConfigView::BtnCancelarClick()
 void TServerDatabaseConfigView::reject()
 {
   // At shutdown the dialog closes without its question.
-  if (TerminationRequested())
+  if (StopRequested())
     done(QDialog::Rejected);
   else
     BtnCancelarClick();

@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "cli/CliProcess.h"
+#include "common/StopSignals.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+  InstallStopSignals();
   // No windows, but the PDF report draws through Qt's GUI layer: give it a
   // platform that needs no display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

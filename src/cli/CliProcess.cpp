@@ -2,6 +2,7 @@
 
 #include "cli/StdErrAppender.h"
 #include "common/MessageContext.h"
+#include "db/FirebirdShutdown.h"
 #include "logging/Interception.h"
 #include "logging/Logger.h"
 
@@ -11,4 +12,6 @@ void SetUpCliProcess()
   ConfigureLogger();
   TLoggingAspect::Register();
   MessageContext().RegisterAppender([] { return std::make_shared<TStdErrAppender>(); });
+  // A stop signal cancels the synchronisation in hand, which then ends in order.
+  KeepConnectionsOnSignals();
 }
