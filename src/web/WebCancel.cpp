@@ -23,9 +23,10 @@ int AbortWhenCancelled(void* pCancel, curl_off_t pDownloadTotal, curl_off_t pDow
 
 CURLcode EndTransferOnCancel(TTransferCancel& pCancel)
 {
-  for (const CURLcode lCode : {curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled),
-                               curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFODATA, &pCancel),
-                               curl_easy_setopt(pCancel.Handle, CURLOPT_NOPROGRESS, 0L)})
+  for (const CURLcode lCode :
+       {curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled),
+        curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFODATA, &pCancel),
+        curl_easy_setopt(pCancel.Handle, CURLOPT_NOPROGRESS, 0L)})
     if (lCode != CURLE_OK)
       return lCode;
   return CURLE_OK;

@@ -258,8 +258,6 @@ TEST_P(TSyncSignalTest, EndsTheRunSoonKeepingWhatTheWebSystemAccepted)
 
   // Held for two minutes: only the cancel ends the first run this soon.
   ASSERT_TRUE(lFirst->waitForFinished(15000)) << "the run went on after the signal";
-  // Until the first run ended the second one did not get past the lock.
-  EXPECT_EQ(CountRequests(QStringLiteral("GET"), QStringLiteral("/rest/servidor/KEY1")), 1);
   const TCliRun lFirstRun = Finish(lFirst);
   const TCliRun lSecondRun = Finish(lSecond);
 

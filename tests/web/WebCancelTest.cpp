@@ -45,7 +45,8 @@ protected:
 TEST_P(WebCancel, EndsARequestThatWaitsForItsAnswer)
 {
   const TCancelCase& lCase = GetParam();
-  const QString lPath = lCase.Send ? QStringLiteral("/rest/ficha-venda/add") : QStringLiteral("/rest/ponto-venda/all");
+  const QString lPath =
+      lCase.Send ? QStringLiteral("/rest/ficha-venda/add") : QStringLiteral("/rest/ponto-venda/all");
   FSim.SetResponse(lPath, 200, QByteArray(lCase.Send ? 64 : 2, ' ').replace(0, 2, "[]"),
                    lCase.Answer + QList<QPair<QByteArray, QByteArray>>{{"Content-Type", "application/json"}});
   TProgress lProgress;
@@ -76,13 +77,18 @@ TEST_P(WebCancel, EndsARequestThatWaitsForItsAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebCancel,
-    testing::Values(
-        TCancelCase{"read_without_answer", false, {{"X-Websim-Delay-Ms", "60000"}},
-                    "EOperacaoCancelada: Operação cancelada pelo usuário."},
-        TCancelCase{"read_answer_arriving", false, {{"X-Websim-Trickle-Ms", "60000"}},
-                    "EOperacaoCancelada: Operação cancelada pelo usuário."},
-        TCancelCase{"send_without_answer", true, {{"X-Websim-Delay-Ms", "60000"}},
-                    "EOperacaoCancelada: Operação cancelada pelo usuário."},
-        TCancelCase{"send_answer_arriving", true, {{"X-Websim-Trickle-Ms", "150"}}, ""}),
+    testing::Values(TCancelCase{"read_without_answer",
+                                false,
+                                {{"X-Websim-Delay-Ms", "60000"}},
+                                "EOperacaoCancelada: Operação cancelada pelo usuário."},
+                    TCancelCase{"read_answer_arriving",
+                                false,
+                                {{"X-Websim-Trickle-Ms", "60000"}},
+                                "EOperacaoCancelada: Operação cancelada pelo usuário."},
+                    TCancelCase{"send_without_answer",
+                                true,
+                                {{"X-Websim-Delay-Ms", "60000"}},
+                                "EOperacaoCancelada: Operação cancelada pelo usuário."},
+                    TCancelCase{"send_answer_arriving", true, {{"X-Websim-Trickle-Ms", "150"}}, ""}),
     TCaseName());
 } // namespace
