@@ -60,6 +60,7 @@ bool TAutoSynchronizer::RunNow()
   FResult = TSynchronizeAllResult();
   TProgress* lProgress = FProgress.get();
   FThread = QThread::create([this, lProgress] {
+    const TProgressScope lScope(*lProgress);
     try
     {
       TSynchronizeShell lChecks;

@@ -3,13 +3,13 @@
 #include "common/MessageContext.h"
 #include "common/OperatorMessage.h"
 #include "common/ProgramFolder.h"
+#include "common/StopSignals.h"
 #include "config/PropertiesFile.h"
 #include "config/ServerConfig.h"
 #include "db/LocalDatabase.h"
 #include "logging/Logger.h"
 #include "views/Platform.h"
 #include "views/Resources.h"
-#include "views/TerminationSignals.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -256,7 +256,7 @@ void TServerDatabaseConfigView::BtnCancelarClick()
 void TServerDatabaseConfigView::reject()
 {
   // At shutdown the dialog closes without its question.
-  if (TerminationRequested())
+  if (StopRequested())
     done(QDialog::Rejected);
   else
     BtnCancelarClick();

@@ -7,6 +7,7 @@
 #include "common/MessageContext.h"
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
+#include "views/Preloader.h"
 #include "views/Resources.h"
 #include "views/ViewAction.h"
 
@@ -267,5 +268,9 @@ void TServerSynchronizeView::BtnUploadClick()
 
 void TServerSynchronizeView::BtnCancelarClick()
 {
-  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnCancelarClick"), QString(), [this] { close(); });
+  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnCancelarClick"), QString(), [this] {
+    // A running operation is cancelled; the window closes only when none runs.
+    if (!Preloader::CancelBackgroundWork())
+      close();
+  });
 }

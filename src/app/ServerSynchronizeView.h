@@ -12,7 +12,8 @@ class TPendenciasModel;
 class TServerSynchronizeCTR;
 
 // The synchronisation window: the open events in a grid, "Download" of the
-// picked event's sales, "Upload" of its offline movements, "Cancelar". A
+// picked event's sales, "Upload" of its offline movements, "Cancelar" (of the
+// running operation, or of the window when none runs). A
 // successful action closes the window; a failure keeps it open. The event list
 // is read once, when the window is created; beside each event, its offline
 // rows per kind and its last upload and download, read again after every

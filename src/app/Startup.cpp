@@ -3,8 +3,8 @@
 #include "app/ServerDatabaseConfigView.h"
 #include "app/ServerPrincipalView.h"
 #include "common/Exception.h"
+#include "common/StopSignals.h"
 #include "views/InstanceActivation.h"
-#include "views/TerminationSignals.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -47,8 +47,8 @@ TStartupOutcome PrepareStartup(std::unique_ptr<TSingleInstance>& pLock)
     return TStartupOutcome::soAlreadyRunning;
   }
   TServerDatabaseConfigView::SettingDefaultConfiguration();
-  const bool lConfigured = !TerminationRequested() && TServerDatabaseConfigView::IsConfigured();
-  if (TerminationRequested())
+  const bool lConfigured = !StopRequested() && TServerDatabaseConfigView::IsConfigured();
+  if (StopRequested())
     return TStartupOutcome::soTerminated;
   if (!lConfigured)
   {
@@ -66,7 +66,7 @@ int RunVaduServer(QApplication& pApplication)
   try
   {
     std::unique_ptr<TSingleInstance> lLock;
-    if (PrepareStartup(lLock) != TStartupOutcome::soRun || TerminationRequested())
+    if (PrepareStartup(lLock) != TStartupOutcome::soRun || StopRequested())
       return 0;
     pApplication.setApplicationName(CApplicationTitle);
     TServerPrincipalView lPrincipalView;

@@ -1,11 +1,13 @@
 #include "app/ServerProcess.h"
 #include "app/Startup.h"
+#include "common/StopSignals.h"
 #include "views/TerminationSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+  InstallStopSignals();
   QApplication lApplication(argc, argv);
   // The installed menu entry: the desktop shows its name and icon for the windows.
   QGuiApplication::setDesktopFileName(QStringLiteral("vaduserver"));

@@ -2,6 +2,7 @@
 #include "cli/CliProcess.h"
 #include "cli/RootRefusal.h"
 #include "common/ProgramFolder.h"
+#include "common/StopSignals.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+  InstallStopSignals();
   // No windows, but the PDF report draws through Qt's GUI layer: give it a
   // platform that needs no display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

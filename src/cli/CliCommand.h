@@ -13,6 +13,9 @@ constexpr int CliFailure = 1;
 constexpr int CliUsageError = 2;
 // Another synchronisation of the same database was running.
 constexpr int CliBusy = 3;
+// A stop signal (SIGTERM, SIGINT, SIGHUP) cancelled the synchronisation: what
+// the web system accepted is marked online, the rest stays offline.
+constexpr int CliCancelled = 4;
 
 // Where a command writes: its results to Out, failures to Err.
 struct TCliOutput

@@ -3,6 +3,7 @@
 #include "cli/StdErrAppender.h"
 #include "common/MessageContext.h"
 #include "common/ProgramLocale.h"
+#include "db/FirebirdShutdown.h"
 #include "logging/Interception.h"
 #include "logging/Logger.h"
 
@@ -13,4 +14,6 @@ void SetUpCliProcess()
   ConfigureLogger();
   TLoggingAspect::Register();
   MessageContext().RegisterAppender([] { return std::make_shared<TStdErrAppender>(); });
+  // A stop signal cancels the synchronisation in hand, which then ends in order.
+  KeepConnectionsOnSignals();
 }

@@ -1,5 +1,6 @@
 #include "cli/SyncAllCommands.h"
 
+#include "cli/CliProgress.h"
 #include "cli/SyncCommands.h"
 #include "common/Conversions.h"
 #include "common/MessageContext.h"
@@ -51,8 +52,10 @@ int Status(TCliOutput& pOutput)
 int SyncAll(TCliOutput& pOutput)
 {
   QString lCause;
-  const TSynchronizeAllResult lResult =
-      SynchronizeAll(CliShell(lCause), nullptr, [&pOutput](const TSynchronizeAllStep& pStep) {
+  TCliProgress lProgress(pOutput.Err);
+  const TSynchronizeAllResult lResult = SynchronizeAll(
+      CliShell(lCause), lProgress.Progress(), [&pOutput, &lProgress](const TSynchronizeAllStep& pStep) {
+        lProgress.Finish();
         ReportSynchronizeOutcome(pStep.Action, pStep.Outcome);
         if (pStep.Outcome.Result == TSynchronizeResult::srDone)
           pOutput.Out << pStep.Name << ": OK\n";
@@ -79,7 +82,7 @@ int SyncAll(TCliOutput& pOutput)
       MessageContext().Show(lResult.Message, TSeverity::svError);
     if (lResult.PendingRows >= 0)
       pOutput.Out << "Pendentes: " << lResult.PendingRows << "\n";
-    return CliFailure;
+    return lResult.Result == TSynchronizeResult::srCancelled ? CliCancelled : CliFailure;
   }
   return CliFailure;
 }
@@ -91,7 +94,7 @@ TCliCommands SyncAllCommands()
   lCommands.push_back(
       PlainCommand(QStringLiteral("sync all"),
                    QStringLiteral("servidor, catálogo, upload e download de cada evento aberto "
-                                  "(saída 3: outra sincronização em andamento)"),
+                                  "(saída 3: outra sincronização em andamento; 4: cancelada por um sinal)"),
                    &SyncAll));
   lCommands.push_back(PlainCommand(
       QStringLiteral("status"),

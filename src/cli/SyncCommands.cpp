@@ -1,5 +1,6 @@
 #include "cli/SyncCommands.h"
 
+#include "cli/CliProgress.h"
 #include "common/MessageContext.h"
 #include "config/ServerConfig.h"
 #include "db/DataSet.h"
@@ -12,8 +13,6 @@
 #include "web/StatusResource.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 // The command line's connectivity checks: the same two as the windows', with
 // no busy window. The cause of a failed check goes to the log and to pCause.
@@ -50,42 +49,6 @@ TSynchronizeShell CliShell(QString& pCause)
 
 namespace
 {
-// Progress of a long command on standard error, only when a person watches it
-// there (a terminal): one line rewritten in place, "step: i de n", ended when
-// the command ends. Scripts reading standard error see no progress lines.
-class TCliProgress
-{
-public:
-  explicit TCliProgress(QTextStream& pErr) : FErr(pErr)
-  {
-    if (!isatty(STDERR_FILENO))
-      return;
-    FProgress.SetStepHandler([this](const QString& pStep, qint64 pDone, qint64 pTotal) {
-      FErr << '\r' << pStep << ": " << pDone << " de " << pTotal << "\x1b[K";
-      FErr.flush();
-      FShown = true;
-    });
-  }
-  TCliProgress(const TCliProgress&) = delete;
-  TCliProgress& operator=(const TCliProgress&) = delete;
-  ~TCliProgress() { Finish(); }
-
-  const TProgress* Progress() const { return &FProgress; }
-  void Finish()
-  {
-    if (!FShown)
-      return;
-    FErr << '\r' << "\x1b[K";
-    FErr.flush();
-    FShown = false;
-  }
-
-private:
-  QTextStream& FErr;
-  TProgress FProgress;
-  bool FShown = false;
-};
-
 int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput, TCliProgress* pProgress = nullptr)
 {
   QString lCause;
@@ -109,6 +72,8 @@ int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput, TCliProgre
     pOutput.Err << "Causa: " << lCause << "\n";
   if (lResult == TSynchronizeResult::srBusy)
     return CliBusy;
+  if (lResult == TSynchronizeResult::srCancelled)
+    return CliCancelled;
   if (lResult != TSynchronizeResult::srDone)
     return CliFailure;
   if (!pAction.SuccessText.isEmpty())

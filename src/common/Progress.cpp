@@ -1,15 +1,42 @@
 #include "common/Progress.h"
 
+#include "common/StopSignals.h"
+
+namespace
+{
+thread_local const TProgress* GCurrent = nullptr;
+} // namespace
+
 void TProgress::Report(const QString& pStep, qint64 pDone, qint64 pTotal) const
 {
   if (FStepHandler)
     FStepHandler(pStep, pDone, pTotal);
 }
 
+bool TProgress::IsCancelled() const
+{
+  return FCancelled.load() || StopRequested();
+}
+
 void TProgress::CheckCancelled() const
 {
   if (IsCancelled())
     throw EOperacaoCancelada(OperacaoCanceladaText());
+}
+
+TProgressScope::TProgressScope(const TProgress& pProgress) : FPrevious(GCurrent)
+{
+  GCurrent = &pProgress;
+}
+
+TProgressScope::~TProgressScope()
+{
+  GCurrent = FPrevious;
+}
+
+bool WorkCancelled()
+{
+  return GCurrent ? GCurrent->IsCancelled() : StopRequested();
 }
 
 QString OperacaoCanceladaText()

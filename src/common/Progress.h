@@ -22,7 +22,9 @@ public:
   void Report(const QString& pStep, qint64 pDone, qint64 pTotal) const;
 
   void Cancel() { FCancelled.store(true); }
-  bool IsCancelled() const { return FCancelled.load(); }
+  // Cancelled by its caller, or the process was asked to stop (StopRequested):
+  // every way of stopping ends the operation the same way.
+  bool IsCancelled() const;
   // Raises EOperacaoCancelada when the caller asked to stop.
   void CheckCancelled() const;
 
@@ -30,6 +32,26 @@ private:
   TStepHandler FStepHandler;
   std::atomic_bool FCancelled{false};
 };
+
+// Makes pProgress the calling thread's progress while the object lives, so
+// that what runs deep below the operation (a web request waiting for its
+// answer) ends as soon as it is cancelled. Scopes nest.
+class TProgressScope
+{
+public:
+  explicit TProgressScope(const TProgress& pProgress);
+  ~TProgressScope();
+
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+  const TProgress* FPrevious;
+};
+
+// Whether the calling thread's work is to stop: the progress of its
+// TProgressScope was cancelled, or the process was asked to stop.
+bool WorkCancelled();
 
 // The user stopped the operation; what it had done is described by the
 // operation itself (a download rolls back, an upload keeps what was accepted).

@@ -10,16 +10,19 @@
 
 void DownloadEventos(const TProgress* pProgress)
 {
+  ReportProgress(pProgress, QStringLiteral("Baixando eventos"), 0, 0);
   TServerEventoBC().Download(pProgress);
 }
 
 void DownloadPontosVenda(const TProgress* pProgress)
 {
+  ReportProgress(pProgress, QStringLiteral("Baixando pontos de venda"), 0, 0);
   TServerPontoVendaBC().Download(pProgress);
 }
 
 void DownloadVendas(qint64 pEventoId, const TProgress* pProgress)
 {
+  ReportProgress(pProgress, QStringLiteral("Baixando vendas de ingressos"), 0, 0);
   TServerVendaBC().Download(pEventoId, pProgress);
 }
 

@@ -7,7 +7,8 @@
 // One procedure per synchronisation step. Each creates the component it needs,
 // runs one operation and frees the component, whether the operation succeeded
 // or not; failures pass to the caller unchanged. pProgress, when given, receives
-// the steps ("i de n") and may cancel the operation. The server record is refreshed
+// the steps (a download names its step while it waits for the web system, then
+// "i de n" of the rows it stores) and may cancel the operation. The server record is refreshed
 // through ServerServidorBC().Download(), never through a procedure of its own.
 
 void DownloadEventos(const TProgress* pProgress = nullptr);

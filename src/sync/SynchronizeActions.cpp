@@ -69,6 +69,7 @@ TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress)
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeView.BtnDownloadClick: ");
   lAction.FailureText = QStringLiteral("Não foi possível fazer o download: ");
   lAction.Steps = [pEventoId, pProgress] {
+    ReportProgress(pProgress, QStringLiteral("Atualizando servidor..."), 0, 0);
     ServerServidorBC().Download();
     CheckCancelled(pProgress);
     const qint64 lAntes = CountVendas(ServerConnection(), pEventoId);
@@ -110,16 +111,23 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
   return lAction;
 }
 
+TSynchronizeOutcome FailedCheckOutcome(const QString& pWarning)
+{
+  if (WorkCancelled())
+    return {TSynchronizeResult::srCancelled, OperacaoCanceladaText()};
+  return {TSynchronizeResult::srOffline, pWarning};
+}
+
 TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction,
                                              const TSynchronizeShell& pShell)
 {
   if (!pShell.IsConnectedInternet())
-    return {TSynchronizeResult::srOffline, SemInternetText()};
+    return FailedCheckOutcome(SemInternetText());
   // Settings that cannot name a web system are no web system that is down.
   if (const QString lProblem = TWebConfig::Instance().SettingsProblem(); !lProblem.isEmpty())
     return {TSynchronizeResult::srOffline, lProblem};
   if (!pShell.WebServerOnline())
-    return {TSynchronizeResult::srOffline, ServidorForaText()};
+    return FailedCheckOutcome(ServidorForaText());
   try
   {
     if (!pShell.IsConnectedInternet() || !pShell.WebServerOnline())

@@ -76,6 +76,11 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress = n
 TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction,
                                             const TSynchronizeShell& pShell);
 
+// How a connectivity check that answered false ends an action: the
+// environment warning pWarning, or the cancel when the check ended because the
+// work was cancelled.
+TSynchronizeOutcome FailedCheckOutcome(const QString& pWarning);
+
 // The two halves of ExecuteSynchronizeAction: the work, which shows nothing
 // and may run on a worker thread, and the report of its outcome on the
 // thread that shows messages.

@@ -11,13 +11,16 @@
 
 namespace
 {
-TSynchronizeAction ServidorAction()
+TSynchronizeAction ServidorAction(const TProgress* pProgress)
 {
   TSynchronizeAction lAction;
   lAction.BusyText = QStringLiteral("Atualizando servidor...");
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeAll.Servidor: ");
   lAction.FailureText = QStringLiteral("Não foi possível atualizar o servidor: ");
-  lAction.Steps = [] { ServerServidorBC().Download(); };
+  lAction.Steps = [pProgress, lText = lAction.BusyText] {
+    ReportProgress(pProgress, lText, 0, 0);
+    ServerServidorBC().Download();
+  };
   return lAction;
 }
 
@@ -44,12 +47,14 @@ qint64 PendingRows()
 TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TProgress* pProgress,
                                      const std::function<void(const TSynchronizeAllStep& pStep)>& pOnStep)
 {
+  const auto lFailedCheck = [](const QString& pWarning) {
+    const TSynchronizeOutcome lOutcome = FailedCheckOutcome(pWarning);
+    return TSynchronizeAllResult{lOutcome.Result, lOutcome.Message};
+  };
   if (!pChecks.IsConnectedInternet())
-    return {TSynchronizeResult::srOffline,
-            QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!")};
+    return lFailedCheck(QStringLiteral("ATENÇÃO! Não existe comunicação com a Internet! Tente mais tarde!"));
   if (!pChecks.WebServerOnline())
-    return {TSynchronizeResult::srOffline,
-            QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!")};
+    return lFailedCheck(QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"));
 
   std::optional<TSynchronizationLock> lLock;
   try
@@ -83,7 +88,7 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     return lResult.Result != TSynchronizeResult::srCancelled;
   };
 
-  if (lRun(QStringLiteral("Servidor"), ServidorAction()) &&
+  if (lRun(QStringLiteral("Servidor"), ServidorAction(pProgress)) &&
       lRun(QStringLiteral("Catálogo"), InitialSynchronizeAction(pProgress)))
   {
     QList<QPair<qint64, QString>> lEventos;

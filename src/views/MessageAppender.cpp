@@ -1,7 +1,7 @@
 #include "views/MessageAppender.h"
 
+#include "common/StopSignals.h"
 #include "views/Platform.h"
-#include "views/TerminationSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -56,14 +56,14 @@ std::unique_ptr<QMessageBox> TVaduBaseMessageAppender::NewQuestionBox(const IQue
 void TVaduBaseMessageAppender::Append(IMessage& pMessage)
 {
   // The system is shutting the program down: nobody is there to read it.
-  if (TerminationRequested())
+  if (StopRequested())
     return;
   NewMessageBox(pMessage)->exec();
 }
 
 void TVaduBaseMessageAppender::Append(IQuestion& pQuestion)
 {
-  if (TerminationRequested())
+  if (StopRequested())
   {
     pQuestion.SetResponse(TResponse::reNo);
     return;

@@ -1,6 +1,6 @@
 #include "views/Platform.h"
 
-#include "views/TerminationSignals.h"
+#include "common/StopSignals.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -162,7 +162,7 @@ TStartupBoxHandler& StartupBoxHandler()
 
 void ShowStartupBox(const QString& pText, TStartupBoxIcon pIcon, const QString& pCaption)
 {
-  if (TerminationRequested())
+  if (StopRequested())
     return;
   const QString lCaption = pCaption.isEmpty() ? QStringLiteral("ATENÇÃO") : pCaption;
   if (StartupBoxHandler())

@@ -78,13 +78,7 @@ TPreloaderView::TPreloaderView(QWidget* pParent)
   BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
   BtnCancelar->setAutoDefault(false);
   BtnCancelar->hide();
-  connect(BtnCancelar, &QPushButton::clicked, this, [this] {
-    if (!FProgress)
-      return;
-    FProgress->Cancel();
-    BtnCancelar->setEnabled(false);
-    LblProgresso->setText(QStringLiteral("Cancelando..."));
-  });
+  connect(BtnCancelar, &QPushButton::clicked, this, &TPreloaderView::CancelWork);
 
   auto* lTexts = new QVBoxLayout;
   lTexts->addWidget(lLabel1);
@@ -111,6 +105,16 @@ void TPreloaderView::BeginBackgroundWork(TProgress& pProgress)
   BtnCancelar->setEnabled(true);
   BtnCancelar->show();
   setFixedSize(412, 150);
+}
+
+bool TPreloaderView::CancelWork()
+{
+  if (!FProgress)
+    return false;
+  FProgress->Cancel();
+  BtnCancelar->setEnabled(false);
+  LblProgresso->setText(QStringLiteral("Cancelando..."));
+  return true;
 }
 
 void TPreloaderView::EndBackgroundWork()
@@ -252,6 +256,7 @@ void Preloader::RunInBackground(const std::function<void(const TProgress& pProgr
 
   std::exception_ptr lError;
   std::unique_ptr<QThread> lThread(QThread::create([&pWork, &lProgress, &lError] {
+    const TProgressScope lScope(lProgress);
     try
     {
       pWork(lProgress);
@@ -277,6 +282,11 @@ void Preloader::RunInBackground(const std::function<void(const TProgress& pProgr
   HideBusyWindow(lView);
   if (lError)
     std::rethrow_exception(lError);
+}
+
+bool Preloader::CancelBackgroundWork()
+{
+  return View()->CancelWork();
 }
 
 bool Preloader::IsBusy()

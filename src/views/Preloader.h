@@ -22,6 +22,9 @@ public:
   // Work on a worker thread: the progress line and "Cancelar" are shown.
   void BeginBackgroundWork(TProgress& pProgress);
   void EndBackgroundWork();
+  // "Cancelar": asks the work to stop and says "Cancelando..." until it did;
+  // false when no work runs.
+  bool CancelWork();
   // A step the work reported: its text, and "i de n" when it counts units.
   void ShowStep(const QString& pStep, qint64 pDone, qint64 pTotal);
 
@@ -58,6 +61,9 @@ public:
   // caller. pWork must not touch widgets.
   static void RunInBackground(const std::function<void(const TProgress& pProgress)>& pWork,
                               const QString& pText);
+  // Cancels the work RunInBackground runs, as its "Cancelar" does; false
+  // when none runs.
+  static bool CancelBackgroundWork();
   // True while Run or RunInBackground works.
   static bool IsBusy();
 

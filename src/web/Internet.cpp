@@ -1,5 +1,7 @@
 #include "web/Internet.h"
 
+#include "web/WebCancel.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -25,6 +27,8 @@ bool IsInternetAvailable(const QString& pUrl, QString* pCause)
   curl_easy_setopt(lHandle, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
   curl_easy_setopt(lHandle, CURLOPT_TIMEOUT_MS, 10000L);
   curl_easy_setopt(lHandle, CURLOPT_NOSIGNAL, 1L);
+  TTransferCancel lCancel{lHandle};
+  EndTransferOnCancel(lCancel);
   char lError[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(lHandle, CURLOPT_ERRORBUFFER, lError);
   curl_slist* lHeaders = curl_slist_append(nullptr, "Cache-Control: no-cache");

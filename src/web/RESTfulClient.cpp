@@ -1,5 +1,7 @@
 #include "web/RESTfulClient.h"
 
+#include "common/Progress.h"
+#include "web/WebCancel.h"
 #include "web/WebExceptions.h"
 #include "web/WebTls.h"
 
@@ -70,6 +72,7 @@ struct TRESTfulClient::TCurl
   curl_slist* Headers = nullptr;
   curl_slist* ForeignHeaders = nullptr; // for a host the request was redirected to
   QByteArray CAFile;
+  TTransferCancel Cancel;
   char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
   ~TCurl()
@@ -131,6 +134,8 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L));
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_TIME, pSettings.ReadTimeoutSeconds));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &AppendBody));
+  FCurl->Cancel.Handle = lCurl;
+  Check(EndTransferOnCancel(FCurl->Cancel));
 
   FCurl->CAFile = QFile::encodeName(pSettings.CAFile);
   Check(ApplyWebTls(lCurl, FCurl->CAFile));
@@ -205,6 +210,8 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
   Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER,
                          pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lResponse.Body));
+  // Once the web system began to answer a send, it decided: its answer is read.
+  FCurl->Cancel.KeepStartedAnswer = pBody != nullptr;
   if (pBody)
   {
     Check(curl_easy_setopt(lCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pBody->size())));
@@ -224,6 +231,8 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
     throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(CURLE_SSL_CACERT_BADFILE)) +
                                  QStringLiteral(": ") + QFile::decodeName(FCurl->CAFile));
   }
+  if (lCode == CURLE_ABORTED_BY_CALLBACK)
+    throw EOperacaoCancelada(OperacaoCanceladaText());
   const QString lDetail = QString::fromUtf8(FCurl->ErrorBuffer);
   const QString lCause = lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail;
   if (lCode == CURLE_OPERATION_TIMEDOUT)

@@ -44,7 +44,10 @@ struct TRESTfulResponse
 //
 // A failure to reach the server raises EWebTransportException with libcurl's
 // cause; no byte for the read time-out raises EVaduWebException naming it; any
-// other HTTP status is a normal answer. Single-threaded.
+// other HTTP status is a normal answer. A cancel of the calling thread's work
+// (WorkCancelled) ends a request within about a second and raises
+// EOperacaoCancelada, except a send whose answer began to arrive, which is
+// read to its end. Single-threaded.
 class TRESTfulClient
 {
 public:

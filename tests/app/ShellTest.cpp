@@ -13,6 +13,7 @@
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/ProgramLocale.h"
+#include "common/StopSignals.h"
 #include "config/PropertiesFile.h"
 #include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +154,8 @@ private Q_SLOTS:
   void SlowUploadKeepsTheWindowAliveWithProgressAndCancel();
   void CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem();
   void CancelledDownloadStoresNothing();
+  void HeldUploadEndsSoonAfterACancel_data();
+  void HeldUploadEndsSoonAfterACancel();
   void AutomaticSynchronizationUploadsARowInsertedMeanwhile();
 
 private:
@@ -202,7 +206,7 @@ void TShellTest::cleanup()
   ReleaseLogger();
   SetStartupBoxHandler({});
   SetShellLauncher({});
-  ClearTerminationRequest();
+  ClearStopRequest();
   FFolder.reset();
 }
 
@@ -474,7 +478,7 @@ void TShellTest::SigtermClosesTheStartupDialog()
   bool lDialogShown = false;
   OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&lDialogShown](TServerDatabaseConfigView&) {
     lDialogShown = true;
-    raise(SIGTERM); // the system shuts down
+    kill(getpid(), SIGTERM); // the system shuts down
   });
   // Should the dialog stay, the test ends it instead of hanging.
   QTimer::singleShot(10000, FWatchers.get(), [] {
@@ -933,6 +937,47 @@ void TShellTest::CancelledDownloadStoresNothing()
   QSqlQuery lQuery(ServerConnection().Database());
   QVERIFY(lQuery.exec(QStringLiteral("SELECT COUNT(*) FROM VENDA")) && lQuery.next());
   QCOMPARE(lQuery.value(0).toInt(), 1); // only the sale that was there before
+}
+
+void TShellTest::HeldUploadEndsSoonAfterACancel_data()
+{
+  QTest::addColumn<bool>("Sigterm");
+  QTest::newRow("Cancelar") << false;
+  QTest::newRow("SIGTERM") << true;
+}
+
+// The web system holds the cash movements' list: the busy window's "Cancelar"
+// or the system's SIGTERM ends the upload within seconds, not after the read
+// time-out; the ticket sales it accepted are online, the held list offline.
+void TShellTest::HeldUploadEndsSoonAfterACancel()
+{
+  QFETCH(bool, Sigterm);
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 41, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
+  WaitForFormShow();
+  FWeb->SetResponse(QStringLiteral("/rest/caixa/add"), 200, QByteArray(), {{"X-Websim-Delay-Ms", "120000"}});
+  if (Sigterm)
+    QuitOnTerminationSignals();
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QTimer::singleShot(1500, FWatchers.get(), [Sigterm] {
+    if (Sigterm)
+      kill(getpid(), SIGTERM);
+    else
+      QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton);
+  });
+  FAppender->AnswerNext(TResponse::reYes);
+  QElapsedTimer lTimer;
+  lTimer.start();
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  // Held for two minutes: only the cancel ends the upload this soon.
+  QVERIFY2(lTimer.elapsed() < 20000, "the upload went on after the cancel");
+  QVERIFY(!Preloader::View()->isVisible());
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT (SELECT VEN_ONLINE FROM VENDA), (SELECT CAX_ONLINE FROM CAIXA) "
+                                     "FROM RDB$DATABASE")) &&
+          lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), 1);
+  QCOMPARE(lQuery.value(1).toInt(), 0);
 }
 
 void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()

@@ -226,6 +226,9 @@ TEST_F(TSalesSafetyTest, ACancelledDownloadStoresNothing)
   TProgress lProgress;
   QList<qint64> lReports;
   lProgress.SetStepHandler([&](const QString&, qint64 pDone, qint64 pTotal) {
+    // The step named while the sales are on their way counts nothing.
+    if (pTotal == 0)
+      return;
     EXPECT_EQ(pTotal, 250);
     lReports.append(pDone);
     if (pDone == 200)

@@ -2,6 +2,7 @@
 // database (embedded, and again through the Firebird server in the server
 // suite) and the stand-in web system: two runs on one database never overlap,
 // and the lock goes with a holder that dies.
+#include "support/CaseName.h"
 #include "support/db/TempDatabase.h"
 #include "support/web/WebSimulator.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace
@@ -78,7 +80,7 @@ protected:
 
   static TCliRun Finish(QProcess* pProcess)
   {
-    EXPECT_TRUE(pProcess->waitForFinished(120000));
+    EXPECT_TRUE(pProcess->state() == QProcess::NotRunning || pProcess->waitForFinished(120000));
     return {pProcess->exitCode(), QString::fromUtf8(pProcess->readAllStandardOutput()),
             QString::fromUtf8(pProcess->readAllStandardError())};
   }
@@ -223,3 +225,87 @@ TEST_F(TSyncLockTest, LockGoesWithAHolderThatDies)
 
   EXPECT_EQ(lRun.ExitCode, 0) << lRun.Out.toStdString() << lRun.Err.toStdString();
 }
+
+// --- Stopping a run ----------------------------------------------------------
+
+struct TSignalCase
+{
+  const char* Name;
+  int Signal;
+};
+
+void PrintTo(const TSignalCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TSyncSignalTest : public TSyncLockTest, public testing::WithParamInterface<TSignalCase>
+{
+protected:
+  qsizetype CountRequests(const QString& pMethod, const QString& pPath) const
+  {
+    qsizetype lCount = 0;
+    for (const TWebSimRequest& lRequest : FWeb->Requests())
+      if (lRequest.Method == pMethod && lRequest.Path == pPath)
+        ++lCount;
+    return lCount;
+  }
+};
+
+// systemctl stop, a package upgrade or Ctrl-C while the web system holds the
+// cash movements' list: the run ends within seconds with its database, the
+// ticket sales the web system accepted are online, the held list stays offline
+// (the web system answers 409 for it next time) and the count says so; a run
+// started meanwhile waits for the lock and sends nothing twice.
+TEST_P(TSyncSignalTest, EndsTheRunSoonKeepingWhatTheWebSystemAccepted)
+{
+  FDb->Execute(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
+                              "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
+  FDb->Execute(QStringLiteral(
+      "INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (20, 'Feira', 'Aberto', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, "
+                              "ING_VLR_MEIA, ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, "
+                              "ING_EXCLUIDO) VALUES (201, 20, 'Pista', 80, 40, 60, 'Ativo', 1, 100, 0)"));
+  for (int i = 1; i <= 3; ++i)
+    FDb->Execute(QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, "
+                                "VEN_VALOR, VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN) VALUES "
+                                "(%1, 1, 201, 20, 'EAN%1', 80, 'Inteira', '2026-12-01 20:00:00', "
+                                "'Bilheteria', 0, 0)")
+                     .arg(i));
+  for (int i = 1; i <= 2; ++i)
+    FDb->Execute(
+        QStringLiteral("INSERT INTO CAIXA VALUES (%1, 1, 20, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)")
+            .arg(i));
+  FDb->CloseSideConnection();
+  FWeb->SetResponse(QStringLiteral("/rest/caixa/add"), 200, QByteArray(), {{"X-Websim-Delay-Ms", "120000"}});
+
+  QProcess* lFirst = Start({QStringLiteral("sync"), QStringLiteral("all")});
+  // The ticket sales were answered; the cash movements' list follows at once.
+  ASSERT_TRUE(WaitForRequest(QStringLiteral("/rest/venda/add")));
+  QThread::msleep(1000);
+  ASSERT_EQ(kill(pid_t(lFirst->processId()), GetParam().Signal), 0);
+  QThread::msleep(300);
+  FWeb->ClearFixture(QStringLiteral("/rest/caixa/add"));
+  QProcess* lSecond = Start({QStringLiteral("sync"), QStringLiteral("all")});
+
+  // Held for two minutes: only the cancel ends the first run this soon.
+  ASSERT_TRUE(lFirst->waitForFinished(15000)) << "the run went on after the signal";
+  const TCliRun lFirstRun = Finish(lFirst);
+  const TCliRun lSecondRun = Finish(lSecond);
+
+  EXPECT_EQ(lFirstRun.ExitCode, 4) << lFirstRun.Out.toStdString() << lFirstRun.Err.toStdString();
+  EXPECT_TRUE(lFirstRun.Out.contains("Evento 20 (Feira) upload: FALHOU: Operação cancelada pelo usuário."))
+      << lFirstRun.Out.toStdString();
+  EXPECT_TRUE(lFirstRun.Out.endsWith("Pendentes: 2\n")) << lFirstRun.Out.toStdString();
+  EXPECT_FALSE(lFirstRun.Err.contains("invalid database handle")) << lFirstRun.Err.toStdString();
+  EXPECT_EQ(lSecondRun.ExitCode, 0) << lSecondRun.Out.toStdString() << lSecondRun.Err.toStdString();
+  EXPECT_TRUE(lSecondRun.Out.endsWith("Pendentes: 0\n")) << lSecondRun.Out.toStdString();
+  EXPECT_EQ(CountRequests(QStringLiteral("POST"), QStringLiteral("/rest/venda/add")), 1);
+  EXPECT_EQ(FDb->Scalar(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_ONLINE = 1")).toInt(), 3);
+  EXPECT_EQ(FDb->Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 1")).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TSyncSignalTest,
+                         testing::Values(TSignalCase{"SIGTERM", SIGTERM}, TSignalCase{"SIGINT", SIGINT},
+                                         TSignalCase{"SIGHUP", SIGHUP}),
+                         TCaseName());

@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace
 {
 // The system's shutdown sends SIGTERM: the program must close its windows and
@@ -17,7 +19,7 @@ TEST(QuitOnTerminationSignals, SigtermClosesTheWindowsAndEndsTheEventLoop)
   QuitOnTerminationSignals();
   QWidget lWindow;
   lWindow.show();
-  QTimer::singleShot(0, [] { raise(SIGTERM); });
+  QTimer::singleShot(0, [] { kill(getpid(), SIGTERM); });
   QTimer::singleShot(10000, [] { QCoreApplication::exit(1); }); // the signal did not arrive
   EXPECT_EQ(QCoreApplication::exec(), 0);
   EXPECT_FALSE(lWindow.isVisible());
