@@ -10,7 +10,7 @@ packages=(
   libgl-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
-  rapidjson-dev libcpp-httplib-dev libgtest-dev libgmock-dev
+  rapidjson-dev libcpp-httplib-dev libgtest-dev libgmock-dev zlib1g-dev
   python3 python3-xlrd poppler-utils xvfb xauth imagemagick procps xdotool
   file desktop-file-utils systemd shellcheck  # the Debian package: cpack and its checks
   gpg gpg-agent gpgv libxml2-utils util-linux  # its signature, the polkit policy, the service's sandbox

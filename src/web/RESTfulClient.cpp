@@ -134,6 +134,8 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L));
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_TIME, pSettings.ReadTimeoutSeconds));
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &AppendBody));
+  // Every encoding this libcurl decodes is offered; the web system chooses.
+  Check(curl_easy_setopt(lCurl, CURLOPT_ACCEPT_ENCODING, ""));
   FCurl->Cancel.Handle = lCurl;
   Check(EndTransferOnCancel(FCurl->Cancel));
 

@@ -140,7 +140,7 @@ TEST(WebWire, EveryRequestCarriesTheJsonTypesAndTheServiceKeyAndNoCompression)
   EXPECT_TRUE(lHeaders.contains("\r\nAccept: application/json;charset=utf-8\r\n"));
   EXPECT_TRUE(lHeaders.contains("\r\nContent-Type: application/json;charset=utf-8\r\n"));
   EXPECT_TRUE(lHeaders.contains("\r\nserviceKey: " + CTestServiceKey.toUtf8() + "\r\n"));
-  EXPECT_FALSE(lHeaders.toLower().contains("accept-encoding"));
+  EXPECT_TRUE(lHeaders.toLower().contains("\r\naccept-encoding: ")) << "compressed answers are welcome";
   EXPECT_FALSE(lHeaders.toLower().contains("expect:"));
   EXPECT_EQ(lRequest.mid(lHeaderEnd + 4), WriteDTOList(TFichaVendaDTOList{FichaVenda(1, 100)}));
 }
