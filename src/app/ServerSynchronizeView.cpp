@@ -268,9 +268,9 @@ void TServerSynchronizeView::BtnUploadClick()
 
 void TServerSynchronizeView::BtnCancelarClick()
 {
-  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnCancelarClick"), QString(), [this] {
-    // A running operation is cancelled; the window closes only when none runs.
-    if (!Preloader::CancelBackgroundWork())
-      close();
-  });
+  // A running operation is cancelled at once, though its own action still
+  // holds the window; the window closes only when none runs.
+  if (Preloader::CancelBackgroundWork())
+    return;
+  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnCancelarClick"), QString(), [this] { close(); });
 }

@@ -156,6 +156,7 @@ private Q_SLOTS:
   void CancelledDownloadStoresNothing();
   void HeldUploadEndsSoonAfterACancel_data();
   void HeldUploadEndsSoonAfterACancel();
+  void IdleCancelarClosesTheSynchronisationWindow();
   void AutomaticSynchronizationUploadsARowInsertedMeanwhile();
 
 private:
@@ -941,9 +942,11 @@ void TShellTest::CancelledDownloadStoresNothing()
 
 void TShellTest::HeldUploadEndsSoonAfterACancel_data()
 {
-  QTest::addColumn<bool>("Sigterm");
-  QTest::newRow("Cancelar") << false;
-  QTest::newRow("SIGTERM") << true;
+  QTest::addColumn<QString>("Stop");
+  QTest::newRow("Cancelar") << QStringLiteral("busy");
+  QTest::newRow("SIGTERM") << QStringLiteral("sigterm");
+  // The synchronisation window's own button, behind the busy window.
+  QTest::newRow("synchronisation window's Cancelar") << QStringLiteral("window");
 }
 
 // The web system holds the cash movements' list: the busy window's "Cancelar"
@@ -951,17 +954,19 @@ void TShellTest::HeldUploadEndsSoonAfterACancel_data()
 // time-out; the ticket sales it accepted are online, the held list offline.
 void TShellTest::HeldUploadEndsSoonAfterACancel()
 {
-  QFETCH(bool, Sigterm);
+  QFETCH(QString, Stop);
   PrepareSynchronization(true);
   Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 41, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
   WaitForFormShow();
   FWeb->SetResponse(QStringLiteral("/rest/caixa/add"), 200, QByteArray(), {{"X-Websim-Delay-Ms", "120000"}});
-  if (Sigterm)
+  if (Stop == QLatin1String("sigterm"))
     QuitOnTerminationSignals();
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
-  QTimer::singleShot(1500, FWatchers.get(), [Sigterm] {
-    if (Sigterm)
+  QTimer::singleShot(1500, FWatchers.get(), [Stop, lView] {
+    if (Stop == QLatin1String("sigterm"))
       kill(getpid(), SIGTERM);
+    else if (Stop == QLatin1String("window"))
+      lView->BtnCancelar->click();
     else
       QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton);
   });
@@ -978,6 +983,19 @@ void TShellTest::HeldUploadEndsSoonAfterACancel()
           lQuery.next());
   QCOMPARE(lQuery.value(0).toInt(), 1);
   QCOMPARE(lQuery.value(1).toInt(), 0);
+  if (Stop == QLatin1String("window"))
+    QVERIFY2(!lView.isNull() && lView->isVisible(), "a cancel leaves the window open");
+}
+
+// With nothing running the synchronisation window's "Cancelar" closes it.
+void TShellTest::IdleCancelarClosesTheSynchronisationWindow()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QVERIFY(lView);
+  QTest::mouseClick(lView->BtnCancelar, Qt::LeftButton);
+  QTRY_VERIFY(lView.isNull() || !lView->isVisible());
 }
 
 void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
