@@ -44,9 +44,10 @@ TEST(WebUplinkAnswers, ACompressedAnswerIsReadAsTheWebSystemSentIt)
   const QByteArray lJson = PontosVenda(500);
   const QByteArray lBody = Gzip(lJson);
   ASSERT_LT(lBody.size(), lJson.size() / 10);
-  TRawHttpPeer lPeer("HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Encoding: gzip\r\n"
-                     "Content-Length: " +
-                     QByteArray::number(lBody.size()) + "\r\nConnection: close\r\n\r\n" + lBody);
+  TRawHttpPeer lPeer(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Encoding: gzip\r\n"
+      "Content-Length: " +
+      QByteArray::number(lBody.size()) + "\r\nConnection: close\r\n\r\n" + lBody);
   lFolder.WriteFile(QStringLiteral("VaduWeb.properties"),
                     "Web.Host=127.0.0.1\r\nWeb.Port=" + QByteArray::number(lPeer.Port()) + "\r\n");
   TWebConfig::FreeInstance();
@@ -56,6 +57,7 @@ TEST(WebUplinkAnswers, ACompressedAnswerIsReadAsTheWebSystemSentIt)
   ASSERT_EQ(lPontos.size(), 500);
   EXPECT_EQ(lPontos.last().descricao, QStringLiteral("Bilheteria da entrada principal"));
   const QByteArray lRequest = lPeer.Request().toLower();
-  EXPECT_TRUE(lRequest.contains("\r\naccept-encoding: ") && lRequest.contains("gzip")) << lRequest.constData();
+  EXPECT_TRUE(lRequest.contains("\r\naccept-encoding: ") && lRequest.contains("gzip"))
+      << lRequest.constData();
   ReleaseLogger();
 }
