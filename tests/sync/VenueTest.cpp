@@ -222,6 +222,21 @@ protected:
     TWebConfig::FreeInstance();
   }
 
+  // As the upload starts, a gate holds an uncommitted write of the sale with
+  // bar code pEan; pThen, when given, sees every step's count.
+  void HoldWhenTheUploadStarts(TProgress& pProgress, std::unique_ptr<THeldRow>& pGate, const QString& pEan,
+                               const std::function<void(qint64)>& pThen = {})
+  {
+    pProgress.SetStepHandler([this, &pGate, pEan, pThen](const QString&, qint64 pDone, qint64) {
+      if (pDone == 0 && !pGate)
+        pGate = std::make_unique<THeldRow>(
+            FDb->DatabasePath(),
+            QStringLiteral("UPDATE VENDA SET VEN_QTDE_LIDA = 1 WHERE VEN_EAN = '%1'").arg(pEan));
+      if (pThen)
+        pThen(pDone);
+    });
+  }
+
   // The rows the web system received at pPath, over every request.
   QJsonArray Received(const QString& pPath)
   {
@@ -401,11 +416,7 @@ TEST_F(TVenueTest, UploadMarksAroundARowAGateHolds)
   InsertVendasOffline(20);
   std::unique_ptr<THeldRow> lGate;
   TProgress lProgress;
-  lProgress.SetStepHandler([&](const QString&, qint64 pDone, qint64) {
-    if (pDone == 0 && !lGate)
-      lGate = std::make_unique<THeldRow>(
-          FDb->DatabasePath(), QStringLiteral("UPDATE VENDA SET VEN_QTDE_LIDA = 1 WHERE VEN_EAN = 'L1'"));
-  });
+  HoldWhenTheUploadStarts(lProgress, lGate, QStringLiteral("L1"));
   ASSERT_EQ(FailureOf([&] { TServerVendaBC().Upload(10, &lProgress); }), QString());
   ASSERT_TRUE(lGate);
   EXPECT_EQ(lGate->Error(), QString());
@@ -429,10 +440,7 @@ TEST_F(TVenueTest, FailedUploadCountsWhatWasMarked)
   InsertVendasOffline(20);
   std::unique_ptr<THeldRow> lGate;
   TProgress lProgress;
-  lProgress.SetStepHandler([&](const QString&, qint64 pDone, qint64) {
-    if (pDone == 0 && !lGate)
-      lGate = std::make_unique<THeldRow>(
-          FDb->DatabasePath(), QStringLiteral("UPDATE VENDA SET VEN_QTDE_LIDA = 1 WHERE VEN_EAN = 'L2'"));
+  HoldWhenTheUploadStarts(lProgress, lGate, QStringLiteral("L2"), [this](qint64 pDone) {
     if (pDone == 10)
       FWeb->SetResponse(CVendaAddPath, 500, "falhou");
   });
