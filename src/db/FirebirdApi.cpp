@@ -1,6 +1,7 @@
 #include "db/FirebirdApi.h"
 
 #include "db/DatabaseException.h"
+#include "db/FirebirdSqlda.h"
 #include "db/FirebirdStatus.h"
 
 #include <QSqlQuery>
@@ -12,22 +13,6 @@
 
 namespace
 {
-struct TSqldaDeleter
-{
-  void operator()(XSQLDA* pSqlda) const { std::free(pSqlda); }
-};
-using TSqldaPtr = std::unique_ptr<XSQLDA, TSqldaDeleter>;
-
-TSqldaPtr NewSqlda(int pCount)
-{
-  auto* lSqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(pCount)));
-  if (!lSqlda)
-    throw std::bad_alloc();
-  lSqlda->version = SQLDA_VERSION1;
-  lSqlda->sqln = short(pCount);
-  return TSqldaPtr(lSqlda);
-}
-
 void AppendParameter(QByteArray& pDpb, char pTag, const QByteArray& pValue)
 {
   pDpb.append(pTag);

@@ -2,6 +2,7 @@
 
 #include "common/Windows1252.h"
 #include "db/ConnectionAdapter.h"
+#include "db/FirebirdSqlda.h"
 #include "db/FirebirdStatus.h"
 
 #include <QDateTime>
@@ -25,23 +26,6 @@ void Check(const ISC_STATUS* pStatus)
 {
   if (FirebirdFailed(pStatus))
     RaiseFirebird(pStatus);
-}
-
-struct TSqldaDeleter
-{
-  void operator()(XSQLDA* pSqlda) const { std::free(pSqlda); }
-};
-using TSqldaPtr = std::unique_ptr<XSQLDA, TSqldaDeleter>;
-
-TSqldaPtr NewSqlda(int pCount)
-{
-  const int lCount = std::max(pCount, 1);
-  auto* lSqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(lCount)));
-  if (!lSqlda)
-    throw std::bad_alloc();
-  lSqlda->version = SQLDA_VERSION1;
-  lSqlda->sqln = short(lCount);
-  return TSqldaPtr(lSqlda);
 }
 
 // Days between the engine's day zero (17 November 1858) and the Julian day 0.
@@ -74,6 +58,16 @@ QByteArray TextBytes(const QString& pText, short pCharset)
   default:
     return pText.toUtf8();
   }
+}
+
+// A fixed-size value as the engine reads it, in pBuffer, typed pType.
+template <typename TValue>
+void StoreScalar(XSQLVAR& pVar, QByteArray& pBuffer, const TValue& pValue, short pType)
+{
+  pBuffer.resize(sizeof(TValue));
+  std::memcpy(pBuffer.data(), &pValue, sizeof(TValue));
+  pVar.sqltype = short(pType | 1);
+  pVar.sqllen = short(sizeof(TValue));
 }
 
 // One marker's value in the form the engine reads it; the buffer lives in
@@ -115,48 +109,29 @@ void BindValue(XSQLVAR& pVar, const QVariant& pValue, std::vector<QByteArray>& p
       lNumber = std::llround(pValue.toDouble() * double(Power10(lScale)));
     else
       lNumber = pValue.toLongLong() * Power10(lScale);
-    lBuffer.resize(sizeof(ISC_INT64));
-    std::memcpy(lBuffer.data(), &lNumber, sizeof(ISC_INT64));
-    pVar.sqltype = SQL_INT64 | 1;
-    pVar.sqllen = sizeof(ISC_INT64);
+    StoreScalar(pVar, lBuffer, ISC_INT64(lNumber), SQL_INT64);
     break;
   }
   case SQL_FLOAT:
   case SQL_DOUBLE:
   case SQL_D_FLOAT:
   {
-    const double lNumber = pValue.toDouble();
-    lBuffer.resize(sizeof(double));
-    std::memcpy(lBuffer.data(), &lNumber, sizeof(double));
-    pVar.sqltype = SQL_DOUBLE | 1;
-    pVar.sqllen = sizeof(double);
+    StoreScalar(pVar, lBuffer, pValue.toDouble(), SQL_DOUBLE);
     break;
   }
   case SQL_TIMESTAMP:
   {
-    const ISC_TIMESTAMP lTimestamp = EngineTimestamp(pValue.toDateTime());
-    lBuffer.resize(sizeof lTimestamp);
-    std::memcpy(lBuffer.data(), &lTimestamp, sizeof lTimestamp);
-    pVar.sqltype = SQL_TIMESTAMP | 1;
-    pVar.sqllen = sizeof lTimestamp;
+    StoreScalar(pVar, lBuffer, EngineTimestamp(pValue.toDateTime()), SQL_TIMESTAMP);
     break;
   }
   case SQL_TYPE_DATE:
   {
-    const ISC_DATE lDate = ISC_DATE(pValue.toDate().toJulianDay() - CEngineDayZero);
-    lBuffer.resize(sizeof lDate);
-    std::memcpy(lBuffer.data(), &lDate, sizeof lDate);
-    pVar.sqltype = SQL_TYPE_DATE | 1;
-    pVar.sqllen = sizeof lDate;
+    StoreScalar(pVar, lBuffer, ISC_DATE(pValue.toDate().toJulianDay() - CEngineDayZero), SQL_TYPE_DATE);
     break;
   }
   case SQL_TYPE_TIME:
   {
-    const ISC_TIME lTime = ISC_TIME(pValue.toTime().msecsSinceStartOfDay()) * 10;
-    lBuffer.resize(sizeof lTime);
-    std::memcpy(lBuffer.data(), &lTime, sizeof lTime);
-    pVar.sqltype = SQL_TYPE_TIME | 1;
-    pVar.sqllen = sizeof lTime;
+    StoreScalar(pVar, lBuffer, ISC_TIME(pValue.toTime().msecsSinceStartOfDay()) * 10, SQL_TYPE_TIME);
     break;
   }
   default:

@@ -32,13 +32,6 @@ void AppendText(QByteArray& pDpb, char pTag, const QByteArray& pValue)
   pDpb.append(pValue.left(255));
 }
 
-// Read committed, so that a lock released by its holder's rollback is seen at
-// once; no wait, the caller retries until its deadline.
-QByteArray TransactionParameters()
-{
-  return ReadCommittedNoWaitParameters();
-}
-
 // Who holds the lock, for status: this machine and process, since now, on the
 // row 'Dono da trava' with the attachment that holds the lock (the lock is
 // held while that attachment lives). Informative only: a failure is ignored.
@@ -161,7 +154,7 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
   try
   {
     FHandles->Execute(
-        TransactionParameters(),
+        ReadCommittedNoWaitParameters(),
         "INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO) SELECT 0, 'Trava' FROM RDB$DATABASE "
         "WHERE NOT EXISTS (SELECT 1 FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND SIN_TIPO = 'Trava')",
         false);
@@ -182,7 +175,9 @@ TSynchronizationLock::TSynchronizationLock(std::chrono::milliseconds pWait, cons
   {
     try
     {
-      FHandles->Execute(TransactionParameters(), lLock.constData(), true);
+      // Read committed sees a holder's release at once; no wait, as the loop
+      // retries until the deadline.
+      FHandles->Execute(ReadCommittedNoWaitParameters(), lLock.constData(), true);
       RecordHolder(FHandles->Database);
       return;
     }
