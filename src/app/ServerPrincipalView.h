@@ -14,6 +14,8 @@ class QLabel;
 class QTimer;
 class QToolButton;
 class TAutoSynchronizer;
+class TServerSynchronizeView;
+class TWebStatusMonitor;
 
 // The MDI area of the main window; it shows the configured logo centred
 // behind the child windows.
@@ -68,8 +70,14 @@ public:
   // The last automatic synchronisation and the rows still offline; hidden
   // while it is turned off.
   QLabel* LblSincronizacao = nullptr;
+  // The web system's state, the rows still offline and the last upload;
+  // red while the web system does not answer.
+  QLabel* LblWebStatus = nullptr;
   QTimer* TmrDataHora = nullptr;
   TAutoSynchronizer* AutoSynchronizer() const { return FAutoSynchronizer; }
+  TWebStatusMonitor* WebStatusMonitor() const { return FWebStatus; }
+  // The synchronisation window, opened once; its actions refresh the strip.
+  TServerSynchronizeView* ShowSynchronizeView();
 
 public Q_SLOTS:
   // Runs once when the window is first shown (queued from the show event, so
@@ -95,7 +103,9 @@ private:
   void UpdateServer();
   void StartAutoSynchronization();
   void AutoSynchronizationFinished();
+  void WebStatusChanged();
 
   bool FShown = false;
   TAutoSynchronizer* FAutoSynchronizer = nullptr;
+  TWebStatusMonitor* FWebStatus = nullptr;
 };
