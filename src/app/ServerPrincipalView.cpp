@@ -13,6 +13,7 @@
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateNotice.h"
 #include "views/FileVersion.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
@@ -77,7 +78,12 @@ TServerPrincipalView::TServerPrincipalView(QWidget* pParent) : QMainWindow(pPare
   lLayout->setSpacing(0);
   CreateNavigation();
   lLayout->addWidget(dxNavBar1);
-  lLayout->addWidget(MdiArea, 1);
+  UpdateNotice = new TUpdateNotice(lCentral);
+  auto* lWorkArea = new QVBoxLayout;
+  lWorkArea->setSpacing(0);
+  lWorkArea->addWidget(UpdateNotice);
+  lWorkArea->addWidget(MdiArea, 1);
+  lLayout->addLayout(lWorkArea, 1);
   setCentralWidget(lCentral);
   CreateStatusBar();
   FAutoSynchronizer = new TAutoSynchronizer(this);
@@ -218,7 +224,6 @@ void TServerPrincipalView::showEvent(QShowEvent* pEvent)
 
 void TServerPrincipalView::FormShow()
 {
-  CheckForUpdate(TVaduAplicacao::appServer);
   const TServerConfig& lConfig = TServerConfig::Instance();
   setWindowTitle(lConfig.AppName() + QStringLiteral(" | ") + CApplicationTitle);
   StatusBarPanels[1]->setText(ExecutableVersionCaption(QCoreApplication::applicationFilePath()));
@@ -228,6 +233,8 @@ void TServerPrincipalView::FormShow()
   UpdateServer();
   StartAutoSynchronization();
   FWebStatus->Start(std::chrono::seconds(lConfig.WebStatusSeconds()));
+  if (const std::optional<TUpdateOffer> lOffer = FindUpdateOffer(TVaduAplicacao::appServer))
+    UpdateNotice->Offer(*lOffer);
 }
 
 void TServerPrincipalView::StartAutoSynchronization()

@@ -15,6 +15,7 @@ class QTimer;
 class QToolButton;
 class TAutoSynchronizer;
 class TServerSynchronizeView;
+class TUpdateNotice;
 class TWebStatusMonitor;
 
 // The MDI area of the main window; it shows the configured logo centred
@@ -66,6 +67,8 @@ public:
   QAction* ActFaleConosco = nullptr;
   QAction* ActWebSite = nullptr;
   TLogoMdiArea* MdiArea = nullptr;
+  // A newer version, offered without blocking anything.
+  TUpdateNotice* UpdateNotice = nullptr;
   QLabel* StatusBarPanels[3] = {};
   // The last automatic synchronisation and the rows still offline; hidden
   // while it is turned off.
@@ -81,8 +84,8 @@ public:
 
 public Q_SLOTS:
   // Runs once when the window is first shown (queued from the show event, so
-  // the window is painted first): update check, caption, version, status
-  // text, logo, then the server step.
+  // the window is painted first): caption, version, status text, logo, the
+  // server step, then the update check, whose offer is a strip in the window.
   void FormShow();
   void TmrDataHoraTimer();
   void ActSincronizarDadosExecute();

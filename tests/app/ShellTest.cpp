@@ -23,6 +23,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
+#include "update/UpdateNotice.h"
 #include "views/FileVersion.h"
 #include "views/InstanceActivation.h"
 #include "views/Platform.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
   void Caption_data();
   void Caption();
   void ClockReadsPtBrOnAMachineInCUtf8();
+  void ANewerVersionIsOfferedWithoutBlockingTheWindow();
   void ShowChildViewOpensOneWindowPerClass();
   void LinkActions_data();
   void LinkActions();
@@ -539,6 +541,24 @@ void TShellTest::Caption()
   QVERIFY(FPrincipal->MdiArea->Logo().isNull());
   QVERIFY(ServerDatabase() != nullptr);
   QVERIFY(FAppender->Texts().isEmpty());
+}
+
+// The offer comes after the window is ready (its version shown) as a strip,
+// with no box or modal window in the way.
+void TShellTest::ANewerVersionIsOfferedWithoutBlockingTheWindow()
+{
+  PrepareSynchronization(false);
+  FWeb->SetJson(QStringLiteral("/rest/versao/VaduServer"),
+                "{\"versao\":\"99.0.0.0\",\"link\":\"https://127.0.0.1:1/instalador.deb\"}");
+  WaitForFormShow();
+  QTRY_VERIFY(FPrincipal->UpdateNotice->isVisible());
+  QCOMPARE(FPrincipal->StatusBarPanels[1]->text(), QStringLiteral("Versão: " VADU_VERSION_TEXT));
+  QVERIFY2(FPrincipal->UpdateNotice->LblOferta->text().contains(QStringLiteral("Versão Nova: 99.0.0.0")),
+           qPrintable(FPrincipal->UpdateNotice->LblOferta->text()));
+  QVERIFY(FAppender->Entries().isEmpty());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QTest::mouseClick(FPrincipal->UpdateNotice->BtnMaisTarde, Qt::LeftButton);
+  QVERIFY(!FPrincipal->UpdateNotice->isVisible());
 }
 
 // The suite runs under C.UTF-8, as servers and containers do; the program
