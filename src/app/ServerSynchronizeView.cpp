@@ -9,6 +9,7 @@
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 #include "sync/SynchronizeQuestions.h"
+#include "views/ButtonLook.h"
 #include "views/Preloader.h"
 #include "views/Resources.h"
 #include "views/ViewAction.h"
@@ -183,6 +184,7 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   {
     lButton->setAutoDefault(false);
     lButton->setMinimumSize(130, 34);
+    UseDisabledLook(lButton);
   }
   auto* lFooter = new QHBoxLayout;
   lFooter->addWidget(BtnCancelar);

@@ -8,6 +8,7 @@
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "update/PackageInstall.h"
+#include "views/ButtonLook.h"
 #include "views/FileVersion.h"
 #include "views/Platform.h"
 
@@ -149,9 +150,7 @@ void TVaduUpdateVersionView::CreateComponents()
     lButton->setFixedSize(250, 75);
     lButton->setFont(TahomaFont(16));
     lButton->setAutoDefault(false);
-    // A button that cannot be clicked must look so at a glance.
-    lButton->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #a0a8b2; background: #eef0f3; "
-                                          "border: 1px dashed #c4cad2; }"));
+    UseDisabledLook(lButton);
   }
   auto* lButtons = new QHBoxLayout;
   lButtons->addWidget(BtnDownload);
