@@ -29,6 +29,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -495,6 +496,99 @@ TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)
   EXPECT_EQ(lList.CurrentLayout(), lSaved);
   EXPECT_EQ(lList.Model().Order().size(), 2u);
 }
+
+TEST_F(DashboardViewTest, PeriodAndLayoutsComeBackWhenTheWindowOpensAgain)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  TDashboardListView& lList = FView->GrdIngListagem();
+  lList.GroupBy(QStringLiteral("EVE_NOME"));
+  lList.SetColumnVisible(QStringLiteral("EVE_UF"), false);
+  QHeaderView* lHeader = lList.Tree().header();
+  const TDashboardDataSet& lIngressos = FView->DashboardCTR().Ingressos();
+  lHeader->moveSection(lHeader->visualIndex(lIngressos.FieldIndex(QStringLiteral("VEN_VALOR"))), 0);
+  lHeader->resizeSection(lIngressos.FieldIndex(QStringLiteral("VEN_DTHR")), 150);
+  Pivot(TServerDashboardView::pgIngressos).MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
+  Pivot(TServerDashboardView::pgIngressos).MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  Chart(TServerDashboardView::pgFichas).SetDiagram(TChartDiagram::cdBar);
+  const TDashboardListLayout lList1 = lList.CurrentLayout();
+  const TPivotLayout lPivot1 = Pivot(TServerDashboardView::pgIngressos).CurrentLayout();
+  const TChartLayout lChart1 = Chart(TServerDashboardView::pgFichas).CurrentLayout();
+
+  delete FView;
+  QSettings lStored(ProgramPath(QStringLiteral("Dashboard/Dashboard.ini")), QSettings::IniFormat);
+  EXPECT_EQ(lStored.value(QStringLiteral("Periodo/Inicial")).toString(),
+            QStringLiteral("01/05/2024 00:00:00"));
+  EXPECT_EQ(lStored.value(QStringLiteral("Periodo/Final")).toString(), QStringLiteral("30/06/2024 00:00:00"));
+  for (const char* lFile :
+       {"Ingresso_Listagem.lst", "Ingresso_OLAP.olp", "Ingresso_Grafico.grf", "Ficha_Listagem.lst",
+        "Ficha_OLAP.olp", "Ficha_Grafico.grf", "Equipamento_Listagem.lst"})
+    EXPECT_TRUE(QFileInfo::exists(ProgramPath(QStringLiteral("Dashboard/") + QString::fromLatin1(lFile))))
+        << lFile;
+
+  FView = new TServerDashboardView;
+  FView->show();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("01/05/2024 00:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("30/06/2024 00:00:00"));
+  EXPECT_EQ(FView->GrdIngListagem().CurrentLayout(), lList1);
+  EXPECT_EQ(Pivot(TServerDashboardView::pgIngressos).CurrentLayout(), lPivot1);
+  EXPECT_EQ(Chart(TServerDashboardView::pgFichas).CurrentLayout(), lChart1);
+  QTest::keyClick(&FView->EdtDtHrInicio(), Qt::Key_Return);
+  EXPECT_EQ(FView->GrdIngListagem().Model().GroupLevels(), 1);
+  EXPECT_EQ(GrandTotal(Pivot(TServerDashboardView::pgIngressos)), QStringLiteral("R$ 1,365.00"));
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+}
+
+// What the window finds in its folder when it opens again.
+struct TStoredStateCase
+{
+  const char* Name;
+  const char* Period;  // content of Dashboard.ini, nullptr: no file
+  const char* Listing; // content of Ingresso_Listagem.lst, nullptr: no file
+};
+
+void PrintTo(const TStoredStateCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class StoredStateTest : public DashboardViewTest, public testing::WithParamInterface<TStoredStateCase>
+{
+};
+
+TEST_P(StoredStateTest, WhatCannotBeReadFallsBackToTheDefaultsQuietly)
+{
+  delete FView;
+  const QString lFolder = ProgramPath(QStringLiteral("Dashboard/"));
+  QDir(lFolder).removeRecursively();
+  QDir().mkpath(lFolder);
+  const auto lWrite = [&lFolder](const char* pName, const char* pContent) {
+    if (!pContent)
+      return;
+    QFile lFile(lFolder + QString::fromLatin1(pName));
+    ASSERT_TRUE(lFile.open(QIODevice::WriteOnly));
+    lFile.write(pContent);
+  };
+  lWrite("Dashboard.ini", GetParam().Period);
+  lWrite("Ingresso_Listagem.lst", GetParam().Listing);
+
+  FView = new TServerDashboardView;
+  FView->show();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/04/2024 12:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("16/05/2024 12:00:00"));
+  EXPECT_EQ(FView->GrdIngListagem().CurrentLayout().Columns, IngressosListLayout().Columns);
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredStateTest,
+    testing::Values(TStoredStateCase{"Nothing", nullptr, nullptr},
+                    TStoredStateCase{"NotADate",
+                                     "[Periodo]\nInicial=32/05/2024 00:00:00\nFinal=30/06/2024 00:00:00\n",
+                                     nullptr},
+                    TStoredStateCase{"EndMissing", "[Periodo]\nInicial=01/05/2024 00:00:00\n", nullptr},
+                    TStoredStateCase{"NotAnIniFile", "\x01\x02 lixo \xff", "\x01\x02 lixo \xff"},
+                    TStoredStateCase{"LayoutOfAnotherView", nullptr, "[OLAP]\nDiagram=pie\n"}),
+    [](const testing::TestParamInfo<TStoredStateCase>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST_F(DashboardViewTest, LoadingAFileThatDoesNotExistSaysSo)
 {

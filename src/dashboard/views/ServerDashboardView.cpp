@@ -1,8 +1,10 @@
 #include "dashboard/views/ServerDashboardView.h"
 
 #include "common/Clock.h"
+#include "common/Exception.h"
 #include "common/MessageContext.h"
 #include "dashboard/DashboardPeriod.h"
+#include "dashboard/DashboardSession.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
@@ -180,6 +182,7 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
 
 TServerDashboardView::~TServerDashboardView()
 {
+  SaveSession();
   // The views go before the data they show.
   delete FPcDashboard;
   delete FDashboardCTR;
@@ -289,7 +292,67 @@ void TServerDashboardView::FormShow()
   const QDateTime lNow = Now();
   FEdtDtHrInicio->SetValue(lNow.addDays(-30));
   FEdtDtHrFim->SetValue(lNow.addDays(1));
+  RestoreSession();
   FEdtDtHrInicio->setFocus();
+}
+
+std::vector<IDashboardPageView*> TServerDashboardView::SessionViews() const
+{
+  std::vector<IDashboardPageView*> lViews;
+  for (const auto& lPage : FInnerViews)
+    lViews.insert(lViews.end(), lPage.cbegin(), lPage.cend());
+  lViews.push_back(FGrdEquipamentos);
+  return lViews;
+}
+
+void TServerDashboardView::RestoreSession()
+{
+  // What cannot be read leaves the window as it starts, without a word: the
+  // log says why.
+  const auto lQuietly = [](const std::function<void()>& pStep) {
+    try
+    {
+      pStep();
+    }
+    catch (...)
+    {
+      Logger().Error(QStringLiteral("TServerDashboardView.RestoreSession: ") + CurrentExceptionMessage());
+    }
+  };
+  lQuietly([this] {
+    const TDashboardPeriod lPeriod = LoadDashboardPeriod();
+    if (!lPeriod.Valid())
+      return;
+    FEdtDtHrInicio->SetValue(lPeriod.Inicial);
+    FEdtDtHrFim->SetValue(lPeriod.Final);
+  });
+  for (IDashboardPageView* lView : SessionViews())
+    lQuietly([lView] {
+      const TLayoutFileInfo lInfo = lView->LayoutFile();
+      const QString lFileName = DashboardSessionFile(lInfo.Name, lInfo.Extension);
+      if (QFileInfo::exists(lFileName))
+        lView->LoadLayout(lFileName);
+    });
+}
+
+void TServerDashboardView::SaveSession()
+{
+  // A window that was never shown has nothing of the user's to keep.
+  if (!FShown)
+    return;
+  try
+  {
+    SaveDashboardPeriod(FEdtDtHrInicio->text(), FEdtDtHrFim->text());
+    for (IDashboardPageView* lView : SessionViews())
+    {
+      const TLayoutFileInfo lInfo = lView->LayoutFile();
+      lView->SaveLayout(DashboardSessionFile(lInfo.Name, lInfo.Extension));
+    }
+  }
+  catch (...)
+  {
+    Logger().Error(QStringLiteral("TServerDashboardView.SaveSession: ") + CurrentExceptionMessage());
+  }
 }
 
 void TServerDashboardView::BtnPesquisarClick()

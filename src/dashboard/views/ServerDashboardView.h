@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QPushButton;
@@ -78,6 +79,11 @@ protected:
 
 private:
   void FormShow();
+  // The period and the layout of every view as the window last closed, kept
+  // in the program folder (DashboardSession.h).
+  std::vector<IDashboardPageView*> SessionViews() const;
+  void RestoreSession();
+  void SaveSession();
   QWidget* NewSalesPage(TPage pPage, TDashboardListView* pList);
   void BuildPopupMenu();
   // Runs a handler; a failure is logged and shown as an error, as the
