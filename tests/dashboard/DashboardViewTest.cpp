@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -28,8 +29,10 @@
 #include <QMenu>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -352,6 +355,69 @@ TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
   EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(3));
   QTest::keySequence(&FView->EdtDtHrInicio(), QKeySequence::Print);
   EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
+}
+
+struct TCalendarCase
+{
+  const char* Name;
+  const char* Typed;
+  QDate OpensOn;
+  QDate Picked;
+  const char* Result;
+};
+
+void PrintTo(const TCalendarCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class CalendarTest : public DashboardViewTest, public testing::WithParamInterface<TCalendarCase>
+{
+};
+
+TEST_P(CalendarTest, PicksTheDateAndKeepsTheTypedTime)
+{
+  const TCalendarCase& lCase = GetParam();
+  TDateTimeEdit& lField = FView->EdtDtHrInicio();
+  lField.setText(QString::fromLatin1(lCase.Typed));
+  QTest::keyClick(&lField, Qt::Key_Down, Qt::AltModifier);
+  QCalendarWidget* lCalendar = lField.Calendar();
+  ASSERT_TRUE(lCalendar->isVisible());
+  EXPECT_EQ(lCalendar->selectedDate(), lCase.OpensOn);
+  EXPECT_TRUE(lCalendar->screen()->availableGeometry().contains(lCalendar->frameGeometry()));
+
+  lCalendar->setSelectedDate(lCase.Picked);
+  QTest::keyClick(lCalendar->findChild<QTableView*>(), Qt::Key_Return);
+  EXPECT_FALSE(lCalendar->isVisible());
+  EXPECT_EQ(lField.text(), QString::fromLatin1(lCase.Result));
+
+  // The picked start searches as a typed one does.
+  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  QTest::keyClick(&lField, Qt::Key_Return);
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CalendarTest,
+    testing::Values(TCalendarCase{"DateAndTime", "10/05/2024 18:30:00", QDate(2024, 5, 10),
+                                  QDate(2024, 5, 12), "12/05/2024 18:30:00"},
+                    TCalendarCase{"DateOnly", "10/05/2024", QDate(2024, 5, 10), QDate(2024, 5, 9),
+                                  "09/05/2024 00:00:00"},
+                    TCalendarCase{"Empty", "", QDate(2024, 5, 15), QDate(2024, 5, 1), "01/05/2024 00:00:00"},
+                    TCalendarCase{"NotADate", "32/05/2024", QDate(2024, 5, 15), QDate(2024, 5, 11),
+                                  "11/05/2024 00:00:00"}),
+    [](const testing::TestParamInfo<TCalendarCase>& pInfo) { return std::string(pInfo.param.Name); });
+
+TEST_F(DashboardViewTest, TheCalendarButtonOfEachEndOpensItsCalendar)
+{
+  for (TDateTimeEdit* lField : {&FView->EdtDtHrInicio(), &FView->EdtDtHrFim()})
+  {
+    ASSERT_NE(lField->CalendarAction(), nullptr);
+    EXPECT_FALSE(lField->CalendarAction()->icon().isNull());
+    lField->CalendarAction()->trigger();
+    EXPECT_TRUE(lField->Calendar()->isVisible());
+    lField->Calendar()->hide();
+  }
 }
 
 // The sum of every series value of a chart, over its categories.

@@ -23,6 +23,7 @@
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScreen>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -301,6 +302,21 @@ TEST_F(ChartView, CustomizationFormShowsAndHidesSeriesAndGroups)
   EXPECT_EQ(Pies().first()->slices().at(0)->label(), QStringLiteral("Caixa 1 - Festa A"));
   FView->ToggleCustomization();
   EXPECT_FALSE(FView->CustomizationForm()->isVisible());
+}
+
+TEST_F(ChartView, CustomizationFormOpensWholeOnTheScreen)
+{
+  // The view reaches past the right and the bottom of the screen.
+  FView->show();
+  const QRect lScreen = FView->screen()->availableGeometry();
+  FView->move(lScreen.left() + 200, lScreen.top() + 300);
+  FView->ToggleCustomization();
+  QDialog* lForm = FView->CustomizationForm();
+  ASSERT_TRUE(lForm->isVisible());
+  EXPECT_TRUE(lScreen.contains(lForm->frameGeometry()))
+      << lForm->frameGeometry().x() << "," << lForm->frameGeometry().y() << " "
+      << lForm->frameGeometry().width() << "x" << lForm->frameGeometry().height();
+  FView->ToggleCustomization();
 }
 
 TEST_F(ChartView, ReadsBackTheLayoutItSaved)
