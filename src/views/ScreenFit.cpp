@@ -8,8 +8,8 @@
 
 QRect FitOnScreen(const QRect& pWanted, const QRect& pAvailable)
 {
-  QRect lRect(pWanted.topLeft(),
-              QSize(std::min(pWanted.width(), pAvailable.width()), std::min(pWanted.height(), pAvailable.height())));
+  QRect lRect(pWanted.topLeft(), QSize(std::min(pWanted.width(), pAvailable.width()),
+                                       std::min(pWanted.height(), pAvailable.height())));
   lRect.moveLeft(std::clamp(lRect.left(), pAvailable.left(), pAvailable.right() - lRect.width() + 1));
   lRect.moveTop(std::clamp(lRect.top(), pAvailable.top(), pAvailable.bottom() - lRect.height() + 1));
   return lRect;

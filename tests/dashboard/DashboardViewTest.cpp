@@ -696,6 +696,32 @@ TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
   EXPECT_EQ(FLauncher->Opened.size(), 1);
 }
 
+TEST_F(DashboardViewTest, ExportarAndImprimirAreButtonsOfTheFooter)
+{
+  auto* lExportar = FView->findChild<QPushButton*>(QStringLiteral("BtnExportar"));
+  auto* lImprimir = FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"));
+  ASSERT_TRUE(lExportar && lImprimir);
+  EXPECT_EQ(lExportar->text(), QStringLiteral("Exportar"));
+  EXPECT_TRUE(lExportar->isVisible());
+  EXPECT_TRUE(lImprimir->isVisible());
+  ASSERT_EQ(lExportar->menu(), &FView->MenuExportar());
+  QStringList lFormats;
+  for (QAction* lAction : lExportar->menu()->actions())
+    lFormats.append(lAction->text());
+  EXPECT_EQ(lFormats, (QStringList{QStringLiteral("Exportar para Excel"), QStringLiteral("Exportar para PDF"),
+                                   QStringLiteral("Exportar para HTML"), QStringLiteral("Exportar para XML"),
+                                   QStringLiteral("Exportar para Texto")}));
+
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("vendas.txt"));
+  FAnswers = {lFile};
+  FAppender->AnswerNext(TResponse::reNo);
+  lExportar->menu()->actions().last()->trigger();
+  ASSERT_EQ(FRequests.size(), 1u);
+  EXPECT_EQ(FRequests[0].Title, QStringLiteral("Exportar Dashboard Texto"));
+  EXPECT_TRUE(QFileInfo::exists(lFile));
+}
+
 TEST_F(DashboardViewTest, FilterButtonOpensTheListOfThePageEvenOnThePivotPage)
 {
   FView->PcDashboard().setCurrentIndex(TServerDashboardView::pgFichas);

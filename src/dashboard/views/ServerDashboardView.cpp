@@ -161,13 +161,19 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
     connect(lButton, &QPushButton::clicked, this,
             [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
     lFooter->addWidget(lButton);
+    return lButton;
   };
   lButton("BtnFechar", "Fechar", "BtnFecharClick", &TServerDashboardView::BtnFecharClick);
   lFooter->addStretch();
   lButton("BtnFiltro", "Aplicar Filtro", "BtnFiltroClick", &TServerDashboardView::BtnFiltroClick);
   lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
           &TServerDashboardView::BtnProcedimentosClick);
-  lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick);
+  auto* lExportar = new QPushButton(QStringLiteral("Exportar"), this);
+  lExportar->setObjectName(QStringLiteral("BtnExportar"));
+  lExportar->setMenu(FMenuExportar);
+  lFooter->addWidget(lExportar);
+  lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick)
+      ->setToolTip(QStringLiteral("Imprimir (Ctrl+P)"));
   lShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
 
   auto* lLayout = new QVBoxLayout(this);
@@ -254,12 +260,17 @@ void TServerDashboardView::BuildPopupMenu()
     QAction* lAction = FPopupMenuExp->addAction(QString::fromUtf8(pText));
     lAction->setObjectName(QString::fromLatin1(pName));
     connect(lAction, &QAction::triggered, this, [this, pName, pHandler] { Guarded(pName, pHandler); });
+    return lAction;
   };
-  lAdd("ExportarparaExcel1Click", "Exportar para Excel", [this] { Export(TExportFormat::efExcel); });
-  lAdd("ExportarparaPDF1Click", "Exportar para PDF", [this] { Export(TExportFormat::efPdf); });
-  lAdd("ExportarparaHTML1Click", "Exportar para HTML", [this] { Export(TExportFormat::efHtml); });
-  lAdd("ExportarparaXML1Click", "Exportar para XML", [this] { Export(TExportFormat::efXml); });
-  lAdd("ExportarparaTexto1Click", "Exportar para Texto", [this] { Export(TExportFormat::efText); });
+  // The exports are also the menu of the footer's "Exportar".
+  FMenuExportar = new QMenu(this);
+  FMenuExportar->setObjectName(QStringLiteral("MenuExportar"));
+  FMenuExportar->addActions(
+      {lAdd("ExportarparaExcel1Click", "Exportar para Excel", [this] { Export(TExportFormat::efExcel); }),
+       lAdd("ExportarparaPDF1Click", "Exportar para PDF", [this] { Export(TExportFormat::efPdf); }),
+       lAdd("ExportarparaHTML1Click", "Exportar para HTML", [this] { Export(TExportFormat::efHtml); }),
+       lAdd("ExportarparaXML1Click", "Exportar para XML", [this] { Export(TExportFormat::efXml); }),
+       lAdd("ExportarparaTexto1Click", "Exportar para Texto", [this] { Export(TExportFormat::efText); })});
   FPopupMenuExp->addSeparator();
   lAdd("Imprimir1Click", "Imprimir", [this] { Imprimir1Click(); });
   FPopupMenuExp->addSeparator();
