@@ -4,6 +4,7 @@
 #include "dashboard/DashboardListLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -20,9 +21,11 @@ QString PeriodFile()
 QString DashboardSessionFolder()
 {
   const QString lFolder = ProgramPath(QStringLiteral("Dashboard/"));
-  if (!QFileInfo::exists(lFolder))
-    QDir().mkdir(lFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                              QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  // Set after creating it: the creation's mode passes through the umask.
+  if (!QFileInfo::exists(lFolder) && QDir().mkdir(lFolder))
+    QFile::setPermissions(lFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                       QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                       QFile::ExeOther);
   return lFolder;
 }
 

@@ -581,6 +581,8 @@ TEST_F(DashboardViewTest, PeriodAndLayoutsComeBackWhenTheWindowOpensAgain)
   const TChartLayout lChart1 = Chart(TServerDashboardView::pgFichas).CurrentLayout();
 
   delete FView;
+  // The operators of a machine share it, whatever their umask.
+  EXPECT_TRUE(QFileInfo(ProgramPath(QStringLiteral("Dashboard"))).permissions().testFlag(QFile::WriteGroup));
   QSettings lStored(ProgramPath(QStringLiteral("Dashboard/Dashboard.ini")), QSettings::IniFormat);
   EXPECT_EQ(lStored.value(QStringLiteral("Periodo/Inicial")).toString(),
             QStringLiteral("01/05/2024 00:00:00"));
