@@ -16,6 +16,7 @@
 #include "dashboard/views/ListTree.h"
 #include "dashboard/views/ServerDashboardView.h"
 #include "dashboard/views/SummaryFooter.h"
+#include "support/CaseName.h"
 #include "support/RecordingAppender.h"
 #include "views/Platform.h"
 
@@ -406,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TCalendarCase{"Empty", "", QDate(2024, 5, 15), QDate(2024, 5, 1), "01/05/2024 00:00:00"},
                     TCalendarCase{"NotADate", "32/05/2024", QDate(2024, 5, 15), QDate(2024, 5, 11),
                                   "11/05/2024 00:00:00"}),
-    [](const testing::TestParamInfo<TCalendarCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(DashboardViewTest, TheCalendarButtonOfEachEndOpensItsCalendar)
 {
@@ -656,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TStoredStateCase{"EndMissing", "[Periodo]\nInicial=01/05/2024 00:00:00\n", nullptr},
                     TStoredStateCase{"NotAnIniFile", "\x01\x02 lixo \xff", "\x01\x02 lixo \xff"},
                     TStoredStateCase{"LayoutOfAnotherView", nullptr, "[OLAP]\nDiagram=pie\n"}),
-    [](const testing::TestParamInfo<TStoredStateCase>& pInfo) { return std::string(pInfo.param.Name); });
+    TCaseName());
 
 TEST_F(DashboardViewTest, LoadingAFileThatDoesNotExistSaysSo)
 {
