@@ -40,6 +40,8 @@ constexpr std::array<TChartDiagram, 5> CDiagrams{TChartDiagram::cdPie, TChartDia
                                                  TChartDiagram::cdArea};
 // Slice labels only while they can still be read.
 constexpr int CMaxLabelledSlices = 12;
+// The width a slice's label takes beside its pie, in pixels.
+constexpr double CPieLabelWidth = 130;
 
 // The largest value of the series at any category, or of their sum when they
 // are stacked.
@@ -110,6 +112,7 @@ TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOption
   lLayout->addLayout(lToolBox);
 
   BuildCustomization();
+  connect(FChart, &QChart::plotAreaChanged, this, &TServerChartView::FitPies);
   connect(FDataSet, &TDashboardDataSet::Changed, this, &TServerChartView::Rebuild);
   Rebuild();
 }
@@ -291,8 +294,6 @@ void TServerChartView::DrawPies(const QStringList& pLabels)
     auto* lPie = new QPieSeries;
     lPie->setName(lData.Caption);
     lPie->setHorizontalPosition((s + 0.5) / lSeriesCount);
-    // Room beside each pie for the labels of its slices.
-    lPie->setPieSize(std::min(0.6, 0.55 / lSeriesCount));
     for (int c = 0; c < lCategories; ++c)
     {
       const double lValue = std::max(0.0, lData.Values[static_cast<size_t>(c)]);
@@ -319,6 +320,23 @@ void TServerChartView::DrawPies(const QStringList& pLabels)
     lTitles.append(lData.Caption);
   }
   FChart->setTitle(lTitles.join(QStringLiteral("  |  ")));
+  FitPies();
+}
+
+void TServerChartView::FitPies()
+{
+  // As large as the room of each pie leaves, with the labels of its slices
+  // beside it.
+  const QList<QAbstractSeries*> lSeries = FChart->series();
+  const QRectF lArea = FChart->plotArea();
+  const double lShortSide = std::min(lArea.width(), lArea.height());
+  if (lSeries.isEmpty() || lShortSide <= 0)
+    return;
+  const double lRoom = lArea.width() / static_cast<double>(lSeries.size()) - 2 * CPieLabelWidth;
+  const double lSize = std::clamp(lRoom / lShortSide, 0.2, 0.7);
+  for (QAbstractSeries* lItem : lSeries)
+    if (auto* lPie = qobject_cast<QPieSeries*>(lItem))
+      lPie->setPieSize(lSize);
 }
 
 void TServerChartView::DrawOnAxes(const QStringList& pLabels)

@@ -79,6 +79,7 @@ private:
 
   void Rebuild();
   void DrawPies(const QStringList& pLabels);
+  void FitPies();
   void DrawOnAxes(const QStringList& pLabels);
   void DrawBars(const TAxes& pAxes);
   void AddOnAxes(QAbstractSeries* pSeries, const TAxes& pAxes, TFieldKind pKind);
