@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace
 {
 const char* const CJsonType = "application/json;charset=utf-8";
+// A connection serves as many requests as a web system's front server allows.
+constexpr size_t CKeepAliveMaxCount = 1000;
 
 // Only plain relative paths reach the fixture folder.
 bool IsSafePath(const QString& pPath)
@@ -98,6 +101,7 @@ int TWebSim::Bind(QString& pError)
   const auto lHandler = [this](const httplib::Request& pRequest, httplib::Response& pResponse) {
     Handle(pRequest, pResponse);
   };
+  FServer->set_keep_alive_max_count(CKeepAliveMaxCount);
   FServer->Get(".*", lHandler);
   FServer->Post(".*", lHandler);
   FServer->Put(".*", lHandler);
@@ -118,6 +122,12 @@ void TWebSim::Run()
 void TWebSim::Stop()
 {
   FServer->stop();
+}
+
+void TWebSim::Exit()
+{
+  FLogMutex.lock();
+  std::_Exit(0);
 }
 
 TWebSim::TAnswer TWebSim::Lookup(const QString& pFixtures, const QByteArray& pMethod, const QString& pPath)
@@ -213,6 +223,8 @@ void TWebSim::Record(const httplib::Request& pRequest, int pStatus)
   lEntry.insert(QStringLiteral("body"),
                 QString::fromUtf8(pRequest.body.data(), qsizetype(pRequest.body.size())));
   lEntry.insert(QStringLiteral("status"), pStatus);
+  // Which connection carried the request: one port per connection of the client.
+  lEntry.insert(QStringLiteral("remotePort"), pRequest.remote_port);
 
   const std::lock_guard<std::mutex> lLock(FLogMutex);
   // Opened per request, so a test may truncate the log between requests.

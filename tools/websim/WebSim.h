@@ -49,6 +49,9 @@ public:
   // Serves until Stop().
   void Run();
   void Stop();
+  // Ends the process at once, between two log lines: a stop waits for the
+  // kept-alive connections to time out, which a test must not sit through.
+  [[noreturn]] void Exit();
 
   // The answer for one request, from the fixture files.
   static TAnswer Lookup(const QString& pFixtures, const QByteArray& pMethod, const QString& pPath);

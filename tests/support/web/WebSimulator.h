@@ -19,6 +19,7 @@ struct TWebSimRequest
   QMap<QString, QString> Headers; // names in lower case
   QByteArray Body;
   int Status = 0;
+  int RemotePort = 0; // the client's port: one per connection
 };
 
 // tools/websim running on a free loopback port for one test, with its own
