@@ -2,8 +2,27 @@
 
 #include "common/Progress.h"
 
+#include <algorithm>
+
+const QString CMsgRecebendoDados = QStringLiteral("Recebendo dados do servidor Web");
+
 namespace
 {
+// Shorter answers come in before anyone could read their figures.
+constexpr curl_off_t CLongAnswer = 256 * 1024;
+// Reports come at most every so many bytes, and at the end.
+constexpr curl_off_t CReportStep = 64 * 1024;
+
+void ReportReceived(TTransferCancel& pCancel, curl_off_t pTotal, curl_off_t pReceived)
+{
+  if (std::max(pTotal, pReceived) < CLongAnswer || pReceived == pCancel.Reported)
+    return;
+  if (pReceived - pCancel.Reported < CReportStep && pReceived != pTotal)
+    return;
+  pCancel.Reported = pReceived;
+  ReportProgress(CurrentProgress(), CMsgRecebendoDados, pReceived, pTotal);
+}
+
 bool AnswerStarted(CURL* pHandle)
 {
   long lStatus = 0;
@@ -14,9 +33,10 @@ bool AnswerStarted(CURL* pHandle)
 int AbortWhenCancelled(void* pCancel, curl_off_t pDownloadTotal, curl_off_t pDownloaded, curl_off_t,
                        curl_off_t)
 {
+  auto* lCancel = static_cast<TTransferCancel*>(pCancel);
+  ReportReceived(*lCancel, pDownloadTotal, pDownloaded);
   if (!WorkCancelled() || (pDownloadTotal > 0 && pDownloaded >= pDownloadTotal))
     return 0;
-  const auto* lCancel = static_cast<const TTransferCancel*>(pCancel);
   return lCancel->KeepStartedAnswer && AnswerStarted(lCancel->Handle) ? 0 : 1;
 }
 } // namespace

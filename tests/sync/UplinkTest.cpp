@@ -1,0 +1,47 @@
+// The venue's uplink: a whole run of the synchronisation goes through the one
+// connection its first request opened.
+#include "SyncFixture.h"
+
+#include "sync/SynchronizeAll.h"
+
+#include <QSet>
+
+namespace
+{
+const QString CServidorPath = QStringLiteral("/rest/servidor/SERVERKEY0001");
+const QString CEventosPath = QStringLiteral("/rest/eventos/servidor/SERVERKEY0001");
+
+TSynchronizeShell OnlineShell()
+{
+  TSynchronizeShell lShell;
+  lShell.IsConnectedInternet = [] { return true; };
+  lShell.WebServerOnline = [] { return true; };
+  lShell.Run = [](const std::function<void()>& pProc, const QString&) { pProc(); };
+  return lShell;
+}
+} // namespace
+
+TEST_F(TSyncTest, ARunsRequestsShareOneConnection)
+{
+  SeedCatalogue();
+  SeedServidor();
+  Exec("INSERT INTO FICHA_VENDA VALUES (1, 1000, 8.5, '2024-01-05 09:03:07', 'F1', 0, 1, 7, 1)");
+  Web().SetJson(CServidorPath, Json("{'id':3,'descricao':'Servidor do festival','serial':'SN-3',"
+                                    "'apikey':'SERVERKEY0001','equipamentos':[]}"));
+  Web().SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                Json("[{'id':1,'descricao':'Bilheteria','situacao':'Ativo','bilheteria':true}]"));
+  Web().SetJson(CEventosPath, Json("[{'id':10,'nome':'Evento 10','situacao':'Aberto','ingressos':[],"
+                                   "'fichas':[{'id':1000,'numero':1,'descricao':'Cerveja','vlr':8.5,"
+                                   "'vias':[]}]}]"));
+
+  const TSynchronizeAllResult lResult = SynchronizeAll(OnlineShell(), nullptr, {});
+
+  ASSERT_EQ(lResult.Result, TSynchronizeResult::srDone) << qPrintable(lResult.Message);
+  EXPECT_EQ(Count(QStringLiteral("FICHA_VENDA"), QStringLiteral("FVE_ONLINE = 1")), 1);
+  const QList<TWebSimRequest> lRequests = Web().Requests();
+  QSet<int> lConnections;
+  for (const TWebSimRequest& lRequest : lRequests)
+    lConnections.insert(lRequest.RemotePort);
+  EXPECT_GE(lRequests.size(), 5);
+  EXPECT_EQ(lConnections.size(), 1) << lRequests.size() << " requests";
+}
