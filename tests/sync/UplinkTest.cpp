@@ -1,5 +1,5 @@
 // The venue's uplink: a whole run of the synchronisation goes through the one
-// connection its first request opened.
+// connection its first request opened, and the sales come compressed.
 #include "SyncFixture.h"
 
 #include "sync/SynchronizeAll.h"
@@ -10,6 +10,7 @@ namespace
 {
 const QString CServidorPath = QStringLiteral("/rest/servidor/SERVERKEY0001");
 const QString CEventosPath = QStringLiteral("/rest/eventos/servidor/SERVERKEY0001");
+const QString CVendasPath = QStringLiteral("/rest/venda/evento/10");
 
 TSynchronizeShell OnlineShell()
 {
@@ -21,7 +22,7 @@ TSynchronizeShell OnlineShell()
 }
 } // namespace
 
-TEST_F(TSyncTest, ARunsRequestsShareOneConnection)
+TEST_F(TSyncTest, ARunsRequestsShareOneConnectionAndTheSalesComeCompressed)
 {
   SeedCatalogue();
   SeedServidor();
@@ -33,11 +34,17 @@ TEST_F(TSyncTest, ARunsRequestsShareOneConnection)
   Web().SetJson(CEventosPath, Json("[{'id':10,'nome':'Evento 10','situacao':'Aberto','ingressos':[],"
                                    "'fichas':[{'id':1000,'numero':1,'descricao':'Cerveja','vlr':8.5,"
                                    "'vias':[]}]}]"));
+  Web().SetJson(CVendasPath, Json("[{'eventoId':10,'ingressoId':100,'pontoVendaId':1,'ean':'W1','valor':25.5,"
+                                  "'tipo':'Inteira','dtHr':'05/01/2024 09:03:07','checkin':false,"
+                                  "'origem':'Site','qtdeEntrada':0}]"));
 
   const TSynchronizeAllResult lResult = SynchronizeAll(OnlineShell(), nullptr, {});
 
   ASSERT_EQ(lResult.Result, TSynchronizeResult::srDone) << qPrintable(lResult.Message);
   EXPECT_EQ(Count(QStringLiteral("FICHA_VENDA"), QStringLiteral("FVE_ONLINE = 1")), 1);
+  EXPECT_EQ(Count(QStringLiteral("VENDA"), QStringLiteral("VEN_EAN = 'W1'")), 1);
+  ASSERT_EQ(RequestsTo(CVendasPath).size(), 1);
+  EXPECT_EQ(RequestsTo(CVendasPath).first().Encoding, QStringLiteral("gzip"));
   const QList<TWebSimRequest> lRequests = Web().Requests();
   QSet<int> lConnections;
   for (const TWebSimRequest& lRequest : lRequests)

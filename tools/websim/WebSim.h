@@ -58,7 +58,7 @@ public:
 
 private:
   void Handle(const httplib::Request& pRequest, httplib::Response& pResponse);
-  void Record(const httplib::Request& pRequest, int pStatus);
+  void Record(const httplib::Request& pRequest, const httplib::Response& pResponse);
 
   TOptions FOptions;
   std::unique_ptr<httplib::Server> FServer;
