@@ -42,11 +42,12 @@ void SetCatalogue(const TWebSimulator& pWeb)
   pWeb.SetJson(QStringLiteral("/rest/servidor/BENCHKEY"),
                R"({"id":1,"descricao":"S","apikey":"BENCHKEY","equipamentos":[]})");
   pWeb.SetJson(QStringLiteral("/rest/ponto-venda/all"), R"([{"id":1,"descricao":"P","situacao":"Ativo"}])");
-  pWeb.SetJson(QStringLiteral("/rest/eventos/servidor/BENCHKEY"),
-               R"([{"id":1,"nome":"Festival","situacao":"Aberto","ingressos":[{"id":10,"descricao":"Setor",)"
-               R"("tipo":"Inteira","vlrNormal":10,"vlrMeia":5,"vlrOutro":0,"situacao":"Ativo","bilheteria":true,)"
-               R"("qtde":10,"vias":[],"passaporte":false}],"fichas":[{"id":100,"numero":1,)"
-               R"("descricao":"Cerveja","vlr":8.5,"img":"AQID","vias":[]}]}])");
+  pWeb.SetJson(
+      QStringLiteral("/rest/eventos/servidor/BENCHKEY"),
+      R"([{"id":1,"nome":"Festival","situacao":"Aberto","ingressos":[{"id":10,"descricao":"Setor",)"
+      R"("tipo":"Inteira","vlrNormal":10,"vlrMeia":5,"vlrOutro":0,"situacao":"Ativo","bilheteria":true,)"
+      R"("qtde":10,"vias":[],"passaporte":false}],"fichas":[{"id":100,"numero":1,)"
+      R"("descricao":"Cerveja","vlr":8.5,"img":"AQID","vias":[]}]}])");
 }
 
 // The event's sales not yet downloaded and its chip sales not yet sent.
@@ -54,14 +55,7 @@ void Pending(int pChipSales)
 {
   Exec(QStringLiteral("DELETE FROM VENDA WHERE VEN_EVE_ID = 1"));
   Exec(QStringLiteral("DELETE FROM FICHA_VENDA"));
-  InsertRows(QStringLiteral(
-                 "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
-                 "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, 0, "
-                 "1, 1, 1)"),
-             pChipSales, [](QSqlQuery& pQuery, int pRow) {
-               pQuery.bindValue(0, pRow + 1);
-               pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
-             });
+  InsertPendingFichaVendas(pChipSales);
 }
 
 // One "sync all" as the timer runs it, each step's time printed; the internet
@@ -101,7 +95,8 @@ int main(int argc, char* argv[])
   TServerConfig::FreeInstance();
   TWebSimulator lWeb;
   InsertCatalogue();
-  Exec("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) VALUES (1, 'S', 'S', 'BENCHKEY')");
+  Exec("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) VALUES (1, 'S', 'S', "
+       "'BENCHKEY')");
   SetCatalogue(lWeb);
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lSales, 1, "WEB"));
   Out() << "sales to download: " << lSales << ", chip sales to send: " << lChipSales << "\n";

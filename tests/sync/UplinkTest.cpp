@@ -1,10 +1,14 @@
 // The venue's uplink: a whole run of the synchronisation goes through the one
-// connection its first request opened, and the sales come compressed.
+// connection its first request opened, and so does the desktop program's next
+// run on its worker thread; the sales come compressed.
 #include "SyncFixture.h"
 
+#include "db/ServerDatabase.h"
 #include "sync/SynchronizeAll.h"
 
 #include <QSet>
+
+#include <thread>
 
 namespace
 {
@@ -22,7 +26,7 @@ TSynchronizeShell OnlineShell()
 }
 } // namespace
 
-TEST_F(TSyncTest, ARunsRequestsShareOneConnectionAndTheSalesComeCompressed)
+TEST_F(TSyncTest, RunsShareOneConnectionAcrossThreadsAndTheSalesComeCompressed)
 {
   SeedCatalogue();
   SeedServidor();
@@ -45,10 +49,18 @@ TEST_F(TSyncTest, ARunsRequestsShareOneConnectionAndTheSalesComeCompressed)
   EXPECT_EQ(Count(QStringLiteral("VENDA"), QStringLiteral("VEN_EAN = 'W1'")), 1);
   ASSERT_EQ(RequestsTo(CVendasPath).size(), 1);
   EXPECT_EQ(RequestsTo(CVendasPath).first().Encoding, QStringLiteral("gzip"));
+  // The next automatic run, on a worker thread with its own database connection.
+  TSynchronizeAllResult lNext;
+  std::thread([&lNext] {
+    lNext = SynchronizeAll(OnlineShell(), nullptr, {});
+    FreeServerConnection();
+  }).join();
+  EXPECT_EQ(lNext.Result, TSynchronizeResult::srDone) << qPrintable(lNext.Message);
+
   const QList<TWebSimRequest> lRequests = Web().Requests();
   QSet<int> lConnections;
   for (const TWebSimRequest& lRequest : lRequests)
     lConnections.insert(lRequest.RemotePort);
-  EXPECT_GE(lRequests.size(), 5);
+  EXPECT_GE(lRequests.size(), 10);
   EXPECT_EQ(lConnections.size(), 1) << lRequests.size() << " requests";
 }

@@ -8,6 +8,7 @@
 #include "support/CaseName.h"
 #include "support/RawHttpPeer.h"
 #include "support/TempProgramFolder.h"
+#include "support/web/WebSimulator.h"
 #include "web/CaixaResource.h"
 #include "web/PontoVendaResource.h"
 #include "web/WebCancel.h"
@@ -16,29 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <chrono>
 #include <ostream>
 
 namespace
 {
-QByteArray Gzip(const QByteArray& pData)
-{
-  z_stream lStream{};
-  // 16 + 15 window bits: a gzip wrapper around deflate.
-  deflateInit2(&lStream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-  QByteArray lOut(int(deflateBound(&lStream, uLong(pData.size()))), '\0');
-  lStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pData.constData()));
-  lStream.avail_in = uInt(pData.size());
-  lStream.next_out = reinterpret_cast<Bytef*>(lOut.data());
-  lStream.avail_out = uInt(lOut.size());
-  deflate(&lStream, Z_FINISH);
-  lOut.resize(qsizetype(lStream.total_out));
-  deflateEnd(&lStream);
-  return lOut;
-}
-
 QByteArray PontosVenda(int pCount)
 {
   QByteArrayList lItems;
@@ -232,23 +215,17 @@ TEST_F(WebUplink, ALongAnswerReportsItsBytesAsTheyArrive)
 
 TEST_F(WebUplink, ACompressedAnswerIsReadAsTheWebSystemSentIt)
 {
-  TTempProgramFolder& lFolder = FFolder;
-  const QByteArray lJson = PontosVenda(500);
-  const QByteArray lBody = Gzip(lJson);
-  ASSERT_LT(lBody.size(), lJson.size() / 10);
-  TRawHttpPeer lPeer(
-      "HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Encoding: gzip\r\n"
-      "Content-Length: " +
-      QByteArray::number(lBody.size()) + "\r\nConnection: close\r\n\r\n" + lBody);
-  lFolder.WriteFile(QStringLiteral("VaduWeb.properties"),
-                    "Web.Host=127.0.0.1\r\nWeb.Port=" + QByteArray::number(lPeer.Port()) + "\r\n");
-  TWebConfig::FreeInstance();
+  TWebSimulator lSim;
+  lSim.SetJson(QStringLiteral("/rest/ponto-venda/all"), PontosVenda(500));
+  lSim.Configure(FFolder);
 
   const TPontoVendaDTOList lPontos = NewPontoVendaResource()->FindAll();
 
   ASSERT_EQ(lPontos.size(), 500);
   EXPECT_EQ(lPontos.last().descricao, QStringLiteral("Bilheteria da entrada principal"));
-  const QByteArray lRequest = lPeer.Request().toLower();
-  EXPECT_TRUE(lRequest.contains("\r\naccept-encoding: ") && lRequest.contains("gzip"))
-      << lRequest.constData();
+  const QList<TWebSimRequest> lRequests = lSim.Requests();
+  ASSERT_EQ(lRequests.size(), 1);
+  EXPECT_TRUE(lRequests.first().Headers.value(QStringLiteral("accept-encoding")).contains(u"gzip"))
+      << qPrintable(lRequests.first().Headers.value(QStringLiteral("accept-encoding")));
+  EXPECT_EQ(lRequests.first().Encoding, QStringLiteral("gzip"));
 }
