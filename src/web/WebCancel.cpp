@@ -29,9 +29,9 @@ bool AnswerStarted(CURL* pHandle)
   return curl_easy_getinfo(pHandle, CURLINFO_RESPONSE_CODE, &lStatus) == CURLE_OK && lStatus != 0;
 }
 
-// libcurl calls this about once a second at least, also while no byte moves.
-int AbortWhenCancelled(void* pCancel, curl_off_t pDownloadTotal, curl_off_t pDownloaded, curl_off_t,
-                       curl_off_t)
+// libcurl calls this about once a second at least, also while no byte moves:
+// it reports a long answer's bytes and ends the transfer on a cancel.
+int WatchTransfer(void* pCancel, curl_off_t pDownloadTotal, curl_off_t pDownloaded, curl_off_t, curl_off_t)
 {
   auto* lCancel = static_cast<TTransferCancel*>(pCancel);
   ReportReceived(*lCancel, pDownloadTotal, pDownloaded);
@@ -43,10 +43,9 @@ int AbortWhenCancelled(void* pCancel, curl_off_t pDownloadTotal, curl_off_t pDow
 
 CURLcode EndTransferOnCancel(TTransferCancel& pCancel)
 {
-  for (const CURLcode lCode :
-       {curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled),
-        curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFODATA, &pCancel),
-        curl_easy_setopt(pCancel.Handle, CURLOPT_NOPROGRESS, 0L)})
+  for (const CURLcode lCode : {curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFOFUNCTION, &WatchTransfer),
+                               curl_easy_setopt(pCancel.Handle, CURLOPT_XFERINFODATA, &pCancel),
+                               curl_easy_setopt(pCancel.Handle, CURLOPT_NOPROGRESS, 0L)})
     if (lCode != CURLE_OK)
       return lCode;
   return CURLE_OK;
