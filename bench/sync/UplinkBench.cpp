@@ -5,7 +5,8 @@
 // the web system answered and the time, beside the link's floor: the bytes
 // through the link at its rate, one round trip per request and one for the
 // connection's handshake. The same run straight to the stand-in shows what the
-// run costs here, without the link.
+// run costs here, without the link (after a first run that grows the
+// database file), and so what the link adds.
 //   build/bench/sync/bench_sync_uplink [sales [chip sales]]
 #include "config/ServerConfig.h"
 #include "config/WebConfig.h"
@@ -101,10 +102,15 @@ int main(int argc, char* argv[])
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lSales, 1, "WEB"));
   Out() << "sales to download: " << lSales << ", chip sales to send: " << lChipSales << "\n";
 
-  Pending(lChipSales);
   PointAt(lFolder, lWeb.Port());
-  const double lLocal = SyncAll();
-  Out() << QStringLiteral("straight to the stand-in: %1 s\n").arg(lLocal, 0, 'f', 2);
+  // The first run grows the database file, which the others then reuse.
+  double lLocal = 0;
+  for (const char* lRun : {"first run, straight to the stand-in", "straight to the stand-in"})
+  {
+    Pending(lChipSales);
+    lLocal = SyncAll();
+    Out() << QStringLiteral("%1: %2 s\n").arg(QString::fromLatin1(lRun)).arg(lLocal, 0, 'f', 2);
+  }
 
   Pending(lChipSales);
   lWeb.ClearRequests();
@@ -127,6 +133,9 @@ int main(int argc, char* argv[])
                .arg(lRequests + 1)
                .arg(lRoundTrip, 0, 'f', 1);
   Report("sync all through the link", lLinked, lFloor, 1.5);
+  Out() << QStringLiteral("what the link adds to the run straight to the stand-in: %1 s, %2x the floor\n")
+               .arg(lLinked - lLocal, 0, 'f', 2)
+               .arg((lLinked - lLocal) / lFloor, 0, 'f', 2);
 
   FreeServerServidorBC();
   FreeServerConnection();
