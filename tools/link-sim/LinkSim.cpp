@@ -136,15 +136,17 @@ void TLinkSim::Forward(int pClient)
   NoDelay(pClient);
   NoDelay(lTarget);
   ++FConnections;
+  // The loopback handshake took no time; the link's takes one round trip.
+  const TClock::time_point lOpen = TClock::now() + 2 * FOptions.Latency;
   // Both ends close when both directions ended: the last pump out closes them.
-  auto lOpen = std::make_shared<std::atomic<int>>(2);
+  auto lOpenFlows = std::make_shared<std::atomic<int>>(2);
   const std::lock_guard<std::mutex> lLock(FSocketsMutex);
   FSockets << pClient << lTarget;
   FThreads += 2;
-  const auto lRun = [this, pClient, lTarget, lOpen](int pFrom, int pTo, TDirection& pDirection) {
-    Pump(pFrom, pTo, pDirection);
+  const auto lRun = [this, pClient, lTarget, lOpen, lOpenFlows](int pFrom, int pTo, TDirection& pDirection) {
+    Pump(pFrom, pTo, pDirection, lOpen);
     const std::lock_guard<std::mutex> lDone(FSocketsMutex);
-    if (--*lOpen == 0)
+    if (--*lOpenFlows == 0)
     {
       FSockets.removeOne(pClient);
       FSockets.removeOne(lTarget);
@@ -159,9 +161,9 @@ void TLinkSim::Forward(int pClient)
 }
 
 // Reads pFrom and delivers to pTo what the link would: each chunk leaves once
-// the direction is free and its bytes passed at the rate, and arrives the
-// latency later.
-void TLinkSim::Pump(int pFrom, int pTo, TDirection& pDirection)
+// the direction is free and its bytes passed at the rate, not before the
+// connection is open (pOpen), and arrives the latency later.
+void TLinkSim::Pump(int pFrom, int pTo, TDirection& pDirection, TClock::time_point pOpen)
 {
   TQueue lQueue;
   std::thread lSender([&lQueue, pTo] {
@@ -192,7 +194,7 @@ void TLinkSim::Pump(int pFrom, int pTo, TDirection& pDirection)
       pDirection.FreeAt = std::max(pDirection.FreeAt, TClock::now()) + lPassing;
       lLeaves = pDirection.FreeAt;
     }
-    lQueue.Push({lLeaves + FOptions.Latency, QByteArray(lBuffer, qsizetype(lCount))});
+    lQueue.Push({std::max(lLeaves, pOpen) + FOptions.Latency, QByteArray(lBuffer, qsizetype(lCount))});
   }
   lQueue.Push({TClock::now(), QByteArray()});
   lSender.join();

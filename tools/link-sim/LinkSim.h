@@ -12,8 +12,10 @@
 // A poor uplink between two loopback ends, for the benchmarks: a TCP
 // forwarder from a free loopback port to a target port on loopback that
 // delays every byte by a fixed latency one way and passes each direction at a
-// rate that all its connections share, as a venue's 4G router does. It counts
-// the bytes each way and the connections it opened.
+// rate that all its connections share, as a venue's 4G router does. A new
+// connection costs the round trip of its handshake: what the client sends
+// leaves that much later. It counts the bytes each way and the connections it
+// opened.
 class TLinkSim
 {
 public:
@@ -47,7 +49,7 @@ public:
 private:
   void Accept();
   void Forward(int pClient);
-  void Pump(int pFrom, int pTo, TDirection& pDirection);
+  void Pump(int pFrom, int pTo, TDirection& pDirection, std::chrono::steady_clock::time_point pOpen);
 
   TOptions FOptions;
   int FListener = -1;
