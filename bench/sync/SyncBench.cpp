@@ -50,14 +50,7 @@ int main(int argc, char* argv[])
   const double lDownload = Seconds([] { DownloadVendas(1); });
   Report("download", lDownload, lFloor, 3);
 
-  InsertRows(QStringLiteral(
-                 "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
-                 "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, 0, "
-                 "1, 1, 1)"),
-             lUploadRows, [](QSqlQuery& pQuery, int pRow) {
-               pQuery.bindValue(0, pRow + 1);
-               pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
-             });
+  InsertPendingFichaVendas(lUploadRows);
   // The upload without its marking: open, build and send.
   const double lSend = Seconds([] {
     TServerFichaDAO lDAO;

@@ -43,6 +43,18 @@ void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQue
   lDatabase.commit();
 }
 
+void InsertPendingFichaVendas(int pRows)
+{
+  InsertRows(QStringLiteral(
+                 "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, "
+                 "FVE_IMPRESSA, FVE_EQP_ID, FVE_EQC_ID) VALUES (?, 100, 8.5, '2024-01-05 09:03:07', ?, 0, "
+                 "1, 1, 1)"),
+             pRows, [](QSqlQuery& pQuery, int pRow) {
+               pQuery.bindValue(0, pRow + 1);
+               pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
+             });
+}
+
 QByteArray SalesJson(int pRows, int pEvento, const QByteArray& pPrefix, const QByteArray& pValor)
 {
   QByteArray lJson = "[";

@@ -18,6 +18,8 @@ void InsertCatalogue();
 // N rows with one prepared statement in one transaction: the fastest way in,
 // one round trip a row.
 void InsertRows(const QString& pSql, int pRows, const std::function<void(QSqlQuery&, int)>& pBind);
+// N chip sales of chip 100 not yet sent, bar codes CHIP0, CHIP1, ...
+void InsertPendingFichaVendas(int pRows);
 // The floor: N sales of event 2 inserted with InsertRows, which also fills
 // the table with another event's sales; printed and returned in seconds.
 double MeasureFloor(int pRows);

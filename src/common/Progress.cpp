@@ -39,6 +39,11 @@ bool WorkCancelled()
   return GCurrent ? GCurrent->IsCancelled() : StopRequested();
 }
 
+const TProgress* CurrentProgress()
+{
+  return GCurrent;
+}
+
 QString OperacaoCanceladaText()
 {
   return QStringLiteral("Operação cancelada pelo usuário.");

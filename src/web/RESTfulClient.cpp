@@ -1,8 +1,11 @@
 #include "web/RESTfulClient.h"
 
 #include "common/Progress.h"
+#include "logging/Logger.h"
 #include "web/WebCancel.h"
 #include "web/WebExceptions.h"
+#include "web/WebHandles.h"
+#include "web/WebRetry.h"
 #include "web/WebTls.h"
 
 #include <QFile>
@@ -64,11 +67,38 @@ bool IsUtf8Name(const QByteArray& pName)
   const QByteArray lName = pName.toLower();
   return lName.isEmpty() || lName == "utf-8" || lName == "utf8";
 }
+
+// A failure of the link before any answer came: worth another attempt.
+struct THiccup
+{
+  QString Cause;
+};
+
+bool IsHiccup(CURLcode pCode, bool pConnected, bool pAnswered)
+{
+  switch (pCode)
+  {
+  case CURLE_COULDNT_CONNECT:
+    return true;
+  case CURLE_OPERATION_TIMEDOUT:
+    return !pConnected;
+  case CURLE_SEND_ERROR:
+  case CURLE_RECV_ERROR:
+  case CURLE_GOT_NOTHING:
+    return !pAnswered;
+  default:
+    return false;
+  }
+}
 } // namespace
 
 struct TRESTfulClient::TCurl
 {
-  CURL* Handle = nullptr;
+  explicit TCurl(const QByteArray& pServer) : Web(pServer), Handle(Web.Get()) {}
+
+  // Kept for the next client of the same server, connections and all.
+  TWebHandle Web;
+  CURL* Handle;
   curl_slist* Headers = nullptr;
   curl_slist* ForeignHeaders = nullptr; // for a host the request was redirected to
   QByteArray CAFile;
@@ -77,16 +107,15 @@ struct TRESTfulClient::TCurl
 
   ~TCurl()
   {
+    // The handle is reset before it serves again; it sends none of these meanwhile.
     curl_slist_free_all(Headers);
     curl_slist_free_all(ForeignHeaders);
-    if (Handle)
-      curl_easy_cleanup(Handle);
   }
 };
 
 TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
     : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port),
-      FReadTimeoutSeconds(pSettings.ReadTimeoutSeconds), FCurl(new TCurl)
+      FReadTimeoutSeconds(pSettings.ReadTimeoutSeconds), FRetryHiccups(pSettings.RetryHiccups)
 {
   const qsizetype lSeparator = pSettings.Host.indexOf(QLatin1String("://"));
   if (lSeparator >= 0)
@@ -95,11 +124,8 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
     FServer = pSettings.Host.mid(lSeparator + 3);
   }
 
-  static const CURLcode lGlobal = curl_global_init(CURL_GLOBAL_DEFAULT);
-  Check(lGlobal);
-  FCurl->Handle = curl_easy_init();
-  if (!FCurl->Handle)
-    throw EWebTransportException(QStringLiteral("libcurl could not create a connection handle"));
+  // Connections and TLS sessions are only reused for the same server under the same trust.
+  FCurl = std::make_unique<TCurl>(Url().toUtf8() + '\n' + QFile::encodeName(pSettings.CAFile));
   CURL* lCurl = FCurl->Handle;
 
   for (const auto& [lName, lValue] : pSettings.Headers)
@@ -168,6 +194,36 @@ bool TRESTfulClient::IsConfiguredServer(const QUrl& pUrl) const
 
 TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
 {
+  const TWebRetryPlan& lPlan = WebRetryPlan();
+  const int lRetries = FRetryHiccups ? int(lPlan.Pauses.size()) : 0;
+  for (int lRetry = 1;; ++lRetry)
+  {
+    QString lCause;
+    try
+    {
+      TRESTfulResponse lResponse = PerformFollowing(pBody);
+      if (!IsHiccupStatus(lResponse.StatusCode) || lRetry > lRetries)
+        return lResponse;
+      lCause = QStringLiteral("HTTP %1").arg(lResponse.StatusCode);
+    }
+    catch (const THiccup& lHiccup)
+    {
+      if (lRetry > lRetries)
+        throw EWebTransportException(lHiccup.Cause);
+      lCause = lHiccup.Cause;
+    }
+    Logger().Error(QStringLiteral("TRESTfulClient: o servidor Web não atendeu %1 %2 (%3). Nova tentativa "
+                                  "(%4 de %5) em %6 s.")
+                       .arg(pBody ? QStringLiteral("POST") : QStringLiteral("GET"), FResource, lCause)
+                       .arg(lRetry)
+                       .arg(lRetries)
+                       .arg(double(lPlan.Pauses.at(lRetry - 1).count()) / 1000.0));
+    PauseBeforeRetry(lPlan, lRetry);
+  }
+}
+
+TRESTfulResponse TRESTfulClient::PerformFollowing(const QByteArray* pBody)
+{
   QByteArray lUrl = Url().toUtf8();
   bool lConfiguredServer = true;
   for (int lHop = 0;; ++lHop)
@@ -214,6 +270,7 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lResponse.Body));
   // Once the web system began to answer a send, it decided: its answer is read.
   FCurl->Cancel.KeepStartedAnswer = pBody != nullptr;
+  FCurl->Cancel.Reported = 0;
   if (pBody)
   {
     Check(curl_easy_setopt(lCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pBody->size())));
@@ -237,10 +294,14 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
     throw EOperacaoCancelada(OperacaoCanceladaText());
   const QString lDetail = QString::fromUtf8(FCurl->ErrorBuffer);
   const QString lCause = lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail;
+  curl_off_t lConnected = 0;
+  curl_easy_getinfo(lCurl, CURLINFO_CONNECT_TIME_T, &lConnected);
+  long lAnswered = 0;
+  curl_easy_getinfo(lCurl, CURLINFO_RESPONSE_CODE, &lAnswered);
+  if (IsHiccup(lCode, lConnected > 0, lAnswered != 0))
+    throw THiccup{lCause};
   if (lCode == CURLE_OPERATION_TIMEDOUT)
   {
-    curl_off_t lConnected = 0;
-    curl_easy_getinfo(lCurl, CURLINFO_CONNECT_TIME_T, &lConnected);
     // Connected, then silent: the read time-out, not the connection time-out.
     if (lConnected > 0)
     {

@@ -32,8 +32,8 @@ struct TRESTfulResponse
 // TLS 1.2 at least (1.3 when the server offers it); the server's certificate and
 // host name are always verified against the system's trusted certificates and,
 // when set, the PEM file of extra trusted certificates. Connection time-out and
-// the longest wait for data are fixed by the caller; no compression is asked
-// for. A header value with a line break or another control character is
+// the longest wait for data are fixed by the caller; every encoding libcurl
+// decodes is offered. A header value with a line break or another control character is
 // refused at construction (EVaduWebException), so no setting can add headers.
 //
 // Redirects of a GET are followed up to five times, never from https to
@@ -47,7 +47,14 @@ struct TRESTfulResponse
 // other HTTP status is a normal answer. A cancel of the calling thread's work
 // (WorkCancelled) ends a request within about a second and raises
 // EOperacaoCancelada, except a send whose answer began to arrive, which is
-// read to its end. Single-threaded.
+// read to its end.
+//
+// The client's libcurl handle comes from the handles kept for its server
+// (WebHandles): the requests of a run share one connection. A request that
+// met a hiccup (refused, reset, no connection in time, 502, 503, 504) is tried
+// again as WebRetryPlan() says, each new attempt logged; the answer of the last
+// attempt, or its transport failure, is the request's. One client is used by
+// one thread at a time.
 class TRESTfulClient
 {
 public:
@@ -59,6 +66,7 @@ public:
     long ConnectTimeoutMs = 3000;
     long ReadTimeoutSeconds = 600;
     QString CAFile; // extra trusted certificates (PEM); empty for none
+    bool RetryHiccups = true;
   };
 
   explicit TRESTfulClient(const TSettings& pSettings);
@@ -81,6 +89,7 @@ public:
 private:
   struct TCurl;
   TRESTfulResponse Perform(const QByteArray* pBody);
+  TRESTfulResponse PerformFollowing(const QByteArray* pBody);
   TRESTfulResponse PerformOnce(const QByteArray& pUrl, const QByteArray* pBody, bool pConfiguredServer,
                                QByteArray& pRedirect);
   bool IsConfiguredServer(const QUrl& pUrl) const;
@@ -89,6 +98,7 @@ private:
   QString FServer;
   quint16 FPort;
   long FReadTimeoutSeconds;
+  bool FRetryHiccups;
   QString FResource;
   std::unique_ptr<TCurl> FCurl;
 };

@@ -8,6 +8,9 @@ namespace
 class TStatusResource final : public TWebResource, public IStatusResource
 {
 public:
+  // The probe tells how the web system is now; the checks before a run answer at once.
+  TStatusResource() : TWebResource(TRetry::reNever) {}
+
   bool Online(QString* pCause) override
   {
     try

@@ -32,7 +32,7 @@ QByteArray WithCharset(const QByteArray& pType, const QByteArray& pCharset)
 }
 } // namespace
 
-TWebResource::TWebResource()
+TWebResource::TWebResource(TRetry pRetry)
 {
   const TWebConfig& lConfig = TWebConfig::Instance();
   TRESTfulClient::TSettings lSettings;
@@ -47,7 +47,8 @@ TWebResource::TWebResource()
   lSettings.ConnectTimeoutMs = 3000;
   lSettings.ReadTimeoutSeconds = lConfig.ReadTimeout();
   lSettings.CAFile = lConfig.CAFile();
-  TWebTimeoutCap::Apply(lSettings.ConnectTimeoutMs, lSettings.ReadTimeoutSeconds);
+  lSettings.RetryHiccups = pRetry == TRetry::reHiccups;
+  TWebTimeoutCap::Apply(lSettings.ConnectTimeoutMs, lSettings.ReadTimeoutSeconds, lSettings.RetryHiccups);
   FRESTClient = std::make_unique<TRESTfulClient>(lSettings);
 }
 

@@ -25,7 +25,14 @@
 class TWebResource
 {
 public:
-  TWebResource();
+  // Whether the resource's requests are tried again after a hiccup of the link.
+  enum class TRetry
+  {
+    reHiccups,
+    reNever
+  };
+
+  explicit TWebResource(TRetry pRetry = TRetry::reHiccups);
   virtual ~TWebResource();
 
   TWebResource(const TWebResource&) = delete;

@@ -18,10 +18,11 @@ TWebTimeoutCap::~TWebTimeoutCap()
   GCap = FPrevious;
 }
 
-void TWebTimeoutCap::Apply(long& pConnectTimeoutMs, long& pReadTimeoutSeconds)
+void TWebTimeoutCap::Apply(long& pConnectTimeoutMs, long& pReadTimeoutSeconds, bool& pRetryHiccups)
 {
   if (!GCap)
     return;
+  pRetryHiccups = false;
   pConnectTimeoutMs = std::min(pConnectTimeoutMs, long(GCap->FConnect.count()));
   pReadTimeoutSeconds = std::min(pReadTimeoutSeconds, long(GCap->FRead.count()));
 }

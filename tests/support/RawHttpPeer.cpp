@@ -37,34 +37,57 @@ qsizetype ContentLength(const QByteArray& pHeaders)
 }
 } // namespace
 
-TRawHttpPeer::TRawHttpPeer(const QByteArray& pAnswer) : FAnswer(pAnswer)
+TRawHttpPeer::TRawHttpPeer(const QByteArray& pAnswer) : TRawHttpPeer(QList<QByteArray>{pAnswer}) {}
+
+TRawHttpPeer::TRawHttpPeer(const QList<QByteArray>& pAnswers, bool pListening) : FAnswers(pAnswers)
 {
+  // Bound but not listening: a connection is refused.
   FSocket = BindLoopback(FPort);
-  ::listen(FSocket, 1);
-  FThread = std::thread([this] { Serve(); });
+  if (pListening)
+    Listen();
 }
 
 TRawHttpPeer::~TRawHttpPeer()
 {
-  Request();
+  Requests();
   ::close(FSocket);
+}
+
+void TRawHttpPeer::Listen()
+{
+  ::listen(FSocket, 1);
+  FThread = std::thread([this] { Serve(); });
 }
 
 QByteArray TRawHttpPeer::Request()
 {
+  const QList<QByteArray> lRequests = Requests();
+  return lRequests.isEmpty() ? QByteArray() : lRequests.first();
+}
+
+QList<QByteArray> TRawHttpPeer::Requests()
+{
   if (FThread.joinable())
     FThread.join();
-  return FRequest;
+  return FRequests;
 }
 
 void TRawHttpPeer::Serve()
 {
+  for (const QByteArray& lAnswer : FAnswers)
+    if (!ServeOne(lAnswer))
+      return;
+}
+
+bool TRawHttpPeer::ServeOne(const QByteArray& pAnswer)
+{
   pollfd lPoll{FSocket, POLLIN, 0};
   if (::poll(&lPoll, 1, 10000) <= 0)
-    return;
+    return false;
   const int lClient = ::accept(FSocket, nullptr, nullptr);
   if (lClient < 0)
-    return;
+    return false;
+  QByteArray& lRequest = FRequests.emplaceBack();
   char lBuffer[4096];
   qsizetype lHeaderEnd = -1;
   while (true)
@@ -75,15 +98,25 @@ void TRawHttpPeer::Serve()
     const ssize_t lCount = ::recv(lClient, lBuffer, sizeof lBuffer, 0);
     if (lCount <= 0)
       break;
-    FRequest.append(lBuffer, lCount);
+    lRequest.append(lBuffer, lCount);
     if (lHeaderEnd < 0)
-      lHeaderEnd = FRequest.indexOf("\r\n\r\n");
-    if (lHeaderEnd >= 0 && FRequest.size() >= lHeaderEnd + 4 + ContentLength(FRequest.left(lHeaderEnd)))
+      lHeaderEnd = lRequest.indexOf("\r\n\r\n");
+    if (lHeaderEnd >= 0 && lRequest.size() >= lHeaderEnd + 4 + ContentLength(lRequest.left(lHeaderEnd)))
       break;
   }
-  ::send(lClient, FAnswer.constData(), static_cast<size_t>(FAnswer.size()), MSG_NOSIGNAL);
-  ::shutdown(lClient, SHUT_RDWR);
+  if (pAnswer == CReset)
+  {
+    // Closed with a reset instead of the usual end of the stream.
+    const linger lReset{1, 0};
+    ::setsockopt(lClient, SOL_SOCKET, SO_LINGER, &lReset, sizeof lReset);
+  }
+  else
+  {
+    ::send(lClient, pAnswer.constData(), static_cast<size_t>(pAnswer.size()), MSG_NOSIGNAL);
+    ::shutdown(lClient, SHUT_RDWR);
+  }
   ::close(lClient);
+  return true;
 }
 
 int ClosedPort()

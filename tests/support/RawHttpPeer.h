@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <thread>
 
@@ -8,25 +9,37 @@
 // keeps the request exactly as it arrived (request line, header lines, body),
 // sends a fixed answer and closes. It shows what goes on the wire byte for
 // byte, which a full server library hides by decoding.
+//
+// Given several answers it serves one connection for each, in order; the
+// answer CReset resets its connection once the request arrived, an empty one
+// closes it without a word. Made not listening, its port refuses connections
+// until Listen().
 class TRawHttpPeer
 {
 public:
+  inline static const QByteArray CReset = QByteArrayLiteral("<reset>");
+
   explicit TRawHttpPeer(
       const QByteArray& pAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  explicit TRawHttpPeer(const QList<QByteArray>& pAnswers, bool pListening = true);
   ~TRawHttpPeer();
 
   TRawHttpPeer(const TRawHttpPeer&) = delete;
   TRawHttpPeer& operator=(const TRawHttpPeer&) = delete;
 
   int Port() const { return FPort; }
-  // Waits for the exchange to end and returns the request.
+  void Listen();
+  // Waits for the exchanges to end and returns the first request.
   QByteArray Request();
+  // Waits for the exchanges to end and returns every request that arrived.
+  QList<QByteArray> Requests();
 
 private:
   void Serve();
+  bool ServeOne(const QByteArray& pAnswer);
 
-  QByteArray FAnswer;
-  QByteArray FRequest;
+  QList<QByteArray> FAnswers;
+  QList<QByteArray> FRequests;
   int FSocket = -1;
   int FPort = 0;
   std::thread FThread;

@@ -11,8 +11,11 @@
 #include "support/RawHttpPeer.h"
 #include "support/RecordingAppender.h"
 #include "sync/SynchronizeActions.h"
+#include "web/WebRetry.h"
 
 #include <QFile>
+
+#include <chrono>
 
 class TActionsTest : public TSyncTest
 {
@@ -87,7 +90,10 @@ TEST_F(TActionsTest, ATransportFailureIsToldInPortugueseAndLoggedAsItCame)
   SeedCatalogue();
   Exec("INSERT INTO VENDA VALUES (1, 1, 100, 10, 'V1', 10, 'Meia', '2024-02-01 10:00:00', 'PDV', 0, 0, NULL, "
        "0)");
-  TRawHttpPeer lPeer{QByteArray()}; // closes without a word
+  // Closes without a word, each attempt: the request is tried again, then given up.
+  TRawHttpPeer lPeer({QByteArray(), QByteArray(), QByteArray(), QByteArray()});
+  const TWebRetryScope lShortPauses(
+      {{std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1)}, {}});
   Folder().WriteFile(
       QStringLiteral("VaduWeb.properties"),
       QStringLiteral("Web.Host=http://127.0.0.1\r\nWeb.Port=%1\r\n").arg(lPeer.Port()).toUtf8());

@@ -20,11 +20,13 @@
 #include "web/VendaResource.h"
 #include "web/VersaoResource.h"
 #include "web/WebExceptions.h"
+#include "web/WebRetry.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace
@@ -395,6 +397,10 @@ void PrintTo(const TRuleCase& pCase, std::ostream* pStream)
 
 class WebResponseRules : public WebResourceTest, public testing::WithParamInterface<TRuleCase>
 {
+protected:
+  // A 503 is tried again (UplinkTest); its last answer is the one the rule sees.
+  const TWebRetryScope FNoPauses{
+      {{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(0)}, {}}};
 };
 
 TEST_P(WebResponseRules, StatusGivesResultOrError)
@@ -593,6 +599,8 @@ TEST_F(WebResourceTest, StandInServesNothingOutsideItsFixtures)
 
 TEST_F(WebResourceTest, TransportFailureReachesTheCallerWithinTheConnectTimeout)
 {
+  // One attempt: the retries after a hiccup are UplinkTest's.
+  const TWebRetryScope lNoRetries({});
   WriteWebConfig(FFolder, "127.0.0.1", ClosedPort());
   QElapsedTimer lTimer;
   lTimer.start();

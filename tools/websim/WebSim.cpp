@@ -6,14 +6,18 @@
 
 #include <httplib.h>
 #include <openssl/ssl.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace
 {
 const char* const CJsonType = "application/json;charset=utf-8";
+// A connection serves as many requests as a web system's front server allows.
+constexpr size_t CKeepAliveMaxCount = 1000;
 
 // Only plain relative paths reach the fixture folder.
 bool IsSafePath(const QString& pPath)
@@ -25,6 +29,39 @@ bool IsSafePath(const QString& pPath)
     if (lSegment == QLatin1String("..") || lSegment == QLatin1String("."))
       return false;
   return true;
+}
+
+// The server library compresses text and the bare JSON type itself; the web
+// system's JSON names its charset, which the library sends as it is.
+bool IsJsonWithParameters(const std::string& pContentType)
+{
+  return pContentType != "application/json" && pContentType.rfind("application/json", 0) == 0;
+}
+
+bool OffersGzip(const httplib::Request& pRequest)
+{
+  const QList<QByteArray> lCodings =
+      QByteArray::fromStdString(pRequest.get_header_value("Accept-Encoding")).split(',');
+  for (const QByteArray& lCoding : lCodings)
+    if (lCoding.split(';').first().trimmed().toLower() == "gzip")
+      return true;
+  return false;
+}
+
+QByteArray Gzip(const QByteArray& pData)
+{
+  z_stream lStream{};
+  // 16 + 15 window bits: a gzip wrapper around deflate.
+  deflateInit2(&lStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+  QByteArray lOut(qsizetype(deflateBound(&lStream, uLong(pData.size()))), '\0');
+  lStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pData.constData()));
+  lStream.avail_in = uInt(pData.size());
+  lStream.next_out = reinterpret_cast<Bytef*>(lOut.data());
+  lStream.avail_out = uInt(lOut.size());
+  deflate(&lStream, Z_FINISH);
+  lOut.resize(qsizetype(lStream.total_out));
+  deflateEnd(&lStream);
+  return lOut;
 }
 
 bool ReadFile(const QString& pName, QByteArray& pContent)
@@ -98,6 +135,7 @@ int TWebSim::Bind(QString& pError)
   const auto lHandler = [this](const httplib::Request& pRequest, httplib::Response& pResponse) {
     Handle(pRequest, pResponse);
   };
+  FServer->set_keep_alive_max_count(CKeepAliveMaxCount);
   FServer->Get(".*", lHandler);
   FServer->Post(".*", lHandler);
   FServer->Put(".*", lHandler);
@@ -118,6 +156,12 @@ void TWebSim::Run()
 void TWebSim::Stop()
 {
   FServer->stop();
+}
+
+void TWebSim::Exit()
+{
+  FLogMutex.lock();
+  std::_Exit(0);
 }
 
 TWebSim::TAnswer TWebSim::Lookup(const QString& pFixtures, const QByteArray& pMethod, const QString& pPath)
@@ -186,14 +230,19 @@ void TWebSim::Handle(const httplib::Request& pRequest, httplib::Response& pRespo
           return true;
         });
   }
+  else if (!lAnswer.Body.isEmpty() && IsJsonWithParameters(lContentType) && OffersGzip(pRequest))
+  {
+    pResponse.set_header("Content-Encoding", "gzip");
+    pResponse.set_content(Gzip(lAnswer.Body).toStdString(), lContentType);
+  }
   else
   {
     pResponse.set_content(lAnswer.Body.toStdString(), lContentType);
   }
-  Record(pRequest, lAnswer.Status);
+  Record(pRequest, pResponse);
 }
 
-void TWebSim::Record(const httplib::Request& pRequest, int pStatus)
+void TWebSim::Record(const httplib::Request& pRequest, const httplib::Response& pResponse)
 {
   QJsonObject lHeaders;
   for (const auto& [lName, lValue] : pRequest.headers)
@@ -212,7 +261,11 @@ void TWebSim::Record(const httplib::Request& pRequest, int pStatus)
   lEntry.insert(QStringLiteral("headers"), lHeaders);
   lEntry.insert(QStringLiteral("body"),
                 QString::fromUtf8(pRequest.body.data(), qsizetype(pRequest.body.size())));
-  lEntry.insert(QStringLiteral("status"), pStatus);
+  lEntry.insert(QStringLiteral("status"), pResponse.status);
+  lEntry.insert(QStringLiteral("encoding"),
+                QString::fromStdString(pResponse.get_header_value("Content-Encoding")));
+  // Which connection carried the request: one port per connection of the client.
+  lEntry.insert(QStringLiteral("remotePort"), pRequest.remote_port);
 
   const std::lock_guard<std::mutex> lLock(FLogMutex);
   // Opened per request, so a test may truncate the log between requests.

@@ -49,13 +49,16 @@ public:
   // Serves until Stop().
   void Run();
   void Stop();
+  // Ends the process at once, between two log lines: a stop waits for the
+  // kept-alive connections to time out, which a test must not sit through.
+  [[noreturn]] void Exit();
 
   // The answer for one request, from the fixture files.
   static TAnswer Lookup(const QString& pFixtures, const QByteArray& pMethod, const QString& pPath);
 
 private:
   void Handle(const httplib::Request& pRequest, httplib::Response& pResponse);
-  void Record(const httplib::Request& pRequest, int pStatus);
+  void Record(const httplib::Request& pRequest, const httplib::Response& pResponse);
 
   TOptions FOptions;
   std::unique_ptr<httplib::Server> FServer;

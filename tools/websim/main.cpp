@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -70,26 +68,16 @@ int main(int argc, char* argv[])
   std::printf("%d\n", lBound);
   std::fflush(stdout);
 
-  std::atomic<bool> lDone = false;
-  std::thread lWatcher;
   if (lParser.isSet(lStdin))
   {
-    lWatcher = std::thread([&lSim, &lDone] {
+    std::thread([&lSim] {
       char lBuffer[256];
       while (std::fread(lBuffer, 1, sizeof lBuffer, stdin) > 0)
       {
       }
-      // Stop() only takes effect once the server runs; repeat until it has.
-      while (!lDone)
-      {
-        lSim.Stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    });
+      lSim.Exit();
+    }).detach();
   }
   lSim.Run();
-  lDone = true;
-  if (lWatcher.joinable())
-    lWatcher.join();
   return 0;
 }

@@ -116,6 +116,8 @@ QList<TWebSimRequest> TWebSimulator::Requests() const
       lRequest.Headers.insert(lIt.key(), lIt.value().toString());
     lRequest.Body = lEntry.value(QStringLiteral("body")).toString().toUtf8();
     lRequest.Status = lEntry.value(QStringLiteral("status")).toInt();
+    lRequest.Encoding = lEntry.value(QStringLiteral("encoding")).toString();
+    lRequest.RemotePort = lEntry.value(QStringLiteral("remotePort")).toInt();
     lResult.append(lRequest);
   }
   return lResult;

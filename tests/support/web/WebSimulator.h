@@ -19,6 +19,8 @@ struct TWebSimRequest
   QMap<QString, QString> Headers; // names in lower case
   QByteArray Body;
   int Status = 0;
+  QString Encoding;   // the answer's Content-Encoding when websim compressed it
+  int RemotePort = 0; // the client's port: one per connection
 };
 
 // tools/websim running on a free loopback port for one test, with its own
