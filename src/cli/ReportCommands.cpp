@@ -5,7 +5,9 @@
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardPeriod.h"
 #include "dashboard/export/DashboardExport.h"
+#include "dashboard/Fechamento.h"
 #include "dashboard/ServerDashboardCTR.h"
+#include "db/ServerDatabase.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,7 +19,9 @@ namespace
 {
 const QString CUsage = QStringLiteral(
     "--from \"dd/mm/aaaa hh:mm:ss\" --to \"dd/mm/aaaa hh:mm:ss\" --view ingressos|fichas|equipamentos "
-    "--format xls|pdf|html|xml|txt --out ARQUIVO [--layout ARQUIVO]");
+    "--format xls|pdf|html|xml|txt --out ARQUIVO [--layout ARQUIVO]\n"
+    "   ou: vaduserver-cli report --view fechamento --event ID [--from ... --to ...] "
+    "--format pdf|xls|txt|html|xml --out ARQUIVO");
 // The groups of a list's layout file, as the window writes them.
 const QString CMasterGroup = QStringLiteral("Listagem");
 const QString CDetailGroup = QStringLiteral("Detalhe");
@@ -28,6 +32,43 @@ int UsageError(TCliOutput& pOutput, const QString& pWhy)
   return CliUsageError;
 }
 
+// The period of --from and --to; false, with the warning written, when an end
+// is empty or not a date and time.
+bool ReadPeriod(const QHash<QString, QString>& pOptions, TDashboardPeriod& pPeriod, TCliOutput& pOutput)
+{
+  pPeriod =
+      CheckDashboardPeriod(pOptions.value(QStringLiteral("from")), pOptions.value(QStringLiteral("to")));
+  if (!pPeriod.Valid())
+    pOutput.Err << pPeriod.Warning << "\n";
+  return pPeriod.Valid();
+}
+
+// The closing report of one event, over the period when one is given.
+int ReportFechamento(const QHash<QString, QString>& pOptions, TExportFormat pFormat, const QString& pOut,
+                     TCliOutput& pOutput)
+{
+  bool lNumber = false;
+  const qint64 lEventoId = pOptions.value(QStringLiteral("event")).toLongLong(&lNumber);
+  if (!lNumber || lEventoId <= 0)
+    return UsageError(pOutput, QStringLiteral("Informe o número do evento do fechamento (--event)."));
+  TDashboardPeriod lPeriod;
+  if ((pOptions.contains(QStringLiteral("from")) || pOptions.contains(QStringLiteral("to"))) &&
+      !ReadPeriod(pOptions, lPeriod, pOutput))
+    return CliFailure;
+  try
+  {
+    ExportSheet(
+        FechamentoSheet(LoadFechamento(ServerConnection(), lEventoId, lPeriod.Inicial, lPeriod.Final)),
+        pFormat, pOut);
+  }
+  catch (const EFechamentoEventoDesconhecido& lError)
+  {
+    return UsageError(pOutput, lError.Message());
+  }
+  pOutput.Out << "Relatório gravado: " << pOut << "\n";
+  return CliSuccess;
+}
+
 int Report(const QStringList& pArgs, TCliOutput& pOutput)
 {
   QHash<QString, QString> lOptions;
@@ -36,32 +77,24 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
     const QString& lName = pArgs.at(i);
     static const QStringList lKnown{QStringLiteral("--from"), QStringLiteral("--to"),
                                     QStringLiteral("--view"), QStringLiteral("--format"),
-                                    QStringLiteral("--out"),  QStringLiteral("--layout")};
+                                    QStringLiteral("--out"),  QStringLiteral("--layout"),
+                                    QStringLiteral("--event")};
     if (!lKnown.contains(lName) || i + 1 >= pArgs.size())
       return UsageError(pOutput, QStringLiteral("Argumento inválido: %1").arg(lName));
     lOptions.insert(lName.mid(2), pArgs.at(i + 1));
   }
   const QString lView = lOptions.value(QStringLiteral("view")).toLower();
   const bool lSales = lView == QLatin1String("ingressos") || lView == QLatin1String("fichas");
-  if (!lSales && lView != QLatin1String("equipamentos"))
-    return UsageError(pOutput, QStringLiteral("Informe a visão: ingressos, fichas ou equipamentos."));
+  const bool lFechamento = lView == QLatin1String("fechamento");
+  if (!lSales && !lFechamento && lView != QLatin1String("equipamentos"))
+    return UsageError(pOutput,
+                      QStringLiteral("Informe a visão: ingressos, fichas, equipamentos ou fechamento."));
   TExportFormat lFormat;
   if (!ExportFormatFromName(lOptions.value(QStringLiteral("format")), lFormat))
     return UsageError(pOutput, QStringLiteral("Informe o formato: xls, pdf, html, xml ou txt."));
   const QString lOut = lOptions.value(QStringLiteral("out"));
   if (lOut.isEmpty())
     return UsageError(pOutput, QStringLiteral("Informe o arquivo de saída (--out)."));
-  TDashboardPeriod lPeriod;
-  if (lSales)
-  {
-    lPeriod =
-        CheckDashboardPeriod(lOptions.value(QStringLiteral("from")), lOptions.value(QStringLiteral("to")));
-    if (!lPeriod.Valid())
-    {
-      pOutput.Err << lPeriod.Warning << "\n";
-      return CliFailure;
-    }
-  }
   // Text needs the font database, which only a GUI application object provides.
   if (lFormat == TExportFormat::efPdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
   {
@@ -69,20 +102,37 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
         << "A exportação para PDF precisa da interface gráfica do Qt, que este processo não iniciou!\n";
     return CliFailure;
   }
+  if (lFechamento)
+  {
+    try
+    {
+      return ReportFechamento(lOptions, lFormat, lOut, pOutput);
+    }
+    catch (...)
+    {
+      pOutput.Err << CurrentExceptionMessage() << "\n";
+      return CliFailure;
+    }
+  }
+  if (lOptions.contains(QStringLiteral("event")))
+    return UsageError(pOutput, QStringLiteral("--event vale só para a visão fechamento."));
+  TDashboardPeriod lPeriod;
+  if (lSales && !ReadPeriod(lOptions, lPeriod, pOutput))
+    return CliFailure;
 
   try
   {
     TServerDashboardCTR lCTR;
-    if (lSales)
-    {
-      lCTR.Filtrar(lPeriod.Inicial, lPeriod.Final);
-      if (lCTR.Ingressos().IsEmpty() && lCTR.Fichas().IsEmpty())
-        pOutput.Out << "Nenhuma informação foi localizada no período informado!\n";
-    }
     TDashboardDataSet& lDataSet =
         lView == QLatin1String("ingressos")
             ? lCTR.Ingressos()
             : (lView == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());
+    if (lSales)
+    {
+      lCTR.FiltrarPagina(lDataSet, lPeriod.Inicial, lPeriod.Final);
+      if (lDataSet.IsEmpty())
+        pOutput.Out << "Nenhuma informação foi localizada no período informado!\n";
+    }
     TDashboardListLayout lLayout =
         lView == QLatin1String("ingressos")
             ? IngressosListLayout()
@@ -129,5 +179,7 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
 TCliCommands ReportCommands()
 {
   return {{QStringLiteral("report"), CUsage,
-           QStringLiteral("exporta a listagem de uma página do dashboard no período"), &Report}};
+           QStringLiteral("exporta a listagem de uma página do dashboard no período, ou o fechamento "
+                          "de um evento"),
+           &Report}};
 }

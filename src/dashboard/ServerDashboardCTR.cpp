@@ -63,6 +63,13 @@ void TServerDashboardCTR::Filtrar(const QDateTime& pDtHrInicial, const QDateTime
   Reopen(*FFichas, pDtHrInicial, pDtHrFinal);
 }
 
+void TServerDashboardCTR::FiltrarPagina(TDashboardDataSet& pVendas, const QDateTime& pDtHrInicial,
+                                        const QDateTime& pDtHrFinal)
+{
+  if (&pVendas == FIngressos || &pVendas == FFichas)
+    Reopen(pVendas, pDtHrInicial, pDtHrFinal);
+}
+
 void TServerDashboardCTR::FichasCalcFields(TDashboardDataSet& pFichas, int pRow) const
 {
   // The handler runs over the rows of each fetch from the first on; a new

@@ -28,6 +28,10 @@ public:
   // also when one of them fails.
   void Filtrar(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
 
+  // Reopens only pVendas (Ingressos or Fichas) for the period: a report of
+  // one page reads no more than that page.
+  void FiltrarPagina(TDashboardDataSet& pVendas, const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
+
   TDashboardDataSet& Ingressos() { return *FIngressos; }
   TDashboardDataSet& Fichas() { return *FFichas; }
   TDashboardDataSet& Equipamentos() { return *FEquipamentos; }
