@@ -10,6 +10,7 @@
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
+#include "dashboard/views/FechamentoDialog.h"
 #include "dashboard/views/FileDialogs.h"
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
@@ -326,6 +327,32 @@ TEST_F(DashboardViewTest, ThePrintedListNamesItsEventsAndPeriod)
   EXPECT_TRUE(FPrinted.contains(
       QStringLiteral("Listagem • Festa de São João • 01/05/2024 00:00:00 até 30/06/2024 00:00:00")))
       << FPrinted.toStdString();
+}
+
+// "Fechamento" asks for the event and previews its closing report over the
+// period of the window.
+TEST_F(DashboardViewTest, FechamentoAsksForTheEventAndPreviewsItsClosingReport)
+{
+  FView->EdtDtHrInicio().setText(QStringLiteral("10/05/2024 00:00:00"));
+  FView->EdtDtHrFim().setText(QStringLiteral("10/05/2024 23:59:59"));
+  QStringList lOffered;
+  QTimer::singleShot(0, [&lOffered] {
+    auto* lDialog = qobject_cast<TFechamentoDialog*>(QApplication::activeModalWidget());
+    if (!lDialog)
+      return;
+    for (int i = 0; i < lDialog->CbxEvento->count(); ++i)
+      lOffered << lDialog->CbxEvento->itemText(i);
+    lDialog->accept();
+  });
+  FView->findChild<QPushButton*>(QStringLiteral("BtnFechamento"))->click();
+  EXPECT_EQ(lOffered, QStringList{QStringLiteral("1 - Festa de São João")});
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Fechamento")});
+  for (const char* lExpected :
+       {"Fechamento • Festa de São João • 10/05/2024 00:00:00 até 10/05/2024 23:59:59",
+        "Impresso em: 15/05/2024 12:00:00", "Vendas de ingressos por origem",
+        "Pendentes de envio ao sistema web"})
+    EXPECT_TRUE(FPrinted.contains(QString::fromUtf8(lExpected))) << lExpected << "\n"
+                                                                 << FPrinted.toStdString();
 }
 
 TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)

@@ -2,14 +2,17 @@
 
 #include "common/Clock.h"
 #include "common/MessageContext.h"
+#include "common/Progress.h"
 #include "dashboard/DashboardPeriod.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
+#include "dashboard/views/FechamentoDialog.h"
 #include "dashboard/views/FileDialogs.h"
 #include "logging/Logger.h"
 #include "views/Platform.h"
+#include "views/Preloader.h"
 #include "views/ViewAction.h"
 
 #include <QApplication>
@@ -166,6 +169,7 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
           &TServerDashboardView::BtnProcedimentosClick);
   lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick);
+  lButton("BtnFechamento", "Fechamento", "BtnFechamentoClick", &TServerDashboardView::BtnFechamentoClick);
   lShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
 
   auto* lLayout = new QVBoxLayout(this);
@@ -323,6 +327,13 @@ void TServerDashboardView::BtnImprimirClick()
   Imprimir1Click();
 }
 
+void TServerDashboardView::BtnFechamentoClick()
+{
+  // The period searched, when both ends read; otherwise the whole event.
+  const TDashboardPeriod lPeriod = CheckDashboardPeriod(FEdtDtHrInicio->text(), FEdtDtHrFim->text());
+  ShowFechamento(this, lPeriod.Inicial, lPeriod.Final);
+}
+
 void TServerDashboardView::BtnProcedimentosClick()
 {
   FPopupMenuExp->popup(QCursor::pos());
@@ -377,6 +388,31 @@ void TServerDashboardView::CarregarLayout1Click()
   lView->LoadLayout(lFileName);
 }
 
+bool TServerDashboardView::ExportList(IDashboardPageView* pView, TExportFormat pFormat,
+                                      const QString& pFileName)
+{
+  auto* lList = dynamic_cast<TDashboardListView*>(pView);
+  if (!lList)
+  {
+    pView->Export(pFormat, pFileName);
+    return true;
+  }
+  // A festival's list takes a while: its lines are written on a worker
+  // thread behind the busy window, "i de n" with Cancelar.
+  const TDashboardSheet lSheet = lList->Sheet();
+  try
+  {
+    Preloader::RunInBackground([&](const TProgress&) { ExportSheet(lSheet, pFormat, pFileName); },
+                               QStringLiteral("Exportando..."));
+  }
+  catch (const EOperacaoCancelada&)
+  {
+    MessageContext().Show(QStringLiteral("A operação de exportação foi cancelada!"), TSeverity::svWarn);
+    return false;
+  }
+  return true;
+}
+
 void TServerDashboardView::Export(TExportFormat pFormat)
 {
   IDashboardPageView* lView = CurrentView();
@@ -399,7 +435,8 @@ void TServerDashboardView::Export(TExportFormat pFormat)
   }
   {
     TWaitCursor lWait;
-    lView->Export(pFormat, lFileName);
+    if (!ExportList(lView, pFormat, lFileName))
+      return;
     QEventLoop lPause;
     QTimer::singleShot(500, &lPause, &QEventLoop::quit);
     lPause.exec();
