@@ -17,11 +17,10 @@
 
 namespace
 {
-const QString CUsage = QStringLiteral(
-    "--from \"dd/mm/aaaa hh:mm:ss\" --to \"dd/mm/aaaa hh:mm:ss\" --view ingressos|fichas|equipamentos "
-    "--format xls|pdf|html|xml|txt --out ARQUIVO [--layout ARQUIVO]\n"
-    "   ou: vaduserver-cli report --view fechamento --event ID [--from ... --to ...] "
-    "--format pdf|xls|txt|html|xml --out ARQUIVO");
+const QString CUsage = QStringLiteral("[--from \"dd/mm/aaaa hh:mm:ss\" --to \"dd/mm/aaaa hh:mm:ss\"] "
+                                      "--view ingressos|fichas|equipamentos|fechamento [--event ID] --format "
+                                      "xls|pdf|html|xml|txt --out ARQUIVO "
+                                      "[--layout ARQUIVO]");
 // The groups of a list's layout file, as the window writes them.
 const QString CMasterGroup = QStringLiteral("Listagem");
 const QString CDetailGroup = QStringLiteral("Detalhe");
@@ -122,7 +121,7 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
 
   try
   {
-    TServerDashboardCTR lCTR;
+    TServerDashboardCTR lCTR(nullptr, !lSales);
     TDashboardDataSet& lDataSet =
         lView == QLatin1String("ingressos")
             ? lCTR.Ingressos()
@@ -179,7 +178,7 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
 TCliCommands ReportCommands()
 {
   return {{QStringLiteral("report"), CUsage,
-           QStringLiteral("exporta a listagem de uma página do dashboard no período, ou o fechamento "
-                          "de um evento"),
+           QStringLiteral("exporta a listagem de uma página do dashboard no período (ingressos e fichas "
+                          "pedem --from e --to), ou o fechamento do evento --event (período opcional)"),
            &Report}};
 }

@@ -41,8 +41,8 @@ public:
   {
     const bool lPeriod = FInicial.isValid() && FFinal.isValid();
     TStatement lStatement = FConnection.Statement();
-    lStatement.Build(pSql.arg(lPeriod ? QStringLiteral(" AND (%1 BETWEEN :INICIAL AND :FINAL)").arg(pDtHrField)
-                                      : QString()));
+    lStatement.Build(pSql.arg(
+        lPeriod ? QStringLiteral(" AND (%1 BETWEEN :INICIAL AND :FINAL)").arg(pDtHrField) : QString()));
     lStatement.Bind(QStringLiteral("EVE_ID"), FEventoId);
     if (lPeriod)
       lStatement.Bind(QStringLiteral("INICIAL"), FInicial).Bind(QStringLiteral("FINAL"), FFinal);
@@ -119,12 +119,14 @@ TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEvento
 TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, const QDateTime& pInicial,
                            const QDateTime& pFinal)
 {
-  TIteratorDataSetPtr lEvento = pConnection.Statement()
-                                    .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_ID = :EVE_ID"))
-                                    .Bind(QStringLiteral("EVE_ID"), pEventoId)
-                                    .AsIterator();
+  TIteratorDataSetPtr lEvento =
+      pConnection.Statement()
+          .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_ID = :EVE_ID"))
+          .Bind(QStringLiteral("EVE_ID"), pEventoId)
+          .AsIterator();
   if (!lEvento->HasNext())
-    throw EFechamentoEventoDesconhecido(QStringLiteral("O evento %1 não existe no banco de dados!").arg(pEventoId));
+    throw EFechamentoEventoDesconhecido(
+        QStringLiteral("O evento %1 não existe no banco de dados!").arg(pEventoId));
 
   TFechamento lFechamento;
   lFechamento.EventoId = pEventoId;
@@ -145,10 +147,11 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
       lVendas, &Texto));
   lFechamento.Partes.push_back(lReader.Parte(
       QStringLiteral("Vendas de ingressos por ponto de venda"),
-      QStringLiteral("SELECT PONTO_VENDA.POV_DESCRICAO AS DESCRICAO, COUNT(*) AS QTDE, SUM(VEN_VALOR) AS VALOR "
-                     "FROM VENDA INNER JOIN PONTO_VENDA ON (VENDA.VEN_POV_ID = PONTO_VENDA.POV_ID) "
-                     "WHERE (VEN_EVE_ID = :EVE_ID)%1 GROUP BY PONTO_VENDA.POV_ID, PONTO_VENDA.POV_DESCRICAO "
-                     "ORDER BY PONTO_VENDA.POV_DESCRICAO"),
+      QStringLiteral(
+          "SELECT PONTO_VENDA.POV_DESCRICAO AS DESCRICAO, COUNT(*) AS QTDE, SUM(VEN_VALOR) AS VALOR "
+          "FROM VENDA INNER JOIN PONTO_VENDA ON (VENDA.VEN_POV_ID = PONTO_VENDA.POV_ID) "
+          "WHERE (VEN_EVE_ID = :EVE_ID)%1 GROUP BY PONTO_VENDA.POV_ID, PONTO_VENDA.POV_DESCRICAO "
+          "ORDER BY PONTO_VENDA.POV_DESCRICAO"),
       lVendas, &Texto));
   lFechamento.Partes.push_back(lReader.Parte(
       QStringLiteral("Vendas de fichas por equipamento"),
@@ -175,7 +178,8 @@ QList<QPair<qint64, QString>> FechamentoEventos(TConnectionAdapter& pConnection)
   QList<QPair<qint64, QString>> lEventos;
   TIteratorDataSetPtr lRows =
       pConnection.Statement()
-          .Build(QStringLiteral("SELECT EVE_ID, EVE_NOME FROM EVENTO WHERE EVE_EXCLUIDO = 0 ORDER BY EVE_ID DESC"))
+          .Build(QStringLiteral(
+              "SELECT EVE_ID, EVE_NOME FROM EVENTO WHERE EVE_EXCLUIDO = 0 ORDER BY EVE_ID DESC"))
           .AsIterator();
   while (lRows->HasNext())
     lEventos.append({lRows->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt(),
@@ -187,9 +191,9 @@ namespace
 {
 QString PeriodoText(const TFechamento& pFechamento)
 {
-  return pFechamento.Inicial.isValid()
-             ? DateTimeToText(pFechamento.Inicial) + QStringLiteral(" até ") + DateTimeToText(pFechamento.Final)
-             : QStringLiteral("todas as vendas do evento");
+  return pFechamento.Inicial.isValid() ? DateTimeToText(pFechamento.Inicial) + QStringLiteral(" até ") +
+                                             DateTimeToText(pFechamento.Final)
+                                       : QStringLiteral("todas as vendas do evento");
 }
 } // namespace
 
@@ -216,7 +220,8 @@ TDashboardSheet FechamentoSheet(const TFechamento& pFechamento)
     lLine.Text = pText;
     lLines->push_back(lLine);
   };
-  lGroup(QStringLiteral("Evento: %1 (%2)").arg(pFechamento.EventoNome).arg(pFechamento.EventoId));
+  lGroup(
+      QStringLiteral("Evento: %1 (%2)").arg(pFechamento.EventoNome, QString::number(pFechamento.EventoId)));
   lGroup(QStringLiteral("Período: ") + PeriodoText(pFechamento));
   lGroup(QStringLiteral("Impresso em: ") + DateTimeToText(pFechamento.Impresso));
   TSheetLine lCaption;

@@ -18,7 +18,7 @@ void Reopen(TDashboardDataSet& pDataSet, const QDateTime& pInicial, const QDateT
 }
 } // namespace
 
-TServerDashboardCTR::TServerDashboardCTR(QObject* pParent)
+TServerDashboardCTR::TServerDashboardCTR(QObject* pParent, bool pEquipamentos)
     : QObject(pParent), FIngressos(NewIngressosDataSet(this)), FFichas(NewFichasDataSet(this)),
       FEquipamentos(NewEquipamentosDataSet(this)), FCaixas(NewCaixasDataSet(this)),
       FAberturaIndex(FFichas->FieldIndex(QStringLiteral("EQC_DTHR_ABERTURA"))),
@@ -29,6 +29,8 @@ TServerDashboardCTR::TServerDashboardCTR(QObject* pParent)
   // An empty period to start with: only a sale of that very second would show.
   const QDateTime lInicio = TextToDateTime(QStringLiteral("01/01/1900 00:00:00"));
   Filtrar(lInicio, lInicio);
+  if (!pEquipamentos)
+    return;
   FEquipamentos->Open();
   FCaixas->Open();
 }

@@ -18,7 +18,10 @@ class TServerDashboardCTR : public QObject, public TWovenObject
   Q_OBJECT
 
 public:
-  explicit TServerDashboardCTR(QObject* pParent = nullptr);
+  // Without pEquipamentos the equipment queries stay closed: a report of a
+  // sales page needs neither, and the cash sessions' totals read every chip
+  // sale once per session.
+  explicit TServerDashboardCTR(QObject* pParent = nullptr, bool pEquipamentos = true);
   ~TServerDashboardCTR() override;
 
   QString ClassName() const override { return QStringLiteral("TServerDashboardCTR"); }

@@ -19,6 +19,7 @@
 #include "dashboard/views/SummaryFooter.h"
 #include "support/RecordingAppender.h"
 #include "views/Platform.h"
+#include "views/Preloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -561,6 +562,44 @@ TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
   FAppender->AnswerNext(TResponse::reNo);
   Trigger("ExportarparaPDF1Click");
   EXPECT_EQ(FLauncher->Opened.size(), 1);
+}
+
+// Cancelar in the busy window ends the export of a list between its lines:
+// nothing is written and the window says the export was cancelled.
+TEST_F(DashboardViewTest, CancelarStopsTheExportOfAListAndWritesNoFile)
+{
+  // Ten thousand sales more than the export writes between two looks at Cancelar.
+  const QString lDigit =
+      QStringLiteral("(SELECT 0 AS N FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 4 FROM RDB$DATABASE UNION ALL SELECT 5 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 6 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 8 FROM RDB$DATABASE UNION ALL SELECT 9 FROM RDB$DATABASE)");
+  FFixture->Execute(
+      QStringLiteral(
+          "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, "
+          "VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
+          "SELECT 100 + I, 10, 100, 1, 'L' || I, 10, 'Normal', :DTHR, 'Bilheteria', 0, 0, 0 FROM "
+          "(SELECT A.N + 10 * B.N + 100 * C.N + 1000 * D.N AS I FROM %1 A CROSS JOIN %1 B "
+          "CROSS JOIN %1 C CROSS JOIN %1 D) NUMEROS")
+          .arg(lDigit),
+      {{"DTHR", TextToDateTime(QStringLiteral("10/05/2024 12:00:00"))}});
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  ASSERT_EQ(FView->DashboardCTR().Ingressos().RowCount(), 10003);
+
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("cancelada.txt"));
+  FAnswers = {lFile};
+  QTimer lCancelar;
+  QObject::connect(&lCancelar, &QTimer::timeout, [&lCancelar] {
+    if (Preloader::CancelBackgroundWork())
+      lCancelar.stop();
+  });
+  lCancelar.start(1);
+  Trigger("ExportarparaTexto1Click");
+  EXPECT_FALSE(lCancelar.isActive());
+  EXPECT_FALSE(QFileInfo::exists(lFile));
+  EXPECT_EQ(FAppender->Texts(), QStringList{QStringLiteral("A operação de exportação foi cancelada!")});
+  EXPECT_TRUE(FLauncher->Opened.isEmpty());
 }
 
 TEST_F(DashboardViewTest, FilterButtonOpensTheListOfThePageEvenOnThePivotPage)

@@ -32,8 +32,8 @@ protected:
                                      "POV_EXCLUIDO) VALUES (11, 'Portaria Norte', 'Ativo', 0)"),
                       {});
     FFixture->AddVenda(4, 1, 101, 28240, QStringLiteral("12/05/2024 22:00:00"), 1);
-    FFixture->Execute(QStringLiteral("UPDATE VENDA SET VEN_POV_ID = 11, VEN_ORIGEM = 'Site' WHERE VEN_ID = 4"),
-                      {});
+    FFixture->Execute(
+        QStringLiteral("UPDATE VENDA SET VEN_POV_ID = 11, VEN_ORIGEM = 'Site' WHERE VEN_ID = 4"), {});
     FFixture->AddVenda(5, 2, 200, 999, QStringLiteral("10/05/2024 22:00:00"), 1);
     FFixture->Execute(QStringLiteral("UPDATE VENDA SET VEN_ONLINE = 1 WHERE VEN_ID = 1"), {});
     FFixture->AddCaixa(1, 7, 1, QStringLiteral("10/05/2024 18:00:00"), QString());
@@ -48,9 +48,9 @@ protected:
     FFixture->Execute(lCaixa, {{"ID", 2}, {"DTHR", At("10/05/2024 23:00:00")}, {"TIPO", 2}, {"VALOR", 300}});
     FFixture->Execute(lCaixa, {{"ID", 3}, {"DTHR", At("12/05/2024 23:30:00")}, {"TIPO", 2}, {"VALOR", 200}});
     for (TSincronizacaoTipo lTipo : CUploadTipos)
-      RecordSincronizacao(ServerConnection(), 1, lTipo, 1,
-                          At(lTipo == TSincronizacaoTipo::stUploadFichas ? "13/12/2026 23:40:05"
-                                                                         : "13/12/2026 23:41:00"));
+      RecordSincronizacao(
+          ServerConnection(), 1, lTipo, 1,
+          At(lTipo == TSincronizacaoTipo::stUploadFichas ? "13/12/2026 23:40:05" : "13/12/2026 23:41:00"));
     SetClock([] { return At(QStringLiteral("13/12/2026 23:50:00")); });
   }
 
@@ -113,12 +113,13 @@ TEST_F(FechamentoTest, ThePeriodBoundsSalesAndCashButNotThePendingRows)
       LoadFechamento(ServerConnection(), 1, At("10/05/2024 00:00:00"), At("11/05/2024 23:59:59"));
   const QStringList lLines = Flat(lFechamento);
   for (const char* lExpected :
-       {"Vendas de ingressos por origem | Total | 3 | 136500", "Vendas de fichas por equipamento | Total | 2 | 1000",
+       {"Vendas de ingressos por origem | Total | 3 | 136500",
+        "Vendas de fichas por equipamento | Total | 2 | 1000",
         "Movimentos de caixa por tipo | Sangria | 1 | 30000", "Check-in dos ingressos | Concluídos | 1 | ",
         "Check-in dos ingressos | Pendentes | 2 | ", "Pendentes de envio ao sistema web | Total | 10 | ",
         "Pendentes de envio ao sistema web | Último envio completo: nunca |  | "})
     EXPECT_TRUE(lLines.contains(QString::fromUtf8(lExpected))) << lExpected << "\n"
-                                                                << lLines.join(u'\n').toStdString();
+                                                               << lLines.join(u'\n').toStdString();
   EXPECT_EQ(FechamentoHeading(lFechamento),
             QStringLiteral("Fechamento • Festa de São João • 10/05/2024 00:00:00 até 11/05/2024 23:59:59"));
 }
@@ -167,22 +168,23 @@ protected:
 // The real vaduserver-cli on a machine in C.UTF-8 writes the figures as pt_BR.
 TEST_P(FechamentoReportTest, TheCommandLineWritesTheReportAnIndependentReaderReadsBack)
 {
-  const QString lFile =
-      FFixture->Database().Folder().FilePath(QStringLiteral("fechamento.") + QString::fromLatin1(GetParam().Format));
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("fechamento.") +
+                                                               QString::fromLatin1(GetParam().Format));
   QString lErrors;
-  ASSERT_EQ(FFixture->RunProgram(QStringLiteral(VADU_CLI_PATH),
-                                 {QStringLiteral("report"), QStringLiteral("--view"), QStringLiteral("fechamento"),
-                                  QStringLiteral("--event"), QStringLiteral("1"), QStringLiteral("--format"),
-                                  QString::fromLatin1(GetParam().Format), QStringLiteral("--out"), lFile},
-                                 &lErrors),
-            0)
+  ASSERT_EQ(
+      FFixture->RunProgram(QStringLiteral(VADU_CLI_PATH),
+                           {QStringLiteral("report"), QStringLiteral("--view"), QStringLiteral("fechamento"),
+                            QStringLiteral("--event"), QStringLiteral("1"), QStringLiteral("--format"),
+                            QString::fromLatin1(GetParam().Format), QStringLiteral("--out"), lFile},
+                           &lErrors),
+      0)
       << lErrors.toStdString();
   const QString lText = ReadBack(lFile);
-  const QStringList lCommon{QStringLiteral("Evento: Festa de São João (1)"),
-                            QStringLiteral("Período: todas as vendas do evento"),
-                            QStringLiteral("Impresso em: ") + DateTimeToText(QDateTime::currentDateTime()).left(10),
-                            QStringLiteral("Movimentos de caixa por tipo"),
-                            QStringLiteral("Último envio completo: 13/12/2026 23:40:05")};
+  const QStringList lCommon{
+      QStringLiteral("Evento: Festa de São João (1)"), QStringLiteral("Período: todas as vendas do evento"),
+      QStringLiteral("Impresso em: ") + DateTimeToText(QDateTime::currentDateTime()).left(10),
+      QStringLiteral("Movimentos de caixa por tipo"),
+      QStringLiteral("Último envio completo: 13/12/2026 23:40:05")};
   for (const QString& lExpected : lCommon + GetParam().Expected)
     EXPECT_TRUE(lText.contains(lExpected)) << lExpected.toStdString() << "\n" << lText.toStdString();
 }
@@ -195,11 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("Sangria"), QStringLiteral("Portaria Norte")}},
                     TFormatCase{"Xls",
                                 "xls",
-                                {QStringLiteral("Total\n4.00\n29605.00"), QStringLiteral("Sangria\n2.00\n500.00"),
-                                 QStringLiteral("Pendentes\n2.00")}},
+                                {QStringLiteral("Total\n4.00\n29605.00"),
+                                 QStringLiteral("Sangria\n2.00\n500.00"), QStringLiteral("Pendentes\n2.00")}},
                     TFormatCase{"Text",
                                 "txt",
-                                {QStringLiteral("Total\t4\tR$ 29.605,00"), QStringLiteral("Site\t1\tR$ 28.240,00"),
+                                {QStringLiteral("Total\t4\tR$ 29.605,00"),
+                                 QStringLiteral("Site\t1\tR$ 28.240,00"),
                                  QStringLiteral("Caixas de Equipamentos\t1\t")}}),
     [](const testing::TestParamInfo<TFormatCase>& pInfo) { return std::string(pInfo.param.Name); });
 } // namespace

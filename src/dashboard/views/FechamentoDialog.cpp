@@ -16,7 +16,7 @@ TFechamentoDialog::TFechamentoDialog(QWidget* pParent) : QDialog(pParent)
   CbxEvento = new QComboBox(this);
   CbxEvento->setObjectName(QStringLiteral("CbxEvento"));
   for (const auto& [lId, lNome] : FechamentoEventos(ServerConnection()))
-    CbxEvento->addItem(QStringLiteral("%1 - %2").arg(lId).arg(lNome), lId);
+    CbxEvento->addItem(QStringLiteral("%1 - %2").arg(QString::number(lId), lNome), lId);
   auto* lButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(lButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(lButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -35,7 +35,8 @@ void ShowFechamento(QWidget* pParent, const QDateTime& pInicial, const QDateTime
   TFechamentoDialog lDialog(pParent);
   if (lDialog.CbxEvento->count() == 0)
   {
-    MessageContext().Show(QStringLiteral("Nenhum evento foi encontrado para o fechamento!"), TSeverity::svInfo);
+    MessageContext().Show(QStringLiteral("Nenhum evento foi encontrado para o fechamento!"),
+                          TSeverity::svInfo);
     return;
   }
   if (lDialog.exec() != QDialog::Accepted)
