@@ -26,6 +26,8 @@ class FechamentoTest : public testing::Test
 protected:
   void SetUp() override
   {
+    if (!TTempDatabase::IsAvailable())
+      GTEST_SKIP() << "no Firebird server named for this suite";
     FFixture = std::make_unique<TDashboardFixture>();
     FFixture->AddSampleVendas();
     FFixture->Execute(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, "
