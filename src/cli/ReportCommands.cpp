@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -50,17 +51,30 @@ int ReportFechamento(const QHash<QString, QString>& pOptions, TExportFormat pFor
   const qint64 lEventoId = pOptions.value(QStringLiteral("event")).toLongLong(&lNumber);
   if (!lNumber || lEventoId <= 0)
     return UsageError(pOutput, QStringLiteral("Informe o número do evento do fechamento (--event)."));
+  TFechamentoEscopo lEscopo;
+  for (const auto& [lOption, lId] : {std::pair(QStringLiteral("point-of-sale"), &lEscopo.PontoVendaId),
+                                     std::pair(QStringLiteral("bar"), &lEscopo.EquipamentoId)})
+    if (pOptions.contains(lOption))
+    {
+      *lId = pOptions.value(lOption).toLongLong(&lNumber);
+      if (!lNumber || *lId <= 0)
+        return UsageError(pOutput,
+                          QStringLiteral("Informe o número do ponto de venda (--point-of-sale) ou do "
+                                         "bar (--bar)."));
+    }
+  if (lEscopo.PontoVendaId > 0 && lEscopo.EquipamentoId > 0)
+    return UsageError(pOutput, QStringLiteral("Informe --point-of-sale ou --bar, não os dois."));
   TDashboardPeriod lPeriod;
   if ((pOptions.contains(QStringLiteral("from")) || pOptions.contains(QStringLiteral("to"))) &&
       !ReadPeriod(pOptions, lPeriod, pOutput))
     return CliFailure;
   try
   {
-    ExportSheet(
-        FechamentoSheet(LoadFechamento(ServerConnection(), lEventoId, lPeriod.Inicial, lPeriod.Final)),
-        pFormat, pOut);
+    ExportSheet(FechamentoSheet(
+                    LoadFechamento(ServerConnection(), lEventoId, lPeriod.Inicial, lPeriod.Final, lEscopo)),
+                pFormat, pOut);
   }
-  catch (const EFechamentoEventoDesconhecido& lError)
+  catch (const EFechamentoDesconhecido& lError)
   {
     return UsageError(pOutput, lError.Message());
   }
@@ -74,10 +88,11 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
   for (qsizetype i = 0; i < pArgs.size(); i += 2)
   {
     const QString& lName = pArgs.at(i);
-    static const QStringList lKnown{QStringLiteral("--from"), QStringLiteral("--to"),
-                                    QStringLiteral("--view"), QStringLiteral("--format"),
-                                    QStringLiteral("--out"),  QStringLiteral("--layout"),
-                                    QStringLiteral("--event")};
+    static const QStringList lKnown{QStringLiteral("--from"),  QStringLiteral("--to"),
+                                    QStringLiteral("--view"),  QStringLiteral("--format"),
+                                    QStringLiteral("--out"),   QStringLiteral("--layout"),
+                                    QStringLiteral("--event"), QStringLiteral("--point-of-sale"),
+                                    QStringLiteral("--bar")};
     if (!lKnown.contains(lName) || i + 1 >= pArgs.size())
       return UsageError(pOutput, QStringLiteral("Argumento inválido: %1").arg(lName));
     lOptions.insert(lName.mid(2), pArgs.at(i + 1));
@@ -113,8 +128,10 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
       return CliFailure;
     }
   }
-  if (lOptions.contains(QStringLiteral("event")))
-    return UsageError(pOutput, QStringLiteral("--event vale só para a visão fechamento."));
+  for (const char* lOption : {"event", "point-of-sale", "bar"})
+    if (lOptions.contains(QString::fromLatin1(lOption)))
+      return UsageError(pOutput,
+                        QStringLiteral("--%1 vale só para a visão fechamento.").arg(QLatin1String(lOption)));
   TDashboardPeriod lPeriod;
   if (lSales && !ReadPeriod(lOptions, lPeriod, pOutput))
     return CliFailure;
@@ -178,7 +195,9 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
 TCliCommands ReportCommands()
 {
   return {{QStringLiteral("report"), CUsage,
-           QStringLiteral("exporta a listagem de uma página do dashboard no período (ingressos e fichas "
-                          "pedem --from e --to), ou o fechamento do evento --event (período opcional)"),
+           QStringLiteral(
+               "exporta a listagem de uma página do dashboard no período (ingressos e fichas "
+               "pedem --from e --to), ou o fechamento do evento --event (período opcional), de um ponto de "
+               "venda ou de um bar dele"),
            &Report}};
 }

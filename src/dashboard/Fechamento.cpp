@@ -25,37 +25,69 @@ QString TipoCaixaText(qint64 pTipo)
   return QStringLiteral("Tipo %1").arg(pTipo);
 }
 
-// Reads the statement's rows (DESCRICAO, QTDE and, with pValor, VALOR) as the
-// part's lines, with a total line when pTotal; binds the event and the period.
+// The columns of one part's statement that the period and the scope bound;
+// empty where the part has none.
+struct TParteCampos
+{
+  QString DtHr;
+  QString PontoVenda;
+  QString Equipamento;
+};
+
+// Reads the statements of the parts of one report: binds the event, the
+// period and the scope.
 class TFechamentoReader
 {
 public:
-  TFechamentoReader(TConnectionAdapter& pConnection, qint64 pEventoId, const QDateTime& pInicial,
-                    const QDateTime& pFinal)
-      : FConnection(pConnection), FEventoId(pEventoId), FInicial(pInicial), FFinal(pFinal)
+  TFechamentoReader(TConnectionAdapter& pConnection, const TFechamento& pFechamento)
+      : FConnection(pConnection), FFechamento(pFechamento)
   {
   }
 
-  // pSql holds "%1" where the period's condition on pDtHrField goes.
-  TIteratorDataSetPtr Rows(const QString& pSql, const QString& pDtHrField)
+  // Whether a part with these columns belongs to the report: one of a point
+  // of sale has no chip sales, one of a bar nothing but its chip sales.
+  bool Covers(const TParteCampos& pCampos) const
   {
-    const bool lPeriod = FInicial.isValid() && FFinal.isValid();
-    TStatement lStatement = FConnection.Statement();
-    lStatement.Build(pSql.arg(
-        lPeriod ? QStringLiteral(" AND (%1 BETWEEN :INICIAL AND :FINAL)").arg(pDtHrField) : QString()));
-    lStatement.Bind(QStringLiteral("EVE_ID"), FEventoId);
+    return (FFechamento.Escopo.PontoVendaId <= 0 || !pCampos.PontoVenda.isEmpty()) &&
+           (FFechamento.Escopo.EquipamentoId <= 0 || !pCampos.Equipamento.isEmpty());
+  }
+
+  // pSql holds "%1" where the conditions of the period and the scope go.
+  TIteratorDataSetPtr Rows(const QString& pSql, const TParteCampos& pCampos)
+  {
+    const bool lPeriod = FFechamento.Inicial.isValid();
+    const qint64 lScope = FFechamento.Escopo.PontoVendaId > 0 ? FFechamento.Escopo.PontoVendaId
+                                                              : FFechamento.Escopo.EquipamentoId;
+    const QString& lScopeField =
+        FFechamento.Escopo.PontoVendaId > 0 ? pCampos.PontoVenda : pCampos.Equipamento;
+    QString lConditions;
     if (lPeriod)
-      lStatement.Bind(QStringLiteral("INICIAL"), FInicial).Bind(QStringLiteral("FINAL"), FFinal);
+      lConditions += QStringLiteral(" AND (%1 BETWEEN :INICIAL AND :FINAL)").arg(pCampos.DtHr);
+    if (lScope > 0)
+      lConditions += QStringLiteral(" AND (%1 = :ESCOPO)").arg(lScopeField);
+    TStatement lStatement = FConnection.Statement();
+    lStatement.Build(pSql.arg(lConditions));
+    lStatement.Bind(QStringLiteral("EVE_ID"), FFechamento.EventoId);
+    if (lPeriod)
+      lStatement.Bind(QStringLiteral("INICIAL"), FFechamento.Inicial)
+          .Bind(QStringLiteral("FINAL"), FFechamento.Final);
+    if (lScope > 0)
+      lStatement.Bind(QStringLiteral("ESCOPO"), lScope);
     return lStatement.AsIterator();
   }
 
-  TFechamentoParte Parte(const QString& pTitulo, const QString& pSql, const QString& pDtHrField,
-                         const std::function<QString(TField)>& pDescricao, bool pTotal = true)
+  // The rows (DESCRICAO, QTDE, VALOR) as the part's lines, with a total line
+  // when pTotal. Adds nothing when the part is outside the scope.
+  void Parte(std::vector<TFechamentoParte>& pPartes, const QString& pTitulo, const QString& pSql,
+             const TParteCampos& pCampos, const std::function<QString(TField)>& pDescricao,
+             bool pTotal = true)
   {
+    if (!Covers(pCampos))
+      return;
     TFechamentoParte lParte{pTitulo, {}};
     qint64 lQuantidade = 0;
     qint64 lValor = 0;
-    TIteratorDataSetPtr lRows = Rows(pSql, pDtHrField);
+    TIteratorDataSetPtr lRows = Rows(pSql, pCampos);
     while (lRows->HasNext())
     {
       const qint64 lRowQuantidade = lRows->FieldByName(QStringLiteral("QTDE")).AsLargeInt();
@@ -69,15 +101,15 @@ public:
       lParte.Linhas.push_back({QStringLiteral("Nenhum movimento"), QVariant(), QVariant()});
     else if (pTotal)
       lParte.Linhas.push_back({QStringLiteral("Total"), lQuantidade, lValor});
-    return lParte;
+    pPartes.push_back(lParte);
   }
 
 private:
   TConnectionAdapter& FConnection;
-  qint64 FEventoId;
-  QDateTime FInicial;
-  QDateTime FFinal;
+  const TFechamento& FFechamento;
 };
+
+const TParteCampos CVendaCampos{QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_POV_ID"), QString()};
 
 QString Texto(TField pField)
 {
@@ -85,20 +117,22 @@ QString Texto(TField pField)
   return lText.isEmpty() ? QStringLiteral("(sem descrição)") : lText;
 }
 
-TFechamentoParte CheckinParte(TFechamentoReader& pReader)
+void CheckinParte(std::vector<TFechamentoParte>& pPartes, TFechamentoReader& pReader)
 {
+  if (!pReader.Covers(CVendaCampos))
+    return;
   qint64 lConcluidos = 0;
   qint64 lPendentes = 0;
   TIteratorDataSetPtr lRows =
       pReader.Rows(QStringLiteral("SELECT VEN_CHECKIN AS DESCRICAO, COUNT(*) AS QTDE FROM VENDA "
                                   "WHERE (VEN_EVE_ID = :EVE_ID)%1 GROUP BY VEN_CHECKIN"),
-                   QStringLiteral("VEN_DTHR"));
+                   CVendaCampos);
   while (lRows->HasNext())
     (lRows->FieldByName(QStringLiteral("DESCRICAO")).AsLargeInt() == 1 ? lConcluidos : lPendentes) +=
         lRows->FieldByName(QStringLiteral("QTDE")).AsLargeInt();
-  return {QStringLiteral("Check-in dos ingressos"),
-          {{QStringLiteral("Concluídos"), lConcluidos, QVariant()},
-           {QStringLiteral("Pendentes"), lPendentes, QVariant()}}};
+  pPartes.push_back({QStringLiteral("Check-in dos ingressos"),
+                     {{QStringLiteral("Concluídos"), lConcluidos, QVariant()},
+                      {QStringLiteral("Pendentes"), lPendentes, QVariant()}}});
 }
 
 TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEventoId)
@@ -114,23 +148,37 @@ TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEvento
                            QVariant(), QVariant()});
   return lParte;
 }
+
+// The name of a row by its id; raises EFechamentoDesconhecido with pMissing
+// (its "%1" the id) when there is none.
+QString NomeOf(TConnectionAdapter& pConnection, const QString& pSql, qint64 pId, const QString& pMissing)
+{
+  TIteratorDataSetPtr lRow = pConnection.Statement().Build(pSql).Bind(QStringLiteral("ID"), pId).AsIterator();
+  if (!lRow->HasNext())
+    throw EFechamentoDesconhecido(pMissing.arg(pId));
+  return lRow->Fields().Fields(0).AsString();
+}
 } // namespace
 
 TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, const QDateTime& pInicial,
-                           const QDateTime& pFinal)
+                           const QDateTime& pFinal, const TFechamentoEscopo& pEscopo)
 {
-  TIteratorDataSetPtr lEvento =
-      pConnection.Statement()
-          .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_ID = :EVE_ID"))
-          .Bind(QStringLiteral("EVE_ID"), pEventoId)
-          .AsIterator();
-  if (!lEvento->HasNext())
-    throw EFechamentoEventoDesconhecido(
-        QStringLiteral("O evento %1 não existe no banco de dados!").arg(pEventoId));
-
   TFechamento lFechamento;
   lFechamento.EventoId = pEventoId;
-  lFechamento.EventoNome = lEvento->FieldByName(QStringLiteral("EVE_NOME")).AsString();
+  lFechamento.EventoNome =
+      NomeOf(pConnection, QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_ID = :ID"), pEventoId,
+             QStringLiteral("O evento %1 não existe no banco de dados!"));
+  lFechamento.Escopo = pEscopo;
+  if (pEscopo.PontoVendaId > 0)
+    lFechamento.EscopoNome =
+        QStringLiteral("Ponto de venda: ") +
+        NomeOf(pConnection, QStringLiteral("SELECT POV_DESCRICAO FROM PONTO_VENDA WHERE POV_ID = :ID"),
+               pEscopo.PontoVendaId, QStringLiteral("O ponto de venda %1 não existe no banco de dados!"));
+  else if (pEscopo.EquipamentoId > 0)
+    lFechamento.EscopoNome =
+        QStringLiteral("Bar: ") +
+        NomeOf(pConnection, QStringLiteral("SELECT EQP_NOME FROM EQUIPAMENTO WHERE EQP_ID = :ID"),
+               pEscopo.EquipamentoId, QStringLiteral("O equipamento %1 não existe no banco de dados!"));
   if (pInicial.isValid() && pFinal.isValid())
   {
     lFechamento.Inicial = pInicial;
@@ -138,38 +186,39 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
   }
   lFechamento.Impresso = Now();
 
-  TFechamentoReader lReader(pConnection, pEventoId, lFechamento.Inicial, lFechamento.Final);
-  const QString lVendas = QStringLiteral("VEN_DTHR");
-  lFechamento.Partes.push_back(lReader.Parte(
-      QStringLiteral("Vendas de ingressos por origem"),
+  TFechamentoReader lReader(pConnection, lFechamento);
+  std::vector<TFechamentoParte>& lPartes = lFechamento.Partes;
+  lReader.Parte(
+      lPartes, QStringLiteral("Vendas de ingressos por origem"),
       QStringLiteral("SELECT VEN_ORIGEM AS DESCRICAO, COUNT(*) AS QTDE, SUM(VEN_VALOR) AS VALOR FROM VENDA "
                      "WHERE (VEN_EVE_ID = :EVE_ID)%1 GROUP BY VEN_ORIGEM ORDER BY VEN_ORIGEM"),
-      lVendas, &Texto));
-  lFechamento.Partes.push_back(lReader.Parte(
-      QStringLiteral("Vendas de ingressos por ponto de venda"),
+      CVendaCampos, &Texto);
+  lReader.Parte(
+      lPartes, QStringLiteral("Vendas de ingressos por ponto de venda"),
       QStringLiteral(
           "SELECT PONTO_VENDA.POV_DESCRICAO AS DESCRICAO, COUNT(*) AS QTDE, SUM(VEN_VALOR) AS VALOR "
           "FROM VENDA INNER JOIN PONTO_VENDA ON (VENDA.VEN_POV_ID = PONTO_VENDA.POV_ID) "
           "WHERE (VEN_EVE_ID = :EVE_ID)%1 GROUP BY PONTO_VENDA.POV_ID, PONTO_VENDA.POV_DESCRICAO "
           "ORDER BY PONTO_VENDA.POV_DESCRICAO"),
-      lVendas, &Texto));
-  lFechamento.Partes.push_back(lReader.Parte(
-      QStringLiteral("Vendas de fichas por equipamento"),
+      CVendaCampos, &Texto);
+  lReader.Parte(
+      lPartes, QStringLiteral("Vendas de fichas por equipamento"),
       QStringLiteral("SELECT EQUIPAMENTO.EQP_NOME AS DESCRICAO, COUNT(*) AS QTDE, SUM(FVE_VALOR) AS VALOR "
                      "FROM FICHA_VENDA INNER JOIN FICHA ON (FICHA_VENDA.FVE_FIC_ID = FICHA.FIC_ID) "
                      "LEFT JOIN EQUIPAMENTO ON (FICHA_VENDA.FVE_EQP_ID = EQUIPAMENTO.EQP_ID) "
-                     "WHERE (FICHA.FIC_EVE_ID = :EVE_ID)%1 GROUP BY EQUIPAMENTO.EQP_ID, EQUIPAMENTO.EQP_NOME "
-                     "ORDER BY EQUIPAMENTO.EQP_NOME"),
-      QStringLiteral("FICHA_VENDA.FVE_DTHR"), &Texto));
-  lFechamento.Partes.push_back(lReader.Parte(
-      QStringLiteral("Movimentos de caixa por tipo"),
+                     "WHERE (FICHA.FIC_EVE_ID = :EVE_ID)%1 GROUP BY EQUIPAMENTO.EQP_ID, "
+                     "EQUIPAMENTO.EQP_NOME ORDER BY EQUIPAMENTO.EQP_NOME"),
+      {QStringLiteral("FICHA_VENDA.FVE_DTHR"), QString(), QStringLiteral("FICHA_VENDA.FVE_EQP_ID")}, &Texto);
+  lReader.Parte(
+      lPartes, QStringLiteral("Movimentos de caixa por tipo"),
       QStringLiteral("SELECT CAX_TIPO AS DESCRICAO, COUNT(*) AS QTDE, SUM(CAX_VALOR) AS VALOR FROM CAIXA "
                      "WHERE (CAX_EVE_ID = :EVE_ID)%1 GROUP BY CAX_TIPO ORDER BY CAX_TIPO"),
-      QStringLiteral("CAX_DTHR"), [](TField pField) { return TipoCaixaText(pField.AsLargeInt()); },
+      {QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_POV_ID"), QString()},
+      [](TField pField) { return TipoCaixaText(pField.AsLargeInt()); },
       // Sangria and suprimento go opposite ways: they are not added up.
-      false));
-  lFechamento.Partes.push_back(CheckinParte(lReader));
-  lFechamento.Partes.push_back(PendenciasParte(pConnection, pEventoId));
+      false);
+  CheckinParte(lPartes, lReader);
+  lPartes.push_back(PendenciasParte(pConnection, pEventoId));
   return lFechamento;
 }
 
@@ -199,8 +248,11 @@ QString PeriodoText(const TFechamento& pFechamento)
 
 QString FechamentoHeading(const TFechamento& pFechamento)
 {
-  return QStringList{QStringLiteral("Fechamento"), pFechamento.EventoNome, PeriodoText(pFechamento)}.join(
-      QStringLiteral(" • "));
+  QStringList lParts{QStringLiteral("Fechamento"), pFechamento.EventoNome};
+  if (!pFechamento.EscopoNome.isEmpty())
+    lParts.append(pFechamento.EscopoNome);
+  lParts.append(PeriodoText(pFechamento));
+  return lParts.join(QStringLiteral(" • "));
 }
 
 TDashboardSheet FechamentoSheet(const TFechamento& pFechamento)
@@ -222,6 +274,8 @@ TDashboardSheet FechamentoSheet(const TFechamento& pFechamento)
   };
   lGroup(
       QStringLiteral("Evento: %1 (%2)").arg(pFechamento.EventoNome, QString::number(pFechamento.EventoId)));
+  if (!pFechamento.EscopoNome.isEmpty())
+    lGroup(pFechamento.EscopoNome);
   lGroup(QStringLiteral("Período: ") + PeriodoText(pFechamento));
   lGroup(QStringLiteral("Impresso em: ") + DateTimeToText(pFechamento.Impresso));
   TSheetLine lCaption;

@@ -32,10 +32,21 @@ struct TFechamentoParte
   std::vector<TFechamentoLinha> Linhas;
 };
 
+// What a report covers within its event: everything, one point of sale (its
+// ticket sales, check-ins and cash movements) or one bar (its chip sales).
+struct TFechamentoEscopo
+{
+  qint64 PontoVendaId = 0;
+  qint64 EquipamentoId = 0;
+};
+
 struct TFechamento
 {
   qint64 EventoId = 0;
   QString EventoNome;
+  TFechamentoEscopo Escopo;
+  // "Ponto de venda: Bilheteria Única", "Bar: POS 7"; empty for the whole event.
+  QString EscopoNome;
   // The period of the sales and cash movements; invalid: all of the event's.
   QDateTime Inicial;
   QDateTime Final;
@@ -44,16 +55,17 @@ struct TFechamento
 };
 
 VADU_DECLARE_EXCEPTION(EFechamentoException, Exception)
-// The event asked for is not in the database.
-VADU_DECLARE_EXCEPTION(EFechamentoEventoDesconhecido, EFechamentoException)
+// The event, point of sale or bar asked for is not in the database.
+VADU_DECLARE_EXCEPTION(EFechamentoDesconhecido, EFechamentoException)
 
 // Reads the closing report of pEventoId on pConnection, over the period from
-// pInicial to pFinal (both ends included) when both are valid. The rows still
-// pending are the event's whole, whatever the period. Raises
-// EFechamentoEventoDesconhecido for an unknown event, otherwise what the
-// database raises.
+// pInicial to pFinal (both ends included) when both are valid, for the scope.
+// The rows still pending are the event's whole, whatever the period and
+// scope. Raises EFechamentoDesconhecido for an unknown event, point of sale
+// or bar, otherwise what the database raises.
 TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId,
-                           const QDateTime& pInicial = QDateTime(), const QDateTime& pFinal = QDateTime());
+                           const QDateTime& pInicial = QDateTime(), const QDateTime& pFinal = QDateTime(),
+                           const TFechamentoEscopo& pEscopo = TFechamentoEscopo());
 
 // The events a closing report can be made of, newest first: id and name.
 QList<QPair<qint64, QString>> FechamentoEventos(TConnectionAdapter& pConnection);

@@ -126,9 +126,47 @@ TEST_F(FechamentoTest, ThePeriodBoundsSalesAndCashButNotThePendingRows)
             QStringLiteral("Fechamento • Festa de São João • 10/05/2024 00:00:00 até 11/05/2024 23:59:59"));
 }
 
-TEST_F(FechamentoTest, AnUnknownEventIsRefused)
+// A point of sale's report holds its ticket sales, check-ins and cash
+// movements; a bar's its chip sales; both the event's pending rows.
+TEST_F(FechamentoTest, APointOfSaleOrABarHasAReportOfItsOwn)
 {
-  EXPECT_THROW(LoadFechamento(ServerConnection(), 99), EFechamentoEventoDesconhecido);
+  TFechamentoEscopo lPontoVenda;
+  lPontoVenda.PontoVendaId = 10;
+  const TFechamento lBilheteria =
+      LoadFechamento(ServerConnection(), 1, QDateTime(), QDateTime(), lPontoVenda);
+  EXPECT_EQ(
+      FechamentoHeading(lBilheteria),
+      QStringLiteral("Fechamento • Festa de São João • Ponto de venda: Bilheteria Única • todas as vendas do "
+                     "evento"));
+  const QStringList lLines = Flat(lBilheteria);
+  for (const char* lExpected :
+       {"Vendas de ingressos por origem | Total | 3 | 136500",
+        "Movimentos de caixa por tipo | Sangria | 2 | 50000", "Check-in dos ingressos | Concluídos | 1 | ",
+        "Pendentes de envio ao sistema web | Total | 10 | "})
+    EXPECT_TRUE(lLines.contains(QString::fromUtf8(lExpected))) << lExpected << "\n"
+                                                               << lLines.join(u'\n').toStdString();
+  EXPECT_FALSE(lLines.join(u'\n').contains(QStringLiteral("fichas")));
+
+  TFechamentoEscopo lBar;
+  lBar.EquipamentoId = 8;
+  const QStringList lBarLines = Flat(LoadFechamento(ServerConnection(), 1, QDateTime(), QDateTime(), lBar));
+  EXPECT_EQ(lBarLines.mid(0, 2),
+            (QStringList{QStringLiteral("Vendas de fichas por equipamento | POS 8 | 1 | 250"),
+                         QStringLiteral("Vendas de fichas por equipamento | Total | 1 | 250")}));
+  EXPECT_FALSE(lBarLines.join(u'\n').contains(QStringLiteral("ingressos")));
+}
+
+TEST_F(FechamentoTest, AnUnknownEventPointOfSaleOrBarIsRefused)
+{
+  EXPECT_THROW(LoadFechamento(ServerConnection(), 99), EFechamentoDesconhecido);
+  TFechamentoEscopo lEscopo;
+  lEscopo.PontoVendaId = 99;
+  EXPECT_THROW(LoadFechamento(ServerConnection(), 1, QDateTime(), QDateTime(), lEscopo),
+               EFechamentoDesconhecido);
+  lEscopo = TFechamentoEscopo();
+  lEscopo.EquipamentoId = 99;
+  EXPECT_THROW(LoadFechamento(ServerConnection(), 1, QDateTime(), QDateTime(), lEscopo),
+               EFechamentoDesconhecido);
 }
 
 struct TFormatCase
