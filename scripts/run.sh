@@ -8,6 +8,10 @@
 #                              through vaduserver-cli)
 #   ./scripts/run.sh --xvfb    the window under Xvfb: runs "Sincronizar Dados"
 #                              and saves a screenshot (demo/screenshot.png)
+#   ./scripts/run.sh --day     an operator's day under Xvfb at 1366x768, one
+#                              picture per moment in demo/day/: the main
+#                              window, the synchronisation, the dashboard, the
+#                              web system going down and the read-only window
 #
 # DEMO_DIR, SCREENSHOT and BUILD_DIR move the demo folder, the screenshot and
 # the build; SKIP_BUILD=1 uses the build as it is (the tests do).
@@ -19,8 +23,9 @@ root="$PWD"
 mode=window
 case "${1:-}" in
   --xvfb) mode=xvfb ;;
+  --day) mode=day ;;
   "") ;;
-  *) echo "Uso: $0 [--xvfb]" >&2; exit 2 ;;
+  *) echo "Uso: $0 [--xvfb|--day]" >&2; exit 2 ;;
 esac
 
 build_dir="${BUILD_DIR:-build}"
@@ -83,7 +88,8 @@ printf '%s\r\n' \
   "Server.WebSite=http://127.0.0.1:$port/rest/status" \
   "Server.LinkContato=mailto:contato@vadu.example" \
   "Server.AppLogo=$demo/logo.png" \
-  "Server.InternetCheckUrl=http://127.0.0.1:$port/rest/status" >"$demo/VaduServer.properties"
+  "Server.InternetCheckUrl=http://127.0.0.1:$port/rest/status" \
+  "Server.WebStatusSeconds=$([ "$mode" = day ] && echo 5 || echo 60)" >"$demo/VaduServer.properties"
 printf '%s\r\n' \
   "Web.Host=http://127.0.0.1" \
   "Web.Port=$port" \
@@ -164,6 +170,14 @@ case "$mode" in
       kill "$app" 2>/dev/null; sleep 2; kill -KILL "$app" 2>/dev/null; wait "$app" 2>/dev/null || true' \
       _ "$gui" "$screenshot" "$demo/websim/requests.log"
     [ -f "$screenshot" ] && say "captura salva em $screenshot"
+    ;;
+  day)
+    command -v xvfb-run >/dev/null || { say "xvfb-run não está instalado"; exit 1; }
+    mkdir -p "$demo/day"
+    say "o dia do operador no Xvfb (1366x768); capturas em $demo/day"
+    xvfb-run -a -s "-screen 0 1366x768x24" bash tools/demo-day/operator-day.sh "$gui" "$demo/day" \
+      "$demo/websim/requests.log" "$websim_pid"
+    ls "$demo/day"
     ;;
   window)
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -97,11 +97,16 @@ TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
   LblMotivo->setWordWrap(true);
   LblMotivo->setStyleSheet(QStringLiteral("color: #9b1c1c; font-size: 10pt;"));
   LblMotivo->hide();
+  LblResultado = new QLabel(lMiddle);
+  LblResultado->setObjectName(QStringLiteral("LblResultado"));
+  LblResultado->setWordWrap(true);
+  LblResultado->hide();
   auto* lMiddleLayout = new QVBoxLayout(lMiddle);
   lMiddleLayout->addWidget(LblMotivo);
   lMiddleLayout->addWidget(lCxLabel1);
   lMiddleLayout->addLayout(lPathRow);
   lMiddleLayout->addLayout(lButtonRow);
+  lMiddleLayout->addWidget(LblResultado);
 
   auto* lBottom = NewPanel(this, QStringLiteral("cxTabControl2"));
   lBottom->setFixedHeight(69);
@@ -183,27 +188,37 @@ void TServerDatabaseConfigView::BtnLocalizarClick()
     EdtDatabase->setText(QFileInfo(lFileName).absoluteFilePath());
 }
 
+void TServerDatabaseConfigView::ShowResultado(const QString& pText, TSeverity pSeverity)
+{
+  const QString lColor = pSeverity == TSeverity::svInfo   ? QStringLiteral("#1b5e20")
+                         : pSeverity == TSeverity::svWarn ? QStringLiteral("#8a5300")
+                                                          : QStringLiteral("#9b1c1c");
+  LblResultado->setStyleSheet(QStringLiteral("color: %1; font-size: 10pt;").arg(lColor));
+  LblResultado->setText(pText);
+  LblResultado->show();
+}
+
 void TServerDatabaseConfigView::BtnChecarClick()
 {
   if (EdtDatabase->text().isEmpty())
   {
-    MessageContext().Show(QStringLiteral("Você deve informar o caminho completo do banco de dados!"),
-                          TSeverity::svWarn);
+    ShowResultado(QStringLiteral("Você deve informar o caminho completo do banco de dados!"),
+                  TSeverity::svWarn);
     return;
   }
   if (TestConnection(EdtDatabase->text()))
-    MessageContext().Show(QStringLiteral("Conexão com o banco de dados realizada com sucesso!"),
-                          TSeverity::svInfo);
-  else
   {
-    QString lText = QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!");
-    if (!FLastError.trimmed().isEmpty())
-    {
-      Logger().Error(QStringLiteral("TServerDatabaseConfigView.BtnChecarClick: ") + FLastError);
-      lText += QStringLiteral("\n\n") + OperatorMessage(FLastError);
-    }
-    MessageContext().Show(lText, TSeverity::svError);
+    ShowResultado(QStringLiteral("Conexão com o banco de dados realizada com sucesso!"), TSeverity::svInfo);
+    BtnConcluir->setFocus();
+    return;
   }
+  QString lText = QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!");
+  if (!FLastError.trimmed().isEmpty())
+  {
+    Logger().Error(QStringLiteral("TServerDatabaseConfigView.BtnChecarClick: ") + FLastError);
+    lText += u'\n' + OperatorMessage(FLastError);
+  }
+  ShowResultado(lText, TSeverity::svError);
 }
 
 void TServerDatabaseConfigView::BtnConcluirClick()
@@ -212,8 +227,8 @@ void TServerDatabaseConfigView::BtnConcluirClick()
   // emptied, would leave the program without a database.
   if (!FConnected || EdtDatabase->text().isEmpty() || EdtDatabase->text() != FTestedPath)
   {
-    MessageContext().Show(QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"),
-                          TSeverity::svWarn);
+    ShowResultado(QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"),
+                  TSeverity::svWarn);
     return;
   }
   const QString lFileName = ProgramPath(CPropertiesFileName);
@@ -241,8 +256,9 @@ void TServerDatabaseConfigView::BtnConcluirClick()
     MessageContext().Show(CurrentExceptionMessage(), TSeverity::svError);
     return;
   }
+  // The main window that follows says it worked; no box to click away.
   FConfigured = true;
-  MessageContext().Show(QStringLiteral("Configuração realizada com sucesso!"), TSeverity::svInfo);
+  ShowResultado(QStringLiteral("Configuração realizada com sucesso!"), TSeverity::svInfo);
   accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageContext.h"
 #include "views/BaseViews.h"
 
 #include <QString>
@@ -43,6 +44,9 @@ public:
 
   // Why the dialog appeared: the configured database and the cause it did not open.
   QLabel* LblMotivo = nullptr;
+  // The outcome of the last "Checar Conexão" or "Concluir Configuração",
+  // inside the dialog: no box to click away.
+  QLabel* LblResultado = nullptr;
   QLineEdit* EdtDatabase = nullptr;
   QPushButton* BtnLocalizar = nullptr;
   QPushButton* BtnCancelar = nullptr;
@@ -65,6 +69,8 @@ protected:
   void showEvent(QShowEvent* pEvent) override;
 
 private:
+  void ShowResultado(const QString& pText, TSeverity pSeverity);
+
   QString FConnectionName;
   bool FConnected = false;
   bool FConfigured = false;

@@ -4,6 +4,7 @@
 #include "app/DashboardHook.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeView.h"
+#include "app/WebStatusMonitor.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
 #include "config/ServerConfig.h"
@@ -12,6 +13,7 @@
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateNotice.h"
 #include "views/FileVersion.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
@@ -76,12 +78,19 @@ TServerPrincipalView::TServerPrincipalView(QWidget* pParent) : QMainWindow(pPare
   lLayout->setSpacing(0);
   CreateNavigation();
   lLayout->addWidget(dxNavBar1);
-  lLayout->addWidget(MdiArea, 1);
+  UpdateNotice = new TUpdateNotice(lCentral);
+  auto* lWorkArea = new QVBoxLayout;
+  lWorkArea->setSpacing(0);
+  lWorkArea->addWidget(UpdateNotice);
+  lWorkArea->addWidget(MdiArea, 1);
+  lLayout->addLayout(lWorkArea, 1);
   setCentralWidget(lCentral);
   CreateStatusBar();
   FAutoSynchronizer = new TAutoSynchronizer(this);
   connect(FAutoSynchronizer, &TAutoSynchronizer::Finished, this,
           &TServerPrincipalView::AutoSynchronizationFinished);
+  FWebStatus = new TWebStatusMonitor(this);
+  connect(FWebStatus, &TWebStatusMonitor::Changed, this, &TServerPrincipalView::WebStatusChanged);
 
   TmrDataHora = new QTimer(this);
   TmrDataHora->setObjectName(QStringLiteral("TmrDataHora"));
@@ -197,6 +206,10 @@ void TServerPrincipalView::CreateStatusBar()
   LblSincronizacao->setFrameShape(QFrame::StyledPanel);
   LblSincronizacao->hide();
   statusBar()->addPermanentWidget(LblSincronizacao);
+  LblWebStatus = new QLabel(WebStatusText(TWebStatus(), Now()), this);
+  LblWebStatus->setObjectName(QStringLiteral("LblWebStatus"));
+  LblWebStatus->setFrameShape(QFrame::StyledPanel);
+  statusBar()->addPermanentWidget(LblWebStatus);
 }
 
 void TServerPrincipalView::showEvent(QShowEvent* pEvent)
@@ -211,7 +224,6 @@ void TServerPrincipalView::showEvent(QShowEvent* pEvent)
 
 void TServerPrincipalView::FormShow()
 {
-  CheckForUpdate(TVaduAplicacao::appServer);
   const TServerConfig& lConfig = TServerConfig::Instance();
   setWindowTitle(lConfig.AppName() + QStringLiteral(" | ") + CApplicationTitle);
   StatusBarPanels[1]->setText(ExecutableVersionCaption(QCoreApplication::applicationFilePath()));
@@ -220,6 +232,9 @@ void TServerPrincipalView::FormShow()
     MdiArea->SetLogo(QPixmap(lConfig.AppLogo()));
   UpdateServer();
   StartAutoSynchronization();
+  FWebStatus->Start(std::chrono::seconds(lConfig.WebStatusSeconds()));
+  if (const std::optional<TUpdateOffer> lOffer = FindUpdateOffer(TVaduAplicacao::appServer))
+    UpdateNotice->Offer(*lOffer);
 }
 
 void TServerPrincipalView::StartAutoSynchronization()
@@ -253,6 +268,30 @@ void TServerPrincipalView::AutoSynchronizationFinished()
   for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList())
     if (auto* lView = qobject_cast<TServerSynchronizeView*>(lSubWindow->widget()))
       lView->RefreshPendencias();
+  FWebStatus->CheckNow();
+}
+
+void TServerPrincipalView::WebStatusChanged()
+{
+  const TWebStatus& lStatus = FWebStatus->Status();
+  LblWebStatus->setText(WebStatusText(lStatus, Now()));
+  const bool lOffline = lStatus.Checked && !lStatus.Online;
+  LblWebStatus->setStyleSheet(lOffline ? QStringLiteral("QLabel { background: #c62828; color: white; }")
+                                       : QString());
+  if (!lStatus.Online)
+    return;
+  // A window opened while the web system was down may work now.
+  for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList())
+    if (auto* lView = qobject_cast<TServerSynchronizeView*>(lSubWindow->widget()))
+      lView->ShowOnline();
+}
+
+TServerSynchronizeView* TServerPrincipalView::ShowSynchronizeView()
+{
+  auto* lView = ShowChildView<TServerSynchronizeView>();
+  connect(lView, &TServerSynchronizeView::ActionFinished, FWebStatus, &TWebStatusMonitor::CheckNow,
+          Qt::UniqueConnection);
+  return lView;
 }
 
 void TServerPrincipalView::UpdateServer()
@@ -311,14 +350,24 @@ void TServerPrincipalView::ActSincronizarDadosExecute()
         if (MessageContext().Question(QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
                                       TResponse::reNo) != TResponse::reYes)
           return;
-        if (RunSynchronizeInBackground([](const TProgress* pProgress) {
-              return InitialSynchronizeAction(pProgress);
-            }) != TSynchronizeResult::srDone)
+        const auto lMakeAction = [](const TProgress* pProgress) {
+          return InitialSynchronizeAction(pProgress);
+        };
+        const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(lMakeAction);
+        // Without the web system the window still shows what waits to be
+        // sent, read-only, with the warning inside it.
+        if (lOutcome.Result == TSynchronizeResult::srOffline)
+        {
+          ShowSynchronizeView()->ShowOffline(lOutcome.Message);
+          return;
+        }
+        ReportSynchronizeOutcome(lMakeAction(nullptr), lOutcome);
+        if (lOutcome.Result != TSynchronizeResult::srDone)
           return;
         QCoreApplication::processEvents();
         raise();
         activateWindow();
-        ShowChildView<TServerSynchronizeView>();
+        ShowSynchronizeView();
       });
 }
 

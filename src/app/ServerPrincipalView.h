@@ -14,6 +14,9 @@ class QLabel;
 class QTimer;
 class QToolButton;
 class TAutoSynchronizer;
+class TServerSynchronizeView;
+class TUpdateNotice;
+class TWebStatusMonitor;
 
 // The MDI area of the main window; it shows the configured logo centred
 // behind the child windows.
@@ -64,17 +67,25 @@ public:
   QAction* ActFaleConosco = nullptr;
   QAction* ActWebSite = nullptr;
   TLogoMdiArea* MdiArea = nullptr;
+  // A newer version, offered without blocking anything.
+  TUpdateNotice* UpdateNotice = nullptr;
   QLabel* StatusBarPanels[3] = {};
   // The last automatic synchronisation and the rows still offline; hidden
   // while it is turned off.
   QLabel* LblSincronizacao = nullptr;
+  // The web system's state, the rows still offline and the last upload;
+  // red while the web system does not answer.
+  QLabel* LblWebStatus = nullptr;
   QTimer* TmrDataHora = nullptr;
   TAutoSynchronizer* AutoSynchronizer() const { return FAutoSynchronizer; }
+  TWebStatusMonitor* WebStatusMonitor() const { return FWebStatus; }
+  // The synchronisation window, opened once; its actions refresh the strip.
+  TServerSynchronizeView* ShowSynchronizeView();
 
 public Q_SLOTS:
   // Runs once when the window is first shown (queued from the show event, so
-  // the window is painted first): update check, caption, version, status
-  // text, logo, then the server step.
+  // the window is painted first): caption, version, status text, logo, the
+  // server step, then the update check, whose offer is a strip in the window.
   void FormShow();
   void TmrDataHoraTimer();
   void ActSincronizarDadosExecute();
@@ -95,7 +106,9 @@ private:
   void UpdateServer();
   void StartAutoSynchronization();
   void AutoSynchronizationFinished();
+  void WebStatusChanged();
 
   bool FShown = false;
   TAutoSynchronizer* FAutoSynchronizer = nullptr;
+  TWebStatusMonitor* FWebStatus = nullptr;
 };

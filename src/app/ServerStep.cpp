@@ -10,14 +10,7 @@
 
 #include <optional>
 
-namespace
-{
-
-// The checks and the busy texts of an action on a worker thread: each says
-// what it does through the progress instead of showing the window itself.
-// Database work on a worker thread opens the thread's own connection (and
-// server component); they go before the thread ends.
-template <typename F> void WithThreadConnection(F&& pWork)
+void WithThreadConnection(const std::function<void()>& pWork)
 {
   const auto lFree = qScopeGuard([] {
     FreeServerServidorBC();
@@ -26,6 +19,10 @@ template <typename F> void WithThreadConnection(F&& pWork)
   pWork();
 }
 
+namespace
+{
+// The checks and the busy texts of an action on a worker thread: each says
+// what it does through the progress instead of showing the window itself.
 TSynchronizeShell BackgroundSynchronizeShell(const TProgress& pProgress)
 {
   TSynchronizeShell lShell;
@@ -48,10 +45,9 @@ TSynchronizeShell PreloaderSynchronizeShell()
   return lShell;
 }
 
-TSynchronizeResult
-RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
+TSynchronizeOutcome PerformSynchronizeInBackground(
+    const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
 {
-  const TSynchronizeAction lTexts = pMakeAction(nullptr);
   TSynchronizeOutcome lOutcome;
   try
   {
@@ -68,8 +64,35 @@ RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgres
   {
     lOutcome = {TSynchronizeResult::srFailed, CurrentExceptionMessage()};
   }
-  ReportSynchronizeOutcome(lTexts, lOutcome);
+  return lOutcome;
+}
+
+TSynchronizeResult
+RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
+{
+  const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(pMakeAction);
+  ReportSynchronizeOutcome(pMakeAction(nullptr), lOutcome);
   return lOutcome.Result;
+}
+
+TSynchronizeAllResult
+RunSynchronizeAllInBackground(const std::function<void(const TSynchronizeAllStep& pStep)>& pOnStep)
+{
+  TSynchronizeAllResult lResult;
+  try
+  {
+    Preloader::RunInBackground(
+        [&pOnStep, &lResult](const TProgress& pProgress) {
+          WithThreadConnection(
+              [&] { lResult = SynchronizeAll(BackgroundSynchronizeShell(pProgress), &pProgress, pOnStep); });
+        },
+        Preloader::CVerificandoInternet);
+  }
+  catch (...)
+  {
+    lResult = {TSynchronizeResult::srFailed, CurrentExceptionMessage()};
+  }
+  return lResult;
 }
 
 void RunServerStep()

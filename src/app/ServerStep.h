@@ -1,6 +1,9 @@
 #pragma once
 
 #include "sync/SynchronizeActions.h"
+#include "sync/SynchronizeAll.h"
+
+#include <functional>
 
 // The synchronisation actions' view of the busy window and the two checks, on
 // the GUI thread.
@@ -12,6 +15,9 @@ TSynchronizeShell PreloaderSynchronizeShell();
 // messages and log lines as there.
 TSynchronizeResult
 RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction);
+// The same work, its outcome returned instead of reported.
+TSynchronizeOutcome PerformSynchronizeInBackground(
+    const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction);
 
 // The server step when the main window is first shown: the single server
 // component is obtained, which opens the local database and brings its schema
@@ -20,3 +26,13 @@ RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgres
 // record is refreshed under the busy window, silently ignoring any failure
 // (another synchronisation running among them).
 void RunServerStep();
+
+// The whole synchronisation of every open event ("Sincronizar tudo agora") on
+// a worker thread under the busy window, with its steps and "Cancelar";
+// pOnStep hears each step on the worker thread. Shows nothing.
+TSynchronizeAllResult
+RunSynchronizeAllInBackground(const std::function<void(const TSynchronizeAllStep& pStep)>& pOnStep);
+
+// Database work on a worker thread opens the thread's own connection (and
+// server component); pWork runs with them, and they go when it ends.
+void WithThreadConnection(const std::function<void()>& pWork);

@@ -5,8 +5,11 @@
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
 #include "common/MessageContext.h"
+#include "common/OperatorMessage.h"
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
+#include "sync/SynchronizeQuestions.h"
+#include "views/ButtonLook.h"
 #include "views/Preloader.h"
 #include "views/Resources.h"
 #include "views/ViewAction.h"
@@ -14,6 +17,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -170,24 +175,40 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   BtnUpload =
       new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Upload"), this);
   BtnUpload->setObjectName(QStringLiteral("BtnUpload"));
-  for (QPushButton* lButton : {BtnCancelar, BtnDownload, BtnUpload})
+  BtnSincronizarTudo = new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")),
+                                       QStringLiteral("Sincronizar tudo agora"), this);
+  BtnSincronizarTudo->setObjectName(QStringLiteral("BtnSincronizarTudo"));
+  BtnSincronizarTudo->setToolTip(
+      QStringLiteral("Upload e download de todos os eventos abertos, com uma só confirmação"));
+  for (QPushButton* lButton : {BtnCancelar, BtnDownload, BtnUpload, BtnSincronizarTudo})
   {
     lButton->setAutoDefault(false);
     lButton->setMinimumSize(130, 34);
+    UseDisabledLook(lButton);
   }
   auto* lFooter = new QHBoxLayout;
   lFooter->addWidget(BtnCancelar);
   lFooter->addStretch(1);
   lFooter->addWidget(BtnDownload);
   lFooter->addWidget(BtnUpload);
+  lFooter->addWidget(BtnSincronizarTudo);
+
+  LblAviso = new QLabel(this);
+  LblAviso->setObjectName(QStringLiteral("LblAviso"));
+  LblAviso->setWordWrap(true);
+  LblAviso->setStyleSheet(QStringLiteral("QLabel { background: #fdecea; color: #8a1c1c; border: 1px solid "
+                                         "#e0a3a3; padding: 8px; font-weight: bold; }"));
+  LblAviso->hide();
 
   auto* lLayout = new QVBoxLayout(this);
+  lLayout->addWidget(LblAviso);
   lLayout->addWidget(PageControl, 1);
   lLayout->addLayout(lFooter);
 
   connect(BtnDownload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnDownloadClick);
   connect(BtnUpload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnUploadClick);
   connect(BtnCancelar, &QPushButton::clicked, this, &TServerSynchronizeView::BtnCancelarClick);
+  connect(BtnSincronizarTudo, &QPushButton::clicked, this, &TServerSynchronizeView::BtnSincronizarTudoClick);
 }
 
 TServerSynchronizeView::~TServerSynchronizeView()
@@ -220,6 +241,22 @@ qint64 TServerSynchronizeView::SelectedEventoAberto()
   return FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong();
 }
 
+TEventoPendencias TServerSynchronizeView::RowPendencias(qint64 pEventoId) const
+{
+  for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
+  {
+    if (FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong() != pEventoId)
+      continue;
+    if (const TEventoPendencias* lPendencias = FPendencias->Pendencias(lRow))
+      return *lPendencias;
+    TEventoPendencias lEmpty;
+    lEmpty.EventoId = pEventoId;
+    lEmpty.EventoNome = FModel->FieldValue(lRow, QStringLiteral("EVE_NOME")).toString();
+    return lEmpty;
+  }
+  return {};
+}
+
 void TServerSynchronizeView::RunAction(bool pDownload)
 {
   const qint64 lEventoId = SelectedEventoAberto();
@@ -229,16 +266,21 @@ void TServerSynchronizeView::RunAction(bool pDownload)
     return pDownload ? DownloadAction(lEventoId, pProgress) : UploadAction(lEventoId, pProgress);
   };
   const TSynchronizeAction lAction = lMakeAction(nullptr);
-  if (MessageContext().Question(lAction.QuestionText, TResponse::reNo) != TResponse::reYes)
+  RefreshPendencias();
+  const TEventoPendencias lAntes = RowPendencias(lEventoId);
+  const QString lQuestion = pDownload ? DownloadQuestionText(lAntes.EventoNome) : UploadQuestionText(lAntes);
+  if (MessageContext().Question(lQuestion, TResponse::reNo) != TResponse::reYes)
     return;
   const TSynchronizeResult lResult = RunSynchronizeInBackground(lMakeAction);
   RefreshPendencias();
+  Q_EMIT ActionFinished();
   if (lResult != TSynchronizeResult::srDone)
     return;
   QCoreApplication::processEvents();
   BringToFront();
-  MessageContext().Show(lAction.SuccessText, TSeverity::svInfo);
-  close();
+  MessageContext().Show(pDownload ? DownloadDoneText(lAction.SuccessText, lAntes.EventoNome)
+                                  : UploadDoneText(lAction.SuccessText, lAntes, RowPendencias(lEventoId)),
+                        TSeverity::svInfo);
 }
 
 void TServerSynchronizeView::RefreshPendencias()
@@ -264,6 +306,81 @@ void TServerSynchronizeView::BtnUploadClick()
 {
   RunViewAction(QStringLiteral("TServerSynchronizeView.BtnUploadClick"),
                 QStringLiteral("Não foi possível fazer o upload: "), [this] { RunAction(false); });
+}
+
+void TServerSynchronizeView::BtnSincronizarTudoClick()
+{
+  const QString lLogPrefix = QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick: ");
+  RunViewAction(
+      lLogPrefix.chopped(2), QStringLiteral("Não foi possível sincronizar tudo: "), [this, lLogPrefix] {
+        RefreshPendencias();
+        QList<TEventoPendencias> lEventos;
+        for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
+          if (IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
+            lEventos.append(RowPendencias(FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong()));
+        if (MessageContext().Question(SynchronizeAllQuestionText(lEventos), TResponse::reNo) !=
+            TResponse::reYes)
+          return;
+        QStringList lFailures;
+        const TSynchronizeAllResult lResult =
+            RunSynchronizeAllInBackground([&lFailures](const TSynchronizeAllStep& pStep) {
+              if (pStep.Outcome.Result == TSynchronizeResult::srFailed)
+                lFailures.append(pStep.Name + QStringLiteral(": ") + pStep.Outcome.Message);
+            });
+        RefreshPendencias();
+        Q_EMIT ActionFinished();
+        for (const QString& lFailure : lFailures)
+          Logger().Error(lLogPrefix + lFailure);
+        const QString lPendentes =
+            lResult.PendingRows < 0
+                ? QString()
+                : QStringLiteral("\n\nPendentes agora: %1.").arg(QLocale().toString(lResult.PendingRows));
+        switch (lResult.Result)
+        {
+        case TSynchronizeResult::srDone:
+          MessageContext().Show(
+              QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") + lPendentes,
+              TSeverity::svInfo);
+          break;
+        case TSynchronizeResult::srFailed:
+        {
+          if (lFailures.isEmpty())
+            Logger().Error(lLogPrefix + lResult.Message);
+          QStringList lLines;
+          for (const QString& lFailure : lFailures.isEmpty() ? QStringList{lResult.Message} : lFailures)
+            lLines.append(OperatorMessage(lFailure));
+          MessageContext().Show(QStringLiteral("Não foi possível sincronizar tudo:\n") + lLines.join(u'\n') +
+                                    lPendentes,
+                                TSeverity::svError);
+          break;
+        }
+        case TSynchronizeResult::srOffline:
+          MessageContext().Show(lResult.Message, TSeverity::svError);
+          break;
+        case TSynchronizeResult::srBusy:
+        case TSynchronizeResult::srCancelled:
+          Logger().Error(lLogPrefix + lResult.Message);
+          MessageContext().Show(lResult.Message + lPendentes, TSeverity::svWarn);
+          break;
+        }
+      });
+}
+
+void TServerSynchronizeView::ShowOffline(const QString& pNotice)
+{
+  LblAviso->setText(pNotice +
+                    QStringLiteral("\nOs pendentes abaixo são os deste computador. Download, Upload e "
+                                   "Sincronizar tudo voltam assim que o sistema web responder."));
+  LblAviso->show();
+  for (QPushButton* lButton : {BtnDownload, BtnUpload, BtnSincronizarTudo})
+    lButton->setEnabled(false);
+}
+
+void TServerSynchronizeView::ShowOnline()
+{
+  LblAviso->hide();
+  for (QPushButton* lButton : {BtnDownload, BtnUpload, BtnSincronizarTudo})
+    lButton->setEnabled(true);
 }
 
 void TServerSynchronizeView::BtnCancelarClick()

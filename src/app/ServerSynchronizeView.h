@@ -1,9 +1,11 @@
 #pragma once
 
+#include "db/ServerSincronizacao.h"
 #include "views/BaseViews.h"
 
 #include <memory>
 
+class QLabel;
 class QPushButton;
 class QTableView;
 class QTabWidget;
@@ -12,12 +14,14 @@ class TPendenciasModel;
 class TServerSynchronizeCTR;
 
 // The synchronisation window: the open events in a grid, "Download" of the
-// picked event's sales, "Upload" of its offline movements, "Cancelar" (of the
-// running operation, or of the window when none runs). A
-// successful action closes the window; a failure keeps it open. The event list
-// is read once, when the window is created; beside each event, its offline
-// rows per kind and its last upload and download, read again after every
-// action.
+// picked event's sales, "Upload" of its offline movements, "Sincronizar tudo
+// agora" of every open event, "Cancelar" (of the running operation, or of the
+// window when none runs). The questions name the event and the rows; the
+// window stays open after every action. The event list is read once, when the
+// window is created; beside each event, its offline rows per kind and its last
+// upload and download, read again after every action. Opened while the web
+// system does not answer, it is read-only with the warning inside it until
+// ShowOnline.
 class TServerSynchronizeView final : public TServerBaseMDIChildView
 {
   Q_OBJECT
@@ -31,6 +35,9 @@ public:
   QPushButton* BtnCancelar = nullptr;
   QPushButton* BtnDownload = nullptr;
   QPushButton* BtnUpload = nullptr;
+  QPushButton* BtnSincronizarTudo = nullptr;
+  // The warning of a window opened without the web system.
+  QLabel* LblAviso = nullptr;
   TDataSetModel* Model() const { return FModel; }
   TPendenciasModel* PendenciasModel() const { return FPendencias; }
 
@@ -38,8 +45,16 @@ public Q_SLOTS:
   void BtnDownloadClick();
   void BtnUploadClick();
   void BtnCancelarClick();
+  void BtnSincronizarTudoClick();
+  // Read-only: the actions are disabled and pNotice says why.
+  void ShowOffline(const QString& pNotice);
+  void ShowOnline();
   // Reads the offline counts and last exchanges of the events again.
   void RefreshPendencias();
+
+Q_SIGNALS:
+  // An action ran (whatever its outcome): the offline counts may have changed.
+  void ActionFinished();
 
 protected:
   void showEvent(QShowEvent* pEvent) override;
@@ -48,6 +63,8 @@ private:
   // The selected open event's id, or -1 after the warning was shown.
   qint64 SelectedEventoAberto();
   void RunAction(bool pDownload);
+  // The selected row's offline counts, or an empty record named after the event.
+  TEventoPendencias RowPendencias(qint64 pEventoId) const;
 
   std::unique_ptr<TServerSynchronizeCTR> FSynchronizeCTR;
   TDataSetModel* FModel = nullptr;

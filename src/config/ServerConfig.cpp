@@ -15,6 +15,7 @@ TServerConfig::TServerConfig()
   Bind(QStringLiteral("InternetCheckUrl"), &FInternetCheckUrl);
   Bind(QStringLiteral("LocalDatabaseServer"), &FLocalDatabaseServer);
   Bind(QStringLiteral("AutoSyncMinutes"), &FAutoSyncMinutes);
+  Bind(QStringLiteral("WebStatusSeconds"), &FWebStatusSeconds);
   Reload();
 }
 
@@ -23,4 +24,13 @@ int TServerConfig::AutoSyncMinutes() const
   bool lOk = false;
   const int lMinutes = FAutoSyncMinutes.trimmed().toInt(&lOk);
   return lOk && lMinutes > 0 ? lMinutes : 0;
+}
+
+int TServerConfig::WebStatusSeconds() const
+{
+  if (FWebStatusSeconds.trimmed().isEmpty())
+    return 60;
+  bool lOk = false;
+  const int lSeconds = FWebStatusSeconds.trimmed().toInt(&lOk);
+  return lOk && lSeconds > 0 ? lSeconds : 0;
 }

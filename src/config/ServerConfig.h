@@ -34,6 +34,9 @@ public:
   // Minutes between two automatic synchronisations of the desktop program;
   // 0 (also empty or not a number) turns them off.
   int AutoSyncMinutes() const;
+  // Seconds between two checks of the status bar's web system strip; 60 when
+  // empty, 0 (or not a number) turns the checks off.
+  int WebStatusSeconds() const;
 
 private:
   friend class TConfigInstance<TServerConfig>;
@@ -50,4 +53,5 @@ private:
   QString FInternetCheckUrl;
   QString FLocalDatabaseServer;
   QString FAutoSyncMinutes;
+  QString FWebStatusSeconds;
 };

@@ -8,11 +8,9 @@
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "update/PackageInstall.h"
+#include "views/ButtonLook.h"
 #include "views/FileVersion.h"
 #include "views/Platform.h"
-#include "views/Preloader.h"
-#include "web/VersaoResource.h"
-#include "web/WebTimeouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,10 +32,6 @@ const QString CInstallerFileName = QStringLiteral("ApplicationUpdateInstaller.ex
 
 namespace
 {
-const QString CLogCreate = QStringLiteral("TVaduUpdateVersionView.Create: ");
-const QString CMsgNoVersao =
-    QStringLiteral("TVaduUpdateVersionView.Create: não foi poassível criar o objeto TVersaoDTO.");
-const QString CMsgInsecureLink = QStringLiteral("O instalador só é baixado por https; endereço recusado: ");
 const QString CLogInstall = QStringLiteral("TVaduUpdateVersionView.BtnInstallClick: ");
 const QString CMsgDownloadConcluido = QStringLiteral("Download concluído! Clique em Instalar.");
 
@@ -60,13 +54,6 @@ QString DeleteInstaller(const QString& pPath)
 {
   QFile lFile(pPath);
   return lFile.exists() && !lFile.remove() ? lFile.errorString() : QString();
-}
-
-bool IsHttpsLink(const QString& pLink)
-{
-  const QUrl lUrl(pLink, QUrl::StrictMode);
-  return lUrl.isValid() && lUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-         !lUrl.host().isEmpty();
 }
 } // namespace
 
@@ -92,18 +79,21 @@ QString DownloadProgressText(qint64 pBytesToDownload, qint64 pBytesDownloaded, d
                            static_cast<int>(lSeconds));
 }
 
-TVaduUpdateVersionView::TVaduUpdateVersionView(QWidget* pOwner, TVaduAplicacao pAplicacao)
-    : TVaduBaseView(pOwner), FAplicacao(pAplicacao)
+TVaduUpdateVersionView::TVaduUpdateVersionView(QWidget* pOwner, const TUpdateOffer& pOffer)
+    : TVaduBaseView(pOwner), FVersaoNova(pOffer.Versao.versao)
 {
   CreateComponents();
-  try
-  {
-    CheckVersion();
-  }
-  catch (...)
-  {
-    Logger().Error(CLogCreate + CurrentExceptionMessage());
-  }
+  const QString lFolder = UpdateFolder();
+  if (!QDir().mkpath(lFolder))
+    throw Exception(QStringLiteral("Não foi possível criar a pasta ") + lFolder);
+  FDownload.SetDestination(lFolder);
+  FDownload.SetFileName(CInstallerFileName);
+  FDownload.SetUrl(pOffer.Versao.link);
+  FDownload.SetExpectedSha256(pOffer.Versao.sha256);
+  FDownload.SetCAFile(TWebConfig::Instance().CAFile());
+  const QString lDeleteError = DeleteInstaller(FDownload.FilePath());
+  if (!lDeleteError.isEmpty())
+    throw Exception(lDeleteError);
 }
 
 void TVaduUpdateVersionView::CreateComponents()
@@ -160,9 +150,7 @@ void TVaduUpdateVersionView::CreateComponents()
     lButton->setFixedSize(250, 75);
     lButton->setFont(TahomaFont(16));
     lButton->setAutoDefault(false);
-    // A button that cannot be clicked must look so at a glance.
-    lButton->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #a0a8b2; background: #eef0f3; "
-                                          "border: 1px dashed #c4cad2; }"));
+    UseDisabledLook(lButton);
   }
   auto* lButtons = new QHBoxLayout;
   lButtons->addWidget(BtnDownload);
@@ -192,63 +180,6 @@ void TVaduUpdateVersionView::CreateComponents()
     DownloadProgress(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft);
   };
   FDownload.OnAfterDownload = [this] { DownloadFinished(); };
-}
-
-void TVaduUpdateVersionView::CheckVersion()
-{
-  // Off the GUI thread and with short time-outs: a web system that does not
-  // answer must not hold the start-up.
-  bool lOnline = false;
-  std::optional<TVersaoDTO> lVersao;
-  Preloader::RunInBackground(
-      [this, &lOnline, &lVersao](const TProgress& pProgress) {
-        const TWebTimeoutCap lCap = StartupTimeoutCap();
-        if (!Preloader::CheckInternet(&pProgress) || !Preloader::CheckWebServer(&pProgress))
-          return;
-        lOnline = true;
-        lVersao = NewVersaoResource()->FindUltimaVersao(FAplicacao);
-      },
-      Preloader::CVerificandoInternet);
-  if (!lOnline)
-    return;
-  const QString lVersaoAtual = ExecutableVersion(QCoreApplication::applicationFilePath());
-  if (!lVersao)
-  {
-    Logger().Error(CMsgNoVersao);
-    return;
-  }
-  if (CompareVersion(lVersao->versao, lVersaoAtual) != 1)
-    return;
-  FVersaoNova = lVersao->versao;
-  // The installer is run as soon as it is here, so it only comes over a
-  // verified connection.
-  if (!IsHttpsLink(lVersao->link))
-  {
-    Logger().Error(CLogCreate + CMsgInsecureLink + lVersao->link);
-    return;
-  }
-
-  const QString lFolder = UpdateFolder();
-  if (!QDir().mkpath(lFolder))
-    throw Exception(QStringLiteral("Não foi possível criar a pasta ") + lFolder);
-  FDownload.SetDestination(lFolder);
-  FDownload.SetFileName(CInstallerFileName);
-  FDownload.SetUrl(lVersao->link);
-  FDownload.SetExpectedSha256(lVersao->sha256);
-  FDownload.SetCAFile(TWebConfig::Instance().CAFile());
-  const QString lDeleteError = DeleteInstaller(FDownload.FilePath());
-  if (!lDeleteError.isEmpty())
-    throw Exception(lDeleteError);
-
-  MessageContext().Show(QStringLiteral("Uma nova versão do sistema está disponível para atualização.\r\n"
-                                       "\r\n"
-                                       "Versão Atual: ") +
-                            lVersaoAtual + QStringLiteral("\r\nVersão Nova: ") + lVersao->versao +
-                            QStringLiteral("\r\n"
-                                           "\r\n"
-                                           "Clique OK para iniciar o processo de atualização."),
-                        TSeverity::svInfo);
-  exec();
 }
 
 void TVaduUpdateVersionView::showEvent(QShowEvent* pEvent)

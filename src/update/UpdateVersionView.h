@@ -2,6 +2,7 @@
 
 #include "update/FileDownload.h"
 #include "views/BaseViews.h"
+#include "web/dto/VersaoDTO.h"
 #include "web/VaduAplicacao.h"
 
 #include <QString>
@@ -25,12 +26,18 @@ QString UpdateFolder();
 QString DownloadProgressText(qint64 pBytesToDownload, qint64 pBytesDownloaded, double pAverageSpeed,
                              qint64 pSecondsLeft);
 
-// The update window. Its constructor runs the whole update check: when the
-// internet and the web system are reachable and the web system publishes a
-// newer version of pAplicacao with an https link, the user is told and the
-// window runs modally, offering to download the installer into Temp and to
-// start it, which ends the program. Otherwise nothing is shown. The
-// constructor never raises: a failure is written to the log.
+// A newer version the web system publishes: the running one, the announced
+// one and where its installer is.
+struct TUpdateOffer
+{
+  QString VersaoAtual;
+  TVersaoDTO Versao;
+};
+
+// The update window, for an offer the update check found: it downloads the
+// installer into Temp and starts it, which ends the program. Its constructor
+// prepares Temp (creating it, deleting an installer left by an earlier run)
+// and raises when it cannot; the caller then runs it modally.
 //
 // When the downloaded file is a Debian package, "Instalar" checks that it is
 // this program's package at the announced version and has the package manager
@@ -42,7 +49,7 @@ class TVaduUpdateVersionView final : public TVaduBaseView
   Q_OBJECT
 
 public:
-  TVaduUpdateVersionView(QWidget* pOwner, TVaduAplicacao pAplicacao);
+  TVaduUpdateVersionView(QWidget* pOwner, const TUpdateOffer& pOffer);
 
 public Q_SLOTS:
   // Closing the window also ends a running download.
@@ -53,7 +60,6 @@ protected:
 
 private:
   void CreateComponents();
-  void CheckVersion();
   void FormShow();
   void BtnDownloadClick();
   void BtnInstallClick();
@@ -70,7 +76,6 @@ private:
   void ResetProgress();
   bool IsProgressComplete() const;
 
-  TVaduAplicacao FAplicacao;
   bool FIsCompleteDownload = false;
   // The version the web system announced, which a package must carry.
   QString FVersaoNova;

@@ -10,6 +10,7 @@
 #include "app/ServerPrincipalView.h"
 #include "app/ServerSynchronizeView.h"
 #include "app/Startup.h"
+#include "app/WebStatusMonitor.h"
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/ProgramLocale.h"
@@ -22,6 +23,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
+#include "update/UpdateNotice.h"
 #include "views/FileVersion.h"
 #include "views/InstanceActivation.h"
 #include "views/Platform.h"
@@ -50,6 +52,8 @@
 #include <stdexcept>
 
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(TWebStatus)
 
 namespace
 {
@@ -138,6 +142,7 @@ private Q_SLOTS:
   void Caption_data();
   void Caption();
   void ClockReadsPtBrOnAMachineInCUtf8();
+  void ANewerVersionIsOfferedWithoutBlockingTheWindow();
   void ShowChildViewOpensOneWindowPerClass();
   void LinkActions_data();
   void LinkActions();
@@ -148,9 +153,16 @@ private Q_SLOTS:
   void SynchronizeWithoutOpenEventCallsNothing();
   void PendingColumnsShowOnABoxOfficeLaptop();
   void AnswerNoMakesNoCall();
-  void DownloadSuccessClosesTheWindow();
+  void DownloadSuccessNamesTheEventAndKeepsTheWindowOpen();
+  void UploadNamesTheEventAndItsRowsAndKeepsTheWindowOpen();
   void UploadFailureKeepsTheWindowOpenAndLogs();
   void InitialSynchronizationOpensTheWindow();
+  void InitialSynchronizationWithTheWebSystemDownOpensTheWindowReadOnly();
+  void SynchronizeAllNowRunsEveryOpenEventAfterOneQuestion();
+  void SynchronizeAllNowListsWhatFailed();
+  void WebStatusText_data();
+  void WebStatusText();
+  void StatusStripTurnsRedWhileTheWebSystemIsDown();
   void SlowUploadKeepsTheWindowAliveWithProgressAndCancel();
   void CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem();
   void CancelledDownloadStoresNothing();
@@ -165,7 +177,8 @@ private:
   void CreateDatabase(const QString& pPath);
   void Exec(const QString& pSql);
   // A main window with a database holding one open event, the web system up.
-  void PrepareSynchronization(bool pWithOpenEvent);
+  // The web status strip checks every pWebStatusSeconds; off by default.
+  void PrepareSynchronization(bool pWithOpenEvent, int pWebStatusSeconds = 0);
   // The main window's first show (update check, server step) has ended.
   void WaitForFormShow();
   // Answers "Sim", clicks pButton and presses the busy window's "Cancelar"
@@ -341,19 +354,22 @@ void TShellTest::SuccessfulTestThenCancelStops()
   const QByteArray lStored = "Server.Database=/nao/existe/BANCO.FDB\r\nServer.DatabasePassword=plovudrin\r\n";
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), lStored);
   FAppender->AnswerNext(TResponse::reYes);
-  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [this](TServerDatabaseConfigView& pDialog) {
+  QString lResultado;
+  OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&](TServerDatabaseConfigView& pDialog) {
     pDialog.EdtDatabase->setText(DatabasePath());
     QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+    lResultado = pDialog.LblResultado->text();
     QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
   });
   std::unique_ptr<TSingleInstance> lLock;
   // The stored path still does not open: the program must not go on with it.
   QCOMPARE(PrepareStartup(lLock), TStartupOutcome::soNoDatabase);
   QCOMPARE(FBoxes.size(), 1);
+  // The test's outcome is in the dialog; the only box is the question.
+  QCOMPARE(lResultado, QStringLiteral("Conexão com o banco de dados realizada com sucesso!"));
   QCOMPARE(FAppender->Texts(),
-           QStringList({QStringLiteral("Conexão com o banco de dados realizada com sucesso!"),
-                        QStringLiteral("Tem certeza que deseja cancelar a configuração?")}));
-  QCOMPARE(FAppender->Entries().at(1).DefaultFocus, TResponse::reNo);
+           QStringList{QStringLiteral("Tem certeza que deseja cancelar a configuração?")});
+  QCOMPARE(FAppender->Entries().at(0).DefaultFocus, TResponse::reNo);
   QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")), lStored);
 }
 
@@ -364,11 +380,13 @@ void TShellTest::DialogLeftWithoutTestStops()
   FAppender->AnswerNext(TResponse::reYes);
   QString lMotivo;
   QString lEditado;
+  QString lShown;
   OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&](TServerDatabaseConfigView& pDialog) {
     lMotivo = pDialog.LblMotivo->isVisible() ? pDialog.LblMotivo->text() : QString();
     lEditado = pDialog.EdtDatabase->text();
     pDialog.EdtDatabase->setText(QStringLiteral("/tmp/nao-existe.FDB"));
     QTest::mouseClick(pDialog.BtnChecar, Qt::LeftButton);
+    lShown = pDialog.LblResultado->text();
     QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton); // "No": stays open
     QVERIFY(pDialog.isVisible());
     QTest::mouseClick(pDialog.BtnCancelar, Qt::LeftButton);
@@ -381,11 +399,9 @@ void TShellTest::DialogLeftWithoutTestStops()
                                              "aberto: /nao/existe/BANCO.FDB\n")),
            qPrintable(lMotivo));
   QCOMPARE(lEditado, QStringLiteral("/nao/existe/BANCO.FDB"));
-  const QString lShown = FAppender->Texts().first();
-  QVERIFY2(
-      lShown.startsWith(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!\n\n")) &&
-          lShown.contains(QStringLiteral("Confira")),
-      qPrintable(lShown));
+  QVERIFY2(lShown.startsWith(QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!\n")) &&
+               lShown.contains(QStringLiteral("Confira")),
+           qPrintable(lShown));
   QVERIFY(LogText().contains(QStringLiteral("TServerDatabaseConfigView.BtnChecarClick: ")));
   QCOMPARE(FBoxes.size(), 1);
   QCOMPARE(FBoxes[0].Text,
@@ -402,7 +418,7 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
   TServerDatabaseConfigView lDialog;
   lDialog.EdtDatabase->setText(DatabasePath());
   QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts().last(),
+  QCOMPARE(lDialog.LblResultado->text(),
            QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"));
   QVERIFY(FFolder->ReadFile(QStringLiteral("VaduServer.properties")).contains("/velho/BANCO.FDB"));
 
@@ -412,13 +428,13 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
   // nor is an emptied edit.
   lDialog.EdtDatabase->setText(QStringLiteral("/outro/BANCO.FDB"));
   QTest::mouseClick(lDialog.BtnChecar, Qt::LeftButton);
-  QVERIFY(FAppender->Texts().last().startsWith(
+  QVERIFY(lDialog.LblResultado->text().startsWith(
       QStringLiteral("Não foi possível fazer uma conexão com o banco de dados!")));
   for (const QString& lText : {QStringLiteral("/outro/BANCO.FDB"), QString()})
   {
     lDialog.EdtDatabase->setText(lText);
     QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
-    QCOMPARE(FAppender->Texts().last(),
+    QCOMPARE(lDialog.LblResultado->text(),
              QStringLiteral("Você deve primeiro checar a conexão com o banco de dados!"));
     QVERIFY(!lDialog.Configured());
     QVERIFY(FFolder->ReadFile(QStringLiteral("VaduServer.properties")).contains("/velho/BANCO.FDB"));
@@ -426,9 +442,10 @@ void TShellTest::ConcluirNeedsASuccessfulTestAndSavesTheEdit()
   // The path that opened is saved.
   lDialog.EdtDatabase->setText(DatabasePath());
   QTest::mouseClick(lDialog.BtnConcluir, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts().last(), QStringLiteral("Configuração realizada com sucesso!"));
+  QCOMPARE(lDialog.LblResultado->text(), QStringLiteral("Configuração realizada com sucesso!"));
   QCOMPARE(lDialog.result(), int(QDialog::Accepted));
   QVERIFY(lDialog.Configured());
+  QVERIFY2(FAppender->Entries().isEmpty(), "every outcome is inside the dialog: no box to click away");
   QCOMPARE(FFolder->ReadFile(QStringLiteral("VaduServer.properties")),
            QByteArray("// banco\r\nServer.Database=") + DatabasePath().toUtf8() +
                QByteArray("\r\nServer.DatabasePassword=plovudrin\r\n"));
@@ -524,6 +541,24 @@ void TShellTest::Caption()
   QVERIFY(FPrincipal->MdiArea->Logo().isNull());
   QVERIFY(ServerDatabase() != nullptr);
   QVERIFY(FAppender->Texts().isEmpty());
+}
+
+// The offer comes after the window is ready (its version shown) as a strip,
+// with no box or modal window in the way.
+void TShellTest::ANewerVersionIsOfferedWithoutBlockingTheWindow()
+{
+  PrepareSynchronization(false);
+  FWeb->SetJson(QStringLiteral("/rest/versao/VaduServer"),
+                "{\"versao\":\"99.0.0.0\",\"link\":\"https://127.0.0.1:1/instalador.deb\"}");
+  WaitForFormShow();
+  QTRY_VERIFY(FPrincipal->UpdateNotice->isVisible());
+  QCOMPARE(FPrincipal->StatusBarPanels[1]->text(), QStringLiteral("Versão: " VADU_VERSION_TEXT));
+  QVERIFY2(FPrincipal->UpdateNotice->LblOferta->text().contains(QStringLiteral("Versão Nova: 99.0.0.0")),
+           qPrintable(FPrincipal->UpdateNotice->LblOferta->text()));
+  QVERIFY(FAppender->Entries().isEmpty());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QTest::mouseClick(FPrincipal->UpdateNotice->BtnMaisTarde, Qt::LeftButton);
+  QVERIFY(!FPrincipal->UpdateNotice->isVisible());
 }
 
 // The suite runs under C.UTF-8, as servers and containers do; the program
@@ -703,12 +738,14 @@ void TShellTest::NoActionStartsWhileOneRuns()
 
 // ---- synchronisation ----
 
-void TShellTest::PrepareSynchronization(bool pWithOpenEvent)
+void TShellTest::PrepareSynchronization(bool pWithOpenEvent, int pWebStatusSeconds)
 {
   FWeb = std::make_unique<TWebSimulator>();
   CreateDatabase(DatabasePath());
-  WriteServerProperties(
-      {"Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) + "/rest/status"});
+  QList<QByteArray> lSettings{"Server.InternetCheckUrl=http://127.0.0.1:" + QByteArray::number(FWeb->Port()) +
+                                  "/rest/status",
+                              "Server.WebStatusSeconds=" + QByteArray::number(pWebStatusSeconds)};
+  WriteServerProperties(lSettings);
   FWeb->Configure(*FFolder);
   Exec(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) "
                       "VALUES (7, 'Servidor', 'S1', '%1')")
@@ -783,26 +820,55 @@ void TShellTest::AnswerNoMakesNoCall()
   FAppender->AnswerNext(TResponse::reNo);
   QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts(),
-           QStringList({QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o download?"),
-                        QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload?")}));
+  QCOMPARE(
+      FAppender->Texts(),
+      QStringList({QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o download das vendas do evento "
+                                  "\"Festival\"?"),
+                   QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"Festival\"?\n\n"
+                                  "Registros pendentes a enviar: 1 (Vendas 1).")}));
   QCOMPARE(FAppender->Entries().first().DefaultFocus, TResponse::reNo);
   QVERIFY(FWeb->Requests().isEmpty());
 }
 
-void TShellTest::DownloadSuccessClosesTheWindow()
+void TShellTest::DownloadSuccessNamesTheEventAndKeepsTheWindowOpen()
 {
   PrepareSynchronization(true);
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   // No sale of the event on the web system: 404, which is no failure.
   QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts().last(), QStringLiteral("Download efetuado com sucesso!"));
-  QTRY_VERIFY(lView.isNull());
+  QCOMPARE(FAppender->Texts().last(),
+           QStringLiteral("Download efetuado com sucesso!\n\nEvento \"Festival\"."));
+  QTest::qWait(50);
+  QVERIFY2(!lView.isNull() && lView->isVisible(), "the next event needs no new Sincronizar");
   QStringList lPaths;
   for (const auto& lRequest : FWeb->Requests())
     lPaths.append(lRequest.Path);
   QVERIFY(lPaths.contains(QStringLiteral("/rest/servidor/") + QString::fromLatin1(CServerKey)));
   QVERIFY(lPaths.contains(QStringLiteral("/rest/venda/evento/41")));
+}
+
+void TShellTest::UploadNamesTheEventAndItsRowsAndKeepsTheWindowOpen()
+{
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 41, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 41, '2026-12-01 21:00:00', 1, 50, 'Suprimento', 0)"));
+  WaitForFormShow();
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
+  QCOMPARE(lEntries.size(), 2);
+  QCOMPARE(lEntries[0].Text,
+           QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"Festival\"?"
+                          "\n\nRegistros pendentes a enviar: 3 (Vendas 1, Caixas 2)."));
+  QCOMPARE(lEntries[0].DefaultFocus, TResponse::reNo);
+  QCOMPARE(lEntries[1].Text,
+           QStringLiteral("Upload efetuado com sucesso!\n\nEvento \"Festival\": 3 registros "
+                          "enviados; pendentes agora: 0."));
+  QCOMPARE(lEntries[1].Severity, TSeverity::svInfo);
+  QTest::qWait(50);
+  QVERIFY(!lView.isNull() && lView->isVisible());
+  QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 0);
 }
 
 void TShellTest::UploadFailureKeepsTheWindowOpenAndLogs()
@@ -846,6 +912,167 @@ void TShellTest::InitialSynchronizationOpensTheWindow()
   QCOMPARE(lView->Model()->FieldValue(0, QStringLiteral("EVE_NOME")).toString(), QStringLiteral("Feira"));
 }
 
+void TShellTest::InitialSynchronizationWithTheWebSystemDownOpensTheWindowReadOnly()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  Preloader::SetWebServerCheck([] { return false; });
+  const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
+  FAppender->AnswerNext(TResponse::reYes);
+  FPrincipal->ActSincronizarDados->trigger();
+  // Only the question: the warning is inside the window, not in a box.
+  QCOMPARE(FAppender->Texts(),
+           QStringList{QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?")});
+  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
+  auto* lView = qobject_cast<TServerSynchronizeView*>(FPrincipal->MdiArea->subWindowList().first()->widget());
+  QVERIFY(lView);
+  QVERIFY(lView->LblAviso->isVisible());
+  QVERIFY2(lView->LblAviso->text().startsWith(
+               QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!")),
+           qPrintable(lView->LblAviso->text()));
+  for (QPushButton* lButton : {lView->BtnDownload, lView->BtnUpload, lView->BtnSincronizarTudo})
+    QVERIFY2(!lButton->isEnabled(), qPrintable(lButton->text()));
+  // What waits to be sent is there to see.
+  QCOMPARE(lView->Model()->rowCount(), 1);
+  QCOMPARE(lView->PendenciasModel()->Pendencias(0)->Offline[0], 1);
+
+  // The web system is back: the window works again.
+  lView->ShowOnline();
+  QVERIFY(!lView->LblAviso->isVisible());
+  QVERIFY(lView->BtnUpload->isEnabled());
+}
+
+void TShellTest::SynchronizeAllNowRunsEveryOpenEventAfterOneQuestion()
+{
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
+                      "VALUES (42, 'Feira', 'Aberto', 0)"));
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 42, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
+  WaitForFormShow();
+  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
+  FWeb->SetJson(
+      QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
+      "[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[{\"id\":411,"
+      "\"descricao\":\"Pista\",\"vlrNormal\":80,\"vlrMeia\":40,\"vlrOutro\":60,\"situacao\":\"Ativo\","
+      "\"bilheteria\":true,\"qtde\":100}],\"fichas\":[],\"camarotes\":[]},"
+      "{\"id\":42,\"nome\":\"Feira\",\"situacao\":\"Aberto\",\"ingressos\":[],\"fichas\":[],"
+      "\"camarotes\":[]}]");
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnSincronizarTudo, Qt::LeftButton);
+  const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
+  QCOMPARE(lEntries.size(), 2);
+  QCOMPARE(lEntries[0].Text,
+           QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar agora os 2 eventos abertos?"
+                          "\n\nRegistros pendentes a enviar: 2. As vendas de cada evento são baixadas "
+                          "em seguida."));
+  QCOMPARE(lEntries[0].DefaultFocus, TResponse::reNo);
+  QCOMPARE(lEntries[1].Text,
+           QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!\n\n"
+                          "Pendentes agora: 0."));
+  QStringList lPaths;
+  for (const auto& lRequest : FWeb->Requests())
+    lPaths.append(lRequest.Path);
+  for (const QString& lPath :
+       {QStringLiteral("/rest/venda/add"), QStringLiteral("/rest/caixa/add"),
+        QStringLiteral("/rest/venda/evento/41"), QStringLiteral("/rest/venda/evento/42")})
+    QVERIFY2(lPaths.contains(lPath), qPrintable(lPath));
+  QVERIFY(!lView.isNull() && lView->isVisible());
+  QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 0);
+}
+
+void TShellTest::SynchronizeAllNowListsWhatFailed()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
+  FWeb->SetJson(
+      QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
+      "[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[{\"id\":411,"
+      "\"descricao\":\"Pista\",\"vlrNormal\":80,\"vlrMeia\":40,\"vlrOutro\":60,\"situacao\":\"Ativo\","
+      "\"bilheteria\":true,\"qtde\":100}],\"fichas\":[],\"camarotes\":[]}]");
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "falha interna");
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnSincronizarTudo, Qt::LeftButton);
+  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
+  QCOMPARE(lLast.Severity, TSeverity::svError);
+  QVERIFY2(lLast.Text.startsWith(
+               QStringLiteral("Não foi possível sincronizar tudo:\nEvento 41 (Festival) upload: ")),
+           qPrintable(lLast.Text));
+  QVERIFY2(lLast.Text.endsWith(QStringLiteral("Pendentes agora: 1.")), qPrintable(lLast.Text));
+  QVERIFY(LogText().contains(
+      QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick: Evento 41 (Festival) upload: ")));
+}
+
+void TShellTest::WebStatusText_data()
+{
+  QTest::addColumn<TWebStatus>("Status");
+  QTest::addColumn<QString>("Text");
+  const QDateTime lNow(QDate(2026, 12, 13), QTime(23, 45));
+  TWebStatus lOnline;
+  lOnline.Checked = true;
+  lOnline.Online = true;
+  lOnline.Pendentes = 0;
+  lOnline.UltimoEnvio = QDateTime(QDate(2026, 12, 13), QTime(23, 41, 10));
+  lOnline.ProximaTentativa = lNow.addSecs(60);
+  QTest::newRow("online") << lOnline
+                          << QStringLiteral("Sistema web: online • Pendentes: 0 • Último envio 23:41");
+  TWebStatus lOffline = lOnline;
+  lOffline.Online = false;
+  lOffline.Pendentes = 12345;
+  lOffline.ProximaTentativa = QDateTime(QDate(2026, 12, 13), QTime(23, 46, 30));
+  QTest::newRow("offline, with the next try and pt_BR thousands")
+      << lOffline
+      << QStringLiteral(
+             "Sistema web: offline • Pendentes: 12.345 • Último envio 23:41 • Nova tentativa às 23:46");
+  TWebStatus lYesterday = lOnline;
+  lYesterday.UltimoEnvio = QDateTime(QDate(2026, 12, 12), QTime(22, 5));
+  QTest::newRow("last upload yesterday")
+      << lYesterday << QStringLiteral("Sistema web: online • Pendentes: 0 • Último envio 12/12 22:05");
+  QTest::newRow("before the first check, nothing known")
+      << TWebStatus() << QStringLiteral("Sistema web: verificando... • Pendentes: ? • Nenhum envio completo");
+}
+
+void TShellTest::WebStatusText()
+{
+  QFETCH(TWebStatus, Status);
+  QFETCH(QString, Text);
+  UseProgramLocale();
+  const auto lRestore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  QCOMPARE(::WebStatusText(Status, QDateTime(QDate(2026, 12, 13), QTime(23, 45))), Text);
+}
+
+void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
+{
+  PrepareSynchronization(true, 600);
+  SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(23, 40)); });
+  const auto lRestoreClock = qScopeGuard([] { SetClock({}); });
+  Preloader::SetWebServerCheck([] { return false; });
+  const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
+  QSignalSpy lChanged(FPrincipal->WebStatusMonitor(), &TWebStatusMonitor::Changed);
+  WaitForFormShow();
+  QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 1, 20000);
+  QCOMPARE(FPrincipal->LblWebStatus->text(),
+           QStringLiteral(
+               "Sistema web: offline • Pendentes: 1 • Nenhum envio completo • Nova tentativa às 23:50"));
+  QVERIFY(FPrincipal->LblWebStatus->styleSheet().contains(QStringLiteral("#c62828")));
+
+  // Back: a window opened meanwhile read-only works again, the strip is plain.
+  auto* lView = FPrincipal->ShowSynchronizeView();
+  lView->ShowOffline(QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"));
+  Preloader::SetWebServerCheck([] { return true; });
+  FPrincipal->WebStatusMonitor()->CheckNow();
+  QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 2, 20000);
+  QCOMPARE(FPrincipal->LblWebStatus->text(),
+           QStringLiteral("Sistema web: online • Pendentes: 1 • Nenhum envio completo"));
+  QVERIFY(FPrincipal->LblWebStatus->styleSheet().isEmpty());
+  QVERIFY(lView->BtnUpload->isEnabled());
+  QVERIFY(!lView->LblAviso->isVisible());
+}
+
 void TShellTest::WaitForFormShow()
 {
   QTRY_VERIFY(FPrincipal->windowTitle() != QStringLiteral("Vadu | Servidor Local"));
@@ -875,7 +1102,7 @@ void TShellTest::SlowUploadKeepsTheWindowAliveWithProgressAndCancel()
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
 
-  QCOMPARE(FAppender->Texts().last(), QStringLiteral("Upload efetuado com sucesso!"));
+  QVERIFY(FAppender->Texts().last().startsWith(QStringLiteral("Upload efetuado com sucesso!")));
   QVERIFY(lBusyShown);
   QVERIFY(lCancelShown);
   QVERIFY2(lModal, "nothing else starts while the work runs");

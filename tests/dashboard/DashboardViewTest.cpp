@@ -17,12 +17,14 @@
 #include "dashboard/views/ListTree.h"
 #include "dashboard/views/ServerDashboardView.h"
 #include "dashboard/views/SummaryFooter.h"
+#include "support/CaseName.h"
 #include "support/RecordingAppender.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +32,10 @@
 #include <QMenu>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -381,6 +386,69 @@ TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
   EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
 }
 
+struct TCalendarCase
+{
+  const char* Name;
+  const char* Typed;
+  QDate OpensOn;
+  QDate Picked;
+  const char* Result;
+};
+
+void PrintTo(const TCalendarCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class CalendarTest : public DashboardViewTest, public testing::WithParamInterface<TCalendarCase>
+{
+};
+
+TEST_P(CalendarTest, PicksTheDateAndKeepsTheTypedTime)
+{
+  const TCalendarCase& lCase = GetParam();
+  TDateTimeEdit& lField = FView->EdtDtHrInicio();
+  lField.setText(QString::fromLatin1(lCase.Typed));
+  QTest::keyClick(&lField, Qt::Key_Down, Qt::AltModifier);
+  QCalendarWidget* lCalendar = lField.Calendar();
+  ASSERT_TRUE(lCalendar->isVisible());
+  EXPECT_EQ(lCalendar->selectedDate(), lCase.OpensOn);
+  EXPECT_TRUE(lCalendar->screen()->availableGeometry().contains(lCalendar->frameGeometry()));
+
+  lCalendar->setSelectedDate(lCase.Picked);
+  QTest::keyClick(lCalendar->findChild<QTableView*>(), Qt::Key_Return);
+  EXPECT_FALSE(lCalendar->isVisible());
+  EXPECT_EQ(lField.text(), QString::fromLatin1(lCase.Result));
+
+  // The picked start searches as a typed one does.
+  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  QTest::keyClick(&lField, Qt::Key_Return);
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CalendarTest,
+    testing::Values(TCalendarCase{"DateAndTime", "10/05/2024 18:30:00", QDate(2024, 5, 10),
+                                  QDate(2024, 5, 12), "12/05/2024 18:30:00"},
+                    TCalendarCase{"DateOnly", "10/05/2024", QDate(2024, 5, 10), QDate(2024, 5, 9),
+                                  "09/05/2024 00:00:00"},
+                    TCalendarCase{"Empty", "", QDate(2024, 5, 15), QDate(2024, 5, 1), "01/05/2024 00:00:00"},
+                    TCalendarCase{"NotADate", "32/05/2024", QDate(2024, 5, 15), QDate(2024, 5, 11),
+                                  "11/05/2024 00:00:00"}),
+    TCaseName());
+
+TEST_F(DashboardViewTest, TheCalendarButtonOfEachEndOpensItsCalendar)
+{
+  for (TDateTimeEdit* lField : {&FView->EdtDtHrInicio(), &FView->EdtDtHrFim()})
+  {
+    ASSERT_NE(lField->CalendarAction(), nullptr);
+    EXPECT_FALSE(lField->CalendarAction()->icon().isNull());
+    lField->CalendarAction()->trigger();
+    EXPECT_TRUE(lField->Calendar()->isVisible());
+    lField->Calendar()->hide();
+  }
+}
+
 // The sum of every series value of a chart, over its categories.
 double ChartTotal(const TChartData& pData, const QString& pSeries)
 {
@@ -524,6 +592,101 @@ TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)
   EXPECT_EQ(lList.Model().Order().size(), 2u);
 }
 
+TEST_F(DashboardViewTest, PeriodAndLayoutsComeBackWhenTheWindowOpensAgain)
+{
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  TDashboardListView& lList = FView->GrdIngListagem();
+  lList.GroupBy(QStringLiteral("EVE_NOME"));
+  lList.SetColumnVisible(QStringLiteral("EVE_UF"), false);
+  QHeaderView* lHeader = lList.Tree().header();
+  const TDashboardDataSet& lIngressos = FView->DashboardCTR().Ingressos();
+  lHeader->moveSection(lHeader->visualIndex(lIngressos.FieldIndex(QStringLiteral("VEN_VALOR"))), 0);
+  lHeader->resizeSection(lIngressos.FieldIndex(QStringLiteral("VEN_DTHR")), 150);
+  Pivot(TServerDashboardView::pgIngressos).MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
+  Pivot(TServerDashboardView::pgIngressos).MoveField(QStringLiteral("VEN_VALOR"), TPivotArea::paData);
+  Chart(TServerDashboardView::pgFichas).SetDiagram(TChartDiagram::cdBar);
+  const TDashboardListLayout lList1 = lList.CurrentLayout();
+  const TPivotLayout lPivot1 = Pivot(TServerDashboardView::pgIngressos).CurrentLayout();
+  const TChartLayout lChart1 = Chart(TServerDashboardView::pgFichas).CurrentLayout();
+
+  delete FView;
+  // The operators of a machine share it, whatever their umask.
+  EXPECT_TRUE(QFileInfo(ProgramPath(QStringLiteral("Dashboard"))).permissions().testFlag(QFile::WriteGroup));
+  QSettings lStored(ProgramPath(QStringLiteral("Dashboard/Dashboard.ini")), QSettings::IniFormat);
+  EXPECT_EQ(lStored.value(QStringLiteral("Periodo/Inicial")).toString(),
+            QStringLiteral("01/05/2024 00:00:00"));
+  EXPECT_EQ(lStored.value(QStringLiteral("Periodo/Final")).toString(), QStringLiteral("30/06/2024 00:00:00"));
+  for (const char* lFile :
+       {"Ingresso_Listagem.lst", "Ingresso_OLAP.olp", "Ingresso_Grafico.grf", "Ficha_Listagem.lst",
+        "Ficha_OLAP.olp", "Ficha_Grafico.grf", "Equipamento_Listagem.lst"})
+    EXPECT_TRUE(QFileInfo::exists(ProgramPath(QStringLiteral("Dashboard/") + QString::fromLatin1(lFile))))
+        << lFile;
+
+  FView = new TServerDashboardView;
+  FView->show();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("01/05/2024 00:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("30/06/2024 00:00:00"));
+  EXPECT_EQ(FView->GrdIngListagem().CurrentLayout(), lList1);
+  EXPECT_EQ(Pivot(TServerDashboardView::pgIngressos).CurrentLayout(), lPivot1);
+  EXPECT_EQ(Chart(TServerDashboardView::pgFichas).CurrentLayout(), lChart1);
+  QTest::keyClick(&FView->EdtDtHrInicio(), Qt::Key_Return);
+  EXPECT_EQ(FView->GrdIngListagem().Model().GroupLevels(), 1);
+  EXPECT_EQ(GrandTotal(Pivot(TServerDashboardView::pgIngressos)), QStringLiteral("R$ 1,365.00"));
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+}
+
+// What the window finds in its folder when it opens again.
+struct TStoredStateCase
+{
+  const char* Name;
+  const char* Period;  // content of Dashboard.ini, nullptr: no file
+  const char* Listing; // content of Ingresso_Listagem.lst, nullptr: no file
+};
+
+void PrintTo(const TStoredStateCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class StoredStateTest : public DashboardViewTest, public testing::WithParamInterface<TStoredStateCase>
+{
+};
+
+TEST_P(StoredStateTest, WhatCannotBeReadFallsBackToTheDefaultsQuietly)
+{
+  delete FView;
+  const QString lFolder = ProgramPath(QStringLiteral("Dashboard/"));
+  QDir(lFolder).removeRecursively();
+  QDir().mkpath(lFolder);
+  const auto lWrite = [&lFolder](const char* pName, const char* pContent) {
+    if (!pContent)
+      return;
+    QFile lFile(lFolder + QString::fromLatin1(pName));
+    ASSERT_TRUE(lFile.open(QIODevice::WriteOnly));
+    lFile.write(pContent);
+  };
+  lWrite("Dashboard.ini", GetParam().Period);
+  lWrite("Ingresso_Listagem.lst", GetParam().Listing);
+
+  FView = new TServerDashboardView;
+  FView->show();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/04/2024 12:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("16/05/2024 12:00:00"));
+  EXPECT_EQ(FView->GrdIngListagem().CurrentLayout().Columns, IngressosListLayout().Columns);
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredStateTest,
+    testing::Values(TStoredStateCase{"Nothing", nullptr, nullptr},
+                    TStoredStateCase{"NotADate",
+                                     "[Periodo]\nInicial=32/05/2024 00:00:00\nFinal=30/06/2024 00:00:00\n",
+                                     nullptr},
+                    TStoredStateCase{"EndMissing", "[Periodo]\nInicial=01/05/2024 00:00:00\n", nullptr},
+                    TStoredStateCase{"NotAnIniFile", "\x01\x02 lixo \xff", "\x01\x02 lixo \xff"},
+                    TStoredStateCase{"LayoutOfAnotherView", nullptr, "[OLAP]\nDiagram=pie\n"}),
+    TCaseName());
+
 TEST_F(DashboardViewTest, LoadingAFileThatDoesNotExistSaysSo)
 {
   const QString lFile = ProgramPath(QStringLiteral("Listagem/digitado.lst"));
@@ -600,6 +763,32 @@ TEST_F(DashboardViewTest, CancelarStopsTheExportOfAListAndWritesNoFile)
   EXPECT_FALSE(QFileInfo::exists(lFile));
   EXPECT_EQ(FAppender->Texts(), QStringList{QStringLiteral("A operação de exportação foi cancelada!")});
   EXPECT_TRUE(FLauncher->Opened.isEmpty());
+}
+
+TEST_F(DashboardViewTest, ExportarAndImprimirAreButtonsOfTheFooter)
+{
+  auto* lExportar = FView->findChild<QPushButton*>(QStringLiteral("BtnExportar"));
+  auto* lImprimir = FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"));
+  ASSERT_TRUE(lExportar && lImprimir);
+  EXPECT_EQ(lExportar->text(), QStringLiteral("Exportar"));
+  EXPECT_TRUE(lExportar->isVisible());
+  EXPECT_TRUE(lImprimir->isVisible());
+  ASSERT_EQ(lExportar->menu(), &FView->MenuExportar());
+  QStringList lFormats;
+  for (QAction* lAction : lExportar->menu()->actions())
+    lFormats.append(lAction->text());
+  EXPECT_EQ(lFormats, (QStringList{QStringLiteral("Exportar para Excel"), QStringLiteral("Exportar para PDF"),
+                                   QStringLiteral("Exportar para HTML"), QStringLiteral("Exportar para XML"),
+                                   QStringLiteral("Exportar para Texto")}));
+
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("vendas.txt"));
+  FAnswers = {lFile};
+  FAppender->AnswerNext(TResponse::reNo);
+  lExportar->menu()->actions().last()->trigger();
+  ASSERT_EQ(FRequests.size(), 1u);
+  EXPECT_EQ(FRequests[0].Title, QStringLiteral("Exportar Dashboard Texto"));
+  EXPECT_TRUE(QFileInfo::exists(lFile));
 }
 
 TEST_F(DashboardViewTest, FilterButtonOpensTheListOfThePageEvenOnThePivotPage)

@@ -4,8 +4,8 @@
 // last accepted for it. Only in the server suite: terminals and the
 // synchronisation are separate processes and connections, as at a venue.
 //
-// The long run is the same test with a bigger venue:
-//   VADU_VENUE_TERMINALS=20 VADU_VENUE_SECONDS=600 VADU_VENUE_SYNC_MS=30000 \
+// The long run is the same test with a bigger venue, in one command line:
+//   VADU_VENUE_TERMINALS=20 VADU_VENUE_SECONDS=600 VADU_VENUE_SYNC_MS=30000
 //     ctest -R server.TVenueSimTest --output-on-failure -V
 #include "support/db/TempDatabase.h"
 #include "support/web/WebSimulator.h"

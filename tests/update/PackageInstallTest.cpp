@@ -383,12 +383,12 @@ TEST_F(PackageWindowTest, TheAnnouncedPackageIsInstalledAndTheProgramEnds)
   EXPECT_TRUE(FPrivileged->PackageBytes == lPackage);
   EXPECT_FALSE(QFile::exists(InstallerFile()));
   EXPECT_TRUE(FLauncher->Started.isEmpty());
-  ASSERT_EQ(FAppender->Entries().size(), 2);
+  ASSERT_EQ(FAppender->Entries().size(), 1);
   EXPECT_EQ(
-      FAppender->Entries()[1].Text,
+      FAppender->Entries()[0].Text,
       QStringLiteral("A nova versão foi instalada. O sistema será fechado; abra-o novamente para usar a "
                      "nova versão."));
-  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svInfo);
+  EXPECT_EQ(FAppender->Entries()[0].Severity, TSeverity::svInfo);
   EXPECT_TRUE(LogMessages().isEmpty());
 }
 
@@ -437,10 +437,10 @@ TEST_P(RefusedInstallTest, IsShownAndLoggedAndTheProgramGoesOn)
   QString lFailure = QString::fromUtf8(GetParam().Failure);
   if (lFailure.contains(u'%'))
     lFailure = lFailure.arg(NewerVersion(), CurrentVersion());
-  ASSERT_EQ(FAppender->Entries().size(), 2);
-  EXPECT_EQ(FAppender->Entries()[1].Text,
+  ASSERT_EQ(FAppender->Entries().size(), 1);
+  EXPECT_EQ(FAppender->Entries()[0].Text,
             QStringLiteral("Não foi possível instalar a atualização: ") + lFailure);
-  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
+  EXPECT_EQ(FAppender->Entries()[0].Severity, TSeverity::svError);
   EXPECT_EQ(LogMessages(), QStringList{CLogInstall + lFailure});
 }
 

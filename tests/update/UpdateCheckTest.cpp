@@ -1,9 +1,15 @@
 // The update check against the stand-in web system: what is offered, and
 // when it stays silent.
 
+#include "update/UpdateCheck.h"
 #include "support/CaseName.h"
 #include "update/UpdateFixture.h"
+#include "update/UpdateNotice.h"
 #include "update/UpdateVersionView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,14 +67,47 @@ TEST_F(UpdateCheckTest, ANewerVersionIsAnnouncedAndOfferedInTheWindow)
   EXPECT_TRUE(lIdle);
   EXPECT_EQ(lTitle, QStringLiteral("Bilvo | Download e Instalação de Nova Versão"));
   EXPECT_TRUE(QDir(FFolder.FilePath(QStringLiteral("Temp"))).exists());
-  ASSERT_EQ(FAppender->Entries().size(), 1);
-  EXPECT_EQ(FAppender->Entries()[0].Severity, TSeverity::svInfo);
-  EXPECT_EQ(FAppender->Entries()[0].Text,
-            QStringLiteral("Uma nova versão do sistema está disponível para atualização.\r\n\r\n"
-                           "Versão Atual: %1\r\nVersão Nova: %2\r\n\r\n"
-                           "Clique OK para iniciar o processo de atualização.")
-                .arg(CurrentVersion(), NewerVersion()));
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << "no box to click before the window";
   EXPECT_TRUE(LogMessages().isEmpty());
+}
+
+// The offer blocks nothing: a strip in the main window that the operator may
+// put off, or follow into the update window.
+TEST_F(UpdateCheckTest, TheOfferIsAStripThatCanBePutOffOrFollowed)
+{
+  PublishVersion(NewerVersion(), InstallerUrl());
+  const std::optional<TUpdateOffer> lOffer = FindUpdateOffer(TVaduAplicacao::appServer);
+  ASSERT_TRUE(lOffer);
+  QWidget lMainWindow;
+  auto* lNotice = new TUpdateNotice(&lMainWindow);
+  lMainWindow.show();
+  EXPECT_FALSE(lNotice->isVisible());
+  lNotice->Offer(*lOffer);
+  EXPECT_TRUE(lNotice->isVisible());
+  EXPECT_EQ(lNotice->LblOferta->text(),
+            QStringLiteral("Uma nova versão do sistema está disponível para atualização. Versão Atual: %1 • "
+                           "Versão Nova: %2")
+                .arg(CurrentVersion(), NewerVersion()));
+  EXPECT_TRUE(FAppender->Entries().isEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  bool lShown = false;
+  QTimer lWatch;
+  lWatch.setInterval(10);
+  QObject::connect(&lWatch, &QTimer::timeout, [&] {
+    if (auto* lView = qobject_cast<TVaduUpdateVersionView*>(QApplication::activeModalWidget()))
+    {
+      lWatch.stop();
+      lShown = true;
+      lView->reject();
+    }
+  });
+  lWatch.start();
+  lNotice->BtnAtualizar->click();
+  EXPECT_TRUE(lShown);
+
+  lNotice->BtnMaisTarde->click();
+  EXPECT_FALSE(lNotice->isVisible());
 }
 
 QString NotNumericVersion()

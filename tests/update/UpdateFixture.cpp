@@ -155,7 +155,8 @@ bool TUpdateFixture::RunCheck(const std::function<void(TWindow&)>& pOnWindow)
       lView->reject();
   });
   lWatch.start();
-  CheckForUpdate(TVaduAplicacao::appServer);
+  if (const std::optional<TUpdateOffer> lOffer = FindUpdateOffer(TVaduAplicacao::appServer))
+    OfferUpdate(nullptr, *lOffer);
   return lShown;
 }
 

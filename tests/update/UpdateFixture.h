@@ -85,7 +85,8 @@ protected:
   // The messages of the log's lines.
   QStringList LogMessages() const;
 
-  // Runs the check. When the update window comes up, pOnWindow works with it;
+  // Runs the check and, when it finds an offer, opens the update window as
+  // "Atualizar agora" does. When the window comes up, pOnWindow works with it;
   // the window is closed afterwards unless pOnWindow closed it. True when the
   // window came up.
   bool RunCheck(const std::function<void(TWindow&)>& pOnWindow = {});

@@ -163,7 +163,7 @@ TEST_F(UpdateWindowTest, DownloadDeletesTheInstallerLeftSinceTheOffer)
   });
   EXPECT_TRUE(lLeftoverGone);
   EXPECT_TRUE(lIdle);
-  EXPECT_EQ(FAppender->Entries().size(), 1); // only the offer
+  EXPECT_TRUE(FAppender->Entries().isEmpty());
 }
 
 TEST_F(UpdateWindowTest, ALeftoverThatCannotBeDeletedIsReportedAndNothingIsDownloaded)
@@ -176,9 +176,9 @@ TEST_F(UpdateWindowTest, ALeftoverThatCannotBeDeletedIsReportedAndNothingIsDownl
     lIdle = pWindow.IsIdle();
   });
   EXPECT_TRUE(lIdle);
-  ASSERT_EQ(FAppender->Entries().size(), 2);
-  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svError);
-  EXPECT_FALSE(FAppender->Entries()[1].Text.isEmpty());
+  ASSERT_EQ(FAppender->Entries().size(), 1);
+  EXPECT_EQ(FAppender->Entries()[0].Severity, TSeverity::svError);
+  EXPECT_FALSE(FAppender->Entries()[0].Text.isEmpty());
   for (const TWebSimRequest& lRequest : FSite.Requests())
     EXPECT_NE(lRequest.Path, CInstallerPath);
 }
@@ -242,9 +242,9 @@ TEST_P(InstallTest, TellsTheUserAndEndsTheProgram)
     if (GetParam().DeleteInstaller)
       QFile::remove(InstallerFile());
   }));
-  ASSERT_EQ(FAppender->Entries().size(), 2);
-  EXPECT_EQ(FAppender->Entries()[1].Text, QString::fromUtf8(GetParam().Message));
-  EXPECT_EQ(FAppender->Entries()[1].Severity, TSeverity::svInfo);
+  ASSERT_EQ(FAppender->Entries().size(), 1);
+  EXPECT_EQ(FAppender->Entries()[0].Text, QString::fromUtf8(GetParam().Message));
+  EXPECT_EQ(FAppender->Entries()[0].Severity, TSeverity::svInfo);
   if (GetParam().DeleteInstaller)
   {
     EXPECT_TRUE(FLauncher->Started.isEmpty());

@@ -10,6 +10,7 @@
 #include "views/MessageAppender.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
+#include "views/ScreenFit.h"
 #include "views/ViewAction.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ private Q_SLOTS:
 
   void MdiChildDestroysItselfWhenClosed();
   void QtOwnDialogsSpeakPortuguese();
+
+  void FitOnScreenKeepsTheWindowWhole_data();
+  void FitOnScreenKeepsTheWindowWhole();
 };
 
 void TViewsTest::MessageBoxLook_data()
@@ -331,6 +335,27 @@ void TViewsTest::QtOwnDialogsSpeakPortuguese()
   QDialogButtonBox lButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QCOMPARE(lButtons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
   QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+}
+
+void TViewsTest::FitOnScreenKeepsTheWindowWhole_data()
+{
+  QTest::addColumn<QRect>("wanted");
+  QTest::addColumn<QRect>("fitted");
+  // A box-office laptop: 1366 x 768 with a task bar of 40 pixels at the bottom.
+  QTest::newRow("inside stays") << QRect(100, 100, 280, 460) << QRect(100, 100, 280, 460);
+  QTest::newRow("past the right edge") << QRect(1250, 40, 280, 460) << QRect(1086, 40, 280, 460);
+  QTest::newRow("past the bottom") << QRect(300, 500, 280, 460) << QRect(300, 268, 280, 460);
+  QTest::newRow("left of the screen") << QRect(-50, -20, 280, 460) << QRect(0, 0, 280, 460);
+  QTest::newRow("taller than the screen") << QRect(1200, 10, 280, 900) << QRect(1086, 0, 280, 728);
+}
+
+void TViewsTest::FitOnScreenKeepsTheWindowWhole()
+{
+  QFETCH(QRect, wanted);
+  QFETCH(QRect, fitted);
+  const QRect lScreen(0, 0, 1366, 728);
+  QCOMPARE(FitOnScreen(wanted, lScreen), fitted);
+  QVERIFY(lScreen.contains(FitOnScreen(wanted, lScreen)));
 }
 
 QTEST_MAIN(TViewsTest)

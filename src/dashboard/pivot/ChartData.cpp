@@ -1,6 +1,7 @@
 #include "dashboard/pivot/ChartData.h"
 
 #include "dashboard/DashboardListLayout.h"
+#include "dashboard/DisplayMask.h"
 #include "dashboard/NamedTable.h"
 #include "dashboard/pivot/LayoutSettings.h"
 #include "dashboard/pivot/PivotTable.h"
@@ -218,6 +219,27 @@ TChartData ComputeChartData(const TDashboardDataSet& pDataSet, const TChartLayou
       lData.Series[static_cast<size_t>(d)].Values.push_back(lTable.Value(lItem.Node, 0, d).toDouble());
   }
   return lData;
+}
+
+QString ChartValueText(TFieldKind pKind, double pValue, const QLocale& pLocale)
+{
+  if (pKind == TFieldKind::fkMoney)
+    return FormatMask(MoneyMask(), pValue, pLocale);
+  return pLocale.toString(qRound64(pValue));
+}
+
+QString ChartSliceLabel(const QString& pCategory, TFieldKind pKind, double pValue, double pTotal,
+                        const QLocale& pLocale)
+{
+  const double lShare = pTotal > 0 ? pValue / pTotal * 100.0 : 0.0;
+  return QStringLiteral("%1<br>%2 (%3%)")
+      .arg(pCategory.toHtmlEscaped(), ChartValueText(pKind, pValue, pLocale),
+           pLocale.toString(lShare, 'f', 1));
+}
+
+QString ChartAxisLabelFormat(TFieldKind pKind)
+{
+  return pKind == TFieldKind::fkMoney ? QStringLiteral("R$ %.2f") : QStringLiteral("%.0f");
 }
 
 TDashboardSheet ChartSheet(const TChartData& pData, const QString& pTitle)

@@ -5,6 +5,7 @@
 #include "dashboard/export/DashboardSheet.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QSettings>
 #include <QString>
@@ -88,6 +89,18 @@ struct TChartData
 // Only the rows that pRowFilter lets through count.
 TChartData ComputeChartData(const TDashboardDataSet& pDataSet, const TChartLayout& pLayout,
                             const TDashboardFilter& pRowFilter = TDashboardFilter());
+
+// How a chart writes a value of a series of kind pKind: money as the money
+// columns do ("R$ 30.000,00" in pt_BR), anything else as a whole number with
+// thousands separators ("30.000").
+QString ChartValueText(TFieldKind pKind, double pValue, const QLocale& pLocale);
+// A pie slice's label: the category over the value and its share of the
+// pie's pTotal ("Caixa 1<br>R$ 19,00 (31,7%)", rich text as the chart draws it).
+QString ChartSliceLabel(const QString& pCategory, TFieldKind pKind, double pValue, double pTotal,
+                        const QLocale& pLocale);
+// The label format of a value axis of series of kind pKind, in the notation
+// of the chart's axes ("R$ %.2f"); the chart writes the number in its locale.
+QString ChartAxisLabelFormat(TFieldKind pKind);
 
 // The chart's data table for the exports: one column per shown data group
 // and one per series, one line per category.

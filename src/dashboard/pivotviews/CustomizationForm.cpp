@@ -1,5 +1,7 @@
 #include "dashboard/pivotviews/CustomizationForm.h"
 
+#include "views/ScreenFit.h"
+
 #include <QWidget>
 
 void ToggleCustomizationForm(QWidget& pForm, const QWidget& pView)
@@ -9,7 +11,9 @@ void ToggleCustomizationForm(QWidget& pForm, const QWidget& pView)
     pForm.hide();
     return;
   }
-  pForm.move(pView.mapToGlobal(QPoint(pView.width() - pForm.width() - 20, 40)));
+  // Shown first: its frame and its size are known then.
   pForm.show();
+  PlaceOnScreen(pForm, pView.mapToGlobal(QPoint(pView.width() - pForm.frameGeometry().width() - 20, 40)),
+                pView);
   pForm.raise();
 }

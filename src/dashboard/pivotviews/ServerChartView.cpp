@@ -1,5 +1,6 @@
 #include "dashboard/pivotviews/ServerChartView.h"
 
+#include "common/ProgramLocale.h"
 #include "dashboard/export/DashboardExport.h"
 #include "dashboard/pivot/ChartExport.h"
 #include "dashboard/pivot/PivotTable.h"
@@ -9,6 +10,7 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QBarLegendMarker>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -38,6 +40,34 @@ constexpr std::array<TChartDiagram, 5> CDiagrams{TChartDiagram::cdPie, TChartDia
                                                  TChartDiagram::cdArea};
 // Slice labels only while they can still be read.
 constexpr int CMaxLabelledSlices = 12;
+// The width a slice's label takes beside its pie, in pixels.
+constexpr double CPieLabelWidth = 130;
+
+// The largest value of the series at any category, or of their sum when they
+// are stacked.
+double AxisMaximum(const std::vector<const TChartData::TSeries*>& pSeries, bool pStacked)
+{
+  double lMax = 0;
+  const size_t lCategories = pSeries.empty() ? 0 : pSeries.front()->Values.size();
+  for (size_t c = 0; c < lCategories; ++c)
+  {
+    double lStack = 0;
+    for (const TChartData::TSeries* lSeries : pSeries)
+    {
+      lStack += lSeries->Values[c];
+      lMax = std::max(lMax, pStacked ? lStack : lSeries->Values[c]);
+    }
+  }
+  return lMax;
+}
+
+QBarSet* NewBarSet(const TChartData::TSeries& pSeries)
+{
+  auto* lSet = new QBarSet(pSeries.Caption);
+  for (const double lValue : pSeries.Values)
+    lSet->append(lValue);
+  return lSet;
+}
 } // namespace
 
 TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOptions, QWidget* pParent)
@@ -46,6 +76,9 @@ TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOption
   setObjectName(QStringLiteral("TServerChartView"));
   FChart = new QChart;
   FChart->setAnimationOptions(QChart::NoAnimation);
+  // Axis labels and slice labels in the program's pt_BR: "R$ 30.000,00".
+  FChart->setLocale(ProgramLocale());
+  FChart->setLocalizeNumbers(true);
   QLegend* lLegend = FChart->legend();
   lLegend->setVisible(true);
   lLegend->setAlignment(Qt::AlignRight);
@@ -79,6 +112,7 @@ TServerChartView::TServerChartView(TDashboardDataSet* pDataSet, TOptions pOption
   lLayout->addLayout(lToolBox);
 
   BuildCustomization();
+  connect(FChart, &QChart::plotAreaChanged, this, &TServerChartView::FitPies);
   connect(FDataSet, &TDashboardDataSet::Changed, this, &TServerChartView::Rebuild);
   Rebuild();
 }
@@ -229,111 +263,181 @@ void TServerChartView::Rebuild()
     FChart->removeAxis(lAxis);
     delete lAxis;
   }
-
-  const int lCategories = static_cast<int>(FData.Categories.size());
-  const int lSeriesCount = static_cast<int>(FData.Series.size());
   QStringList lLabels;
-  for (int c = 0; c < lCategories; ++c)
+  for (int c = 0; c < static_cast<int>(FData.Categories.size()); ++c)
     lLabels.append(FData.CategoryLabel(c));
-
   if (FLayout.Diagram == TChartDiagram::cdPie)
-  {
-    // One pie per series, side by side; the legend names the categories once,
-    // so every pie gives a category the colour of the first pie.
-    QStringList lTitles;
-    QList<QColor> lColors;
-    for (int s = 0; s < lSeriesCount; ++s)
-    {
-      const TChartData::TSeries& lData = FData.Series[static_cast<size_t>(s)];
-      auto* lPie = new QPieSeries;
-      lPie->setName(lData.Caption);
-      lPie->setHorizontalPosition((s + 0.5) / lSeriesCount);
-      lPie->setPieSize(std::min(0.85, 0.95 / lSeriesCount));
-      for (int c = 0; c < lCategories; ++c)
-      {
-        QPieSlice* lSlice = lPie->append(lLabels.at(c), std::max(0.0, lData.Values[static_cast<size_t>(c)]));
-        lSlice->setLabelVisible(lCategories <= CMaxLabelledSlices && lSeriesCount == 1);
-      }
-      FChart->addSeries(lPie);
-      for (int c = 0; c < lCategories; ++c)
-      {
-        QPieSlice* lSlice = lPie->slices().at(c);
-        if (s == 0)
-          lColors.append(lSlice->color());
-        else
-          lSlice->setColor(lColors.at(c));
-      }
-      if (s > 0)
-        for (QLegendMarker* lMarker : FChart->legend()->markers(lPie))
-          lMarker->setVisible(false);
-      lTitles.append(lData.Caption);
-    }
-    FChart->setTitle(lTitles.join(QStringLiteral("  |  ")));
-  }
+    DrawPies(lLabels);
   else
-  {
-    FChart->setTitle(QString());
-    auto* lCategoryAxis = new QBarCategoryAxis;
-    lCategoryAxis->append(lLabels);
-    auto* lValueAxis = new QValueAxis;
-    lValueAxis->setLabelFormat(QStringLiteral("%.0f"));
-    FChart->addAxis(lCategoryAxis, Qt::AlignBottom);
-    FChart->addAxis(lValueAxis, Qt::AlignLeft);
-    if (FLayout.Diagram == TChartDiagram::cdBar || FLayout.Diagram == TChartDiagram::cdStackedBar)
-    {
-      QAbstractBarSeries* lBars = FLayout.Diagram == TChartDiagram::cdBar
-                                      ? static_cast<QAbstractBarSeries*>(new QBarSeries)
-                                      : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
-      for (const TChartData::TSeries& lData : FData.Series)
-      {
-        auto* lSet = new QBarSet(lData.Caption);
-        for (const double lValue : lData.Values)
-          lSet->append(lValue);
-        lBars->append(lSet);
-      }
-      FChart->addSeries(lBars);
-      lBars->attachAxis(lCategoryAxis);
-      lBars->attachAxis(lValueAxis);
-    }
-    else
-    {
-      for (const TChartData::TSeries& lData : FData.Series)
-      {
-        auto* lLine = new QLineSeries;
-        lLine->setName(lData.Caption);
-        for (int c = 0; c < lCategories; ++c)
-          lLine->append(c, lData.Values[static_cast<size_t>(c)]);
-        QAbstractSeries* lSeries = lLine;
-        if (FLayout.Diagram == TChartDiagram::cdArea)
-        {
-          auto* lArea = new QAreaSeries(lLine);
-          lArea->setName(lData.Caption);
-          lArea->setOpacity(0.6);
-          lSeries = lArea;
-        }
-        FChart->addSeries(lSeries);
-        lSeries->attachAxis(lCategoryAxis);
-        lSeries->attachAxis(lValueAxis);
-      }
-    }
-    double lMax = 0;
-    for (int c = 0; c < lCategories; ++c)
-    {
-      double lStack = 0;
-      for (const TChartData::TSeries& lData : FData.Series)
-      {
-        const double lValue = lData.Values[static_cast<size_t>(c)];
-        lStack += lValue;
-        lMax = std::max(lMax, FLayout.Diagram == TChartDiagram::cdStackedBar ? lStack : lValue);
-      }
-    }
-    lValueAxis->setRange(0, lMax > 0 ? lMax * 1.1 : 1);
-    lValueAxis->applyNiceNumbers();
-  }
+    DrawOnAxes(lLabels);
 
   const int lSelector = FDiagramSelector->findData(static_cast<int>(FLayout.Diagram));
   FDiagramSelector->setCurrentIndex(lSelector);
   SyncCustomization();
+}
+
+void TServerChartView::DrawPies(const QStringList& pLabels)
+{
+  // One pie per series, side by side; the legend names the categories once,
+  // so every pie gives a category the colour of the first pie. Each slice
+  // names its category, value and share.
+  const int lCategories = static_cast<int>(pLabels.size());
+  const int lSeriesCount = static_cast<int>(FData.Series.size());
+  QStringList lTitles;
+  QList<QColor> lColors;
+  for (int s = 0; s < lSeriesCount; ++s)
+  {
+    const TChartData::TSeries& lData = FData.Series[static_cast<size_t>(s)];
+    double lTotal = 0;
+    for (const double lValue : lData.Values)
+      lTotal += std::max(0.0, lValue);
+    auto* lPie = new QPieSeries;
+    lPie->setName(lData.Caption);
+    lPie->setHorizontalPosition((s + 0.5) / lSeriesCount);
+    for (int c = 0; c < lCategories; ++c)
+    {
+      const double lValue = std::max(0.0, lData.Values[static_cast<size_t>(c)]);
+      QPieSlice* lSlice =
+          lPie->append(ChartSliceLabel(pLabels.at(c), lData.Kind, lValue, lTotal, FChart->locale()), lValue);
+      lSlice->setLabelVisible(lValue > 0 && lCategories <= CMaxLabelledSlices);
+    }
+    FChart->addSeries(lPie);
+    const QList<QLegendMarker*> lMarkers = FChart->legend()->markers(lPie);
+    for (int c = 0; c < lCategories; ++c)
+    {
+      QPieSlice* lSlice = lPie->slices().at(c);
+      if (s == 0)
+      {
+        lColors.append(lSlice->color());
+        lMarkers.at(c)->setLabel(pLabels.at(c));
+      }
+      else
+      {
+        lSlice->setColor(lColors.at(c));
+        lMarkers.at(c)->setVisible(false);
+      }
+    }
+    lTitles.append(lData.Caption);
+  }
+  FChart->setTitle(lTitles.join(QStringLiteral("  |  ")));
+  FitPies();
+}
+
+void TServerChartView::FitPies()
+{
+  // As large as the room of each pie leaves, with the labels of its slices
+  // beside it.
+  const QList<QAbstractSeries*> lSeries = FChart->series();
+  const QRectF lArea = FChart->plotArea();
+  const double lShortSide = std::min(lArea.width(), lArea.height());
+  if (lSeries.isEmpty() || lShortSide <= 0)
+    return;
+  const double lRoom = lArea.width() / static_cast<double>(lSeries.size()) - 2 * CPieLabelWidth;
+  const double lSize = std::clamp(lRoom / lShortSide, 0.2, 0.7);
+  for (QAbstractSeries* lItem : lSeries)
+    if (auto* lPie = qobject_cast<QPieSeries*>(lItem))
+      lPie->setPieSize(lSize);
+}
+
+void TServerChartView::DrawOnAxes(const QStringList& pLabels)
+{
+  // Money and counts do not share a scale: money on the left axis, counts on
+  // one of their own (at the right when money is shown too). Stacked bars
+  // stack one kind, money when shown.
+  FChart->setTitle(QString());
+  TAxes lAxes;
+  std::vector<const TChartData::TSeries*> lMoney;
+  std::vector<const TChartData::TSeries*> lCounts;
+  for (const TChartData::TSeries& lData : FData.Series)
+    (lData.Kind == TFieldKind::fkMoney ? lMoney : lCounts).push_back(&lData);
+  lAxes.Categories = new QBarCategoryAxis;
+  lAxes.Categories->append(pLabels);
+  FChart->addAxis(lAxes.Categories, Qt::AlignBottom);
+  const bool lStacked = FLayout.Diagram == TChartDiagram::cdStackedBar;
+  const auto lNewAxis = [this](const std::vector<const TChartData::TSeries*>& pSeries, TFieldKind pKind,
+                               Qt::Alignment pAlignment, bool pStacked) -> QValueAxis* {
+    if (pSeries.empty())
+      return nullptr;
+    auto* lAxis = new QValueAxis;
+    lAxis->setLabelFormat(ChartAxisLabelFormat(pKind));
+    const double lMax = AxisMaximum(pSeries, pStacked);
+    lAxis->setRange(0, lMax > 0 ? lMax * 1.1 : 1);
+    lAxis->applyNiceNumbers();
+    FChart->addAxis(lAxis, pAlignment);
+    return lAxis;
+  };
+  lAxes.Money = lNewAxis(lMoney, TFieldKind::fkMoney, Qt::AlignLeft, lStacked);
+  lAxes.Counts = lNewAxis(lCounts, TFieldKind::fkInteger, lAxes.Money ? Qt::AlignRight : Qt::AlignLeft,
+                          lStacked && lMoney.empty());
+  // One grid is enough to read both.
+  if (lAxes.Money && lAxes.Counts)
+    lAxes.Counts->setGridLineVisible(false);
+
+  if (FLayout.Diagram == TChartDiagram::cdBar)
+  {
+    DrawBars(lAxes);
+    return;
+  }
+  const std::vector<const TChartData::TSeries*> lStack =
+      lStacked ? (lMoney.empty() ? lCounts : lMoney) : std::vector<const TChartData::TSeries*>();
+  if (!lStack.empty())
+  {
+    auto* lBars = new QStackedBarSeries;
+    for (const TChartData::TSeries* lData : lStack)
+      lBars->append(NewBarSet(*lData));
+    AddOnAxes(lBars, lAxes, lStack.front()->Kind);
+  }
+  // Lines for the series not stacked.
+  for (const TChartData::TSeries& lData : FData.Series)
+  {
+    if (std::find(lStack.cbegin(), lStack.cend(), &lData) != lStack.cend())
+      continue;
+    auto* lLine = new QLineSeries;
+    lLine->setName(lData.Caption);
+    for (int c = 0; c < static_cast<int>(lData.Values.size()); ++c)
+      lLine->append(c, lData.Values[static_cast<size_t>(c)]);
+    QAbstractSeries* lSeries = lLine;
+    if (FLayout.Diagram == TChartDiagram::cdArea)
+    {
+      auto* lArea = new QAreaSeries(lLine);
+      lArea->setName(lData.Caption);
+      lArea->setOpacity(0.6);
+      lSeries = lArea;
+    }
+    AddOnAxes(lSeries, lAxes, lData.Kind);
+  }
+}
+
+void TServerChartView::DrawBars(const TAxes& pAxes)
+{
+  // Bars of the two scales stand side by side: each kind's series leaves
+  // empty places for the other kind's bars, which the legend does not list.
+  for (const TFieldKind lKind : {TFieldKind::fkMoney, TFieldKind::fkInteger})
+  {
+    if (!pAxes.Of(lKind))
+      continue;
+    auto* lBars = new QBarSeries;
+    QList<QBarSet*> lPlaces;
+    for (const TChartData::TSeries& lData : FData.Series)
+      if (pAxes.Of(lData.Kind) == pAxes.Of(lKind))
+        lBars->append(NewBarSet(lData));
+      else
+      {
+        lPlaces.append(new QBarSet(QString()));
+        lBars->append(lPlaces.constLast());
+      }
+    AddOnAxes(lBars, pAxes, lKind);
+    for (QLegendMarker* lMarker : FChart->legend()->markers(lBars))
+      if (lPlaces.contains(static_cast<QBarLegendMarker*>(lMarker)->barset()))
+        lMarker->setVisible(false);
+  }
+}
+
+void TServerChartView::AddOnAxes(QAbstractSeries* pSeries, const TAxes& pAxes, TFieldKind pKind)
+{
+  FChart->addSeries(pSeries);
+  pSeries->attachAxis(pAxes.Categories);
+  pSeries->attachAxis(pAxes.Of(pKind));
 }
 
 QImage TServerChartView::Picture()

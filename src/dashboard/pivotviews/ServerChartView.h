@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QWidget>
 
+class QAbstractSeries;
+class QBarCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
 class QDialog;
 class QListWidget;
 class QPushButton;
+class QValueAxis;
 
 // A chart ("Gráfico") of one dashboard query: the shown data groups give the
 // categories, each visible series is the sum of its field per category. The
@@ -63,7 +66,23 @@ public:
   void PrintPreview() override;
 
 private:
+  // The category axis and the value axes of money and of counts (nullptr
+  // when no series of that kind is shown).
+  struct TAxes
+  {
+    QBarCategoryAxis* Categories = nullptr;
+    QValueAxis* Money = nullptr;
+    QValueAxis* Counts = nullptr;
+
+    QValueAxis* Of(TFieldKind pKind) const { return pKind == TFieldKind::fkMoney ? Money : Counts; }
+  };
+
   void Rebuild();
+  void DrawPies(const QStringList& pLabels);
+  void FitPies();
+  void DrawOnAxes(const QStringList& pLabels);
+  void DrawBars(const TAxes& pAxes);
+  void AddOnAxes(QAbstractSeries* pSeries, const TAxes& pAxes, TFieldKind pKind);
   void BuildCustomization();
   void SyncCustomization();
   void ReadCustomization();

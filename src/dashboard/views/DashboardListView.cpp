@@ -505,7 +505,11 @@ TDashboardSheet TDashboardListView::Sheet() const
 
 void TDashboardListView::SaveLayout(const QString& pFileName)
 {
-  const TDashboardListLayout lLayout = CurrentLayout();
+  // Widths the view fitted itself are left out: they are fitted again to the
+  // rows the layout is loaded onto.
+  TDashboardListLayout lLayout = CurrentLayout();
+  if (FFitWidths)
+    lLayout.Widths.clear();
   if (FDetail)
   {
     const TDashboardListLayout lDetail = CurrentDetailLayout();
@@ -529,7 +533,7 @@ void TDashboardListView::LoadLayout(const QString& pFileName)
     LoadLayoutFile(pFileName, {{CMasterGroup, &lLayout, &FDataSet->Fields()}});
   // The file's widths are the user's. Detail lists are opened again with the
   // new layout.
-  FFitWidths = false;
+  FFitWidths = lLayout.Widths.isEmpty();
   ApplyLayout(lLayout);
 }
 

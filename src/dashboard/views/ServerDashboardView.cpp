@@ -1,9 +1,11 @@
 #include "dashboard/views/ServerDashboardView.h"
 
 #include "common/Clock.h"
+#include "common/Exception.h"
 #include "common/MessageContext.h"
 #include "common/Progress.h"
 #include "dashboard/DashboardPeriod.h"
+#include "dashboard/DashboardSession.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
@@ -162,13 +164,19 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
     connect(lButton, &QPushButton::clicked, this,
             [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
     lFooter->addWidget(lButton);
+    return lButton;
   };
   lButton("BtnFechar", "Fechar", "BtnFecharClick", &TServerDashboardView::BtnFecharClick);
   lFooter->addStretch();
   lButton("BtnFiltro", "Aplicar Filtro", "BtnFiltroClick", &TServerDashboardView::BtnFiltroClick);
   lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
           &TServerDashboardView::BtnProcedimentosClick);
-  lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick);
+  auto* lExportar = new QPushButton(QStringLiteral("Exportar"), this);
+  lExportar->setObjectName(QStringLiteral("BtnExportar"));
+  lExportar->setMenu(FMenuExportar);
+  lFooter->addWidget(lExportar);
+  lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick)
+      ->setToolTip(QStringLiteral("Imprimir (Ctrl+P)"));
   lButton("BtnFechamento", "Fechamento", "BtnFechamentoClick", &TServerDashboardView::BtnFechamentoClick);
   lShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
 
@@ -184,6 +192,7 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
 
 TServerDashboardView::~TServerDashboardView()
 {
+  SaveSession();
   // The views go before the data they show.
   delete FPcDashboard;
   delete FDashboardCTR;
@@ -255,12 +264,17 @@ void TServerDashboardView::BuildPopupMenu()
     QAction* lAction = FPopupMenuExp->addAction(QString::fromUtf8(pText));
     lAction->setObjectName(QString::fromLatin1(pName));
     connect(lAction, &QAction::triggered, this, [this, pName, pHandler] { Guarded(pName, pHandler); });
+    return lAction;
   };
-  lAdd("ExportarparaExcel1Click", "Exportar para Excel", [this] { Export(TExportFormat::efExcel); });
-  lAdd("ExportarparaPDF1Click", "Exportar para PDF", [this] { Export(TExportFormat::efPdf); });
-  lAdd("ExportarparaHTML1Click", "Exportar para HTML", [this] { Export(TExportFormat::efHtml); });
-  lAdd("ExportarparaXML1Click", "Exportar para XML", [this] { Export(TExportFormat::efXml); });
-  lAdd("ExportarparaTexto1Click", "Exportar para Texto", [this] { Export(TExportFormat::efText); });
+  // The exports are also the menu of the footer's "Exportar".
+  FMenuExportar = new QMenu(this);
+  FMenuExportar->setObjectName(QStringLiteral("MenuExportar"));
+  FMenuExportar->addActions(
+      {lAdd("ExportarparaExcel1Click", "Exportar para Excel", [this] { Export(TExportFormat::efExcel); }),
+       lAdd("ExportarparaPDF1Click", "Exportar para PDF", [this] { Export(TExportFormat::efPdf); }),
+       lAdd("ExportarparaHTML1Click", "Exportar para HTML", [this] { Export(TExportFormat::efHtml); }),
+       lAdd("ExportarparaXML1Click", "Exportar para XML", [this] { Export(TExportFormat::efXml); }),
+       lAdd("ExportarparaTexto1Click", "Exportar para Texto", [this] { Export(TExportFormat::efText); })});
   FPopupMenuExp->addSeparator();
   lAdd("Imprimir1Click", "Imprimir", [this] { Imprimir1Click(); });
   FPopupMenuExp->addSeparator();
@@ -293,7 +307,67 @@ void TServerDashboardView::FormShow()
   const QDateTime lNow = Now();
   FEdtDtHrInicio->SetValue(lNow.addDays(-30));
   FEdtDtHrFim->SetValue(lNow.addDays(1));
+  RestoreSession();
   FEdtDtHrInicio->setFocus();
+}
+
+std::vector<IDashboardPageView*> TServerDashboardView::SessionViews() const
+{
+  std::vector<IDashboardPageView*> lViews;
+  for (const auto& lPage : FInnerViews)
+    lViews.insert(lViews.end(), lPage.cbegin(), lPage.cend());
+  lViews.push_back(FGrdEquipamentos);
+  return lViews;
+}
+
+void TServerDashboardView::RestoreSession()
+{
+  // What cannot be read leaves the window as it starts, without a word: the
+  // log says why.
+  const auto lQuietly = [](const std::function<void()>& pStep) {
+    try
+    {
+      pStep();
+    }
+    catch (...)
+    {
+      Logger().Error(QStringLiteral("TServerDashboardView.RestoreSession: ") + CurrentExceptionMessage());
+    }
+  };
+  lQuietly([this] {
+    const TDashboardPeriod lPeriod = LoadDashboardPeriod();
+    if (!lPeriod.Valid())
+      return;
+    FEdtDtHrInicio->SetValue(lPeriod.Inicial);
+    FEdtDtHrFim->SetValue(lPeriod.Final);
+  });
+  for (IDashboardPageView* lView : SessionViews())
+    lQuietly([lView] {
+      const TLayoutFileInfo lInfo = lView->LayoutFile();
+      const QString lFileName = DashboardSessionFile(lInfo.Name, lInfo.Extension);
+      if (QFileInfo::exists(lFileName))
+        lView->LoadLayout(lFileName);
+    });
+}
+
+void TServerDashboardView::SaveSession()
+{
+  // A window that was never shown has nothing of the user's to keep.
+  if (!FShown)
+    return;
+  try
+  {
+    SaveDashboardPeriod(FEdtDtHrInicio->text(), FEdtDtHrFim->text());
+    for (IDashboardPageView* lView : SessionViews())
+    {
+      const TLayoutFileInfo lInfo = lView->LayoutFile();
+      lView->SaveLayout(DashboardSessionFile(lInfo.Name, lInfo.Extension));
+    }
+  }
+  catch (...)
+  {
+    Logger().Error(QStringLiteral("TServerDashboardView.SaveSession: ") + CurrentExceptionMessage());
+  }
 }
 
 void TServerDashboardView::BtnPesquisarClick()

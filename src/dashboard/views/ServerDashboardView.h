@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QPushButton;
@@ -18,7 +19,8 @@ class TServerDashboardCTR;
 // The dashboard window: the sales of a period as lists (and, beside them,
 // pivot tables and charts), the equipment with their cash sessions, and the
 // context menu PopupMenuExp with exports, printing, customization and layouts
-// for the view on the current page. A child of the main window; closing it
+// for the view on the current page; the exports ("Exportar") and printing are
+// also buttons of the footer. A child of the main window; closing it
 // destroys it. Database failures raised by its data module at creation reach
 // the caller; failures of its handlers are shown as error messages.
 class TServerDashboardView : public TServerBaseMDIChildView
@@ -49,6 +51,8 @@ public:
   QTabWidget& PcDashboard() { return *FPcDashboard; }
   QTabWidget& InnerPages(TPage pPage);
   QMenu& PopupMenuExp() { return *FPopupMenuExp; }
+  // The five exports, the menu of the footer's "Exportar".
+  QMenu& MenuExportar() { return *FMenuExportar; }
   TDashboardListView& GrdIngListagem() { return *FGrdIngListagem; }
   TDashboardListView& GrdFichasListagem() { return *FGrdFichasListagem; }
   TDashboardListView& GrdEquipamentos() { return *FGrdEquipamentos; }
@@ -80,6 +84,11 @@ protected:
 
 private:
   void FormShow();
+  // The period and the layout of every view as the window last closed, kept
+  // in the program folder (DashboardSession.h).
+  std::vector<IDashboardPageView*> SessionViews() const;
+  void RestoreSession();
+  void SaveSession();
   QWidget* NewSalesPage(TPage pPage, TDashboardListView* pList);
   void BuildPopupMenu();
   // Exports a list behind the busy window with Cancelar, other views at once;
@@ -99,5 +108,6 @@ private:
   TDashboardListView* FGrdFichasListagem;
   TDashboardListView* FGrdEquipamentos;
   QMenu* FPopupMenuExp;
+  QMenu* FMenuExportar;
   bool FShown = false;
 };

@@ -58,5 +58,12 @@ TEST(PivotPages, Screenshots)
          QStringLiteral("pivot_ingressos_grafico.png"));
   TServerChartView* lFichasChart = NewFichasChartView(lChips.get(), nullptr);
   lShoot(lFichasChart, QStringLiteral("Gráfico"), QStringLiteral("pivot_fichas_grafico.png"));
+  TServerChartView* lFichasBars = NewFichasChartView(lChips.get(), nullptr);
+  lFichasBars->SetDiagram(TChartDiagram::cdBar);
+  lShoot(lFichasBars, QStringLiteral("Gráfico"), QStringLiteral("pivot_fichas_grafico_barras.png"));
+  TServerChartView* lIngressosStacked = NewIngressosChartView(lTickets.get(), nullptr);
+  lIngressosStacked->SetDiagram(TChartDiagram::cdStackedBar);
+  lShoot(lIngressosStacked, QStringLiteral("Gráfico"),
+         QStringLiteral("pivot_ingressos_grafico_barras_empilhadas.png"));
 }
 } // namespace

@@ -16,17 +16,24 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -248,7 +255,7 @@ TEST_F(ChartView, StartsAsAPiePerSeriesWithABorderedLegend)
   ASSERT_EQ(lPies.size(), 2);
   EXPECT_EQ(lPies[0]->name(), QStringLiteral("R$ Valor"));
   ASSERT_EQ(lPies[0]->count(), 3);
-  EXPECT_EQ(lPies[0]->slices().at(0)->label(), QStringLiteral("Caixa 1"));
+  EXPECT_EQ(FView->Chart().legend()->markers(lPies[0]).at(0)->label(), QStringLiteral("Caixa 1"));
   EXPECT_DOUBLE_EQ(lPies[0]->slices().at(0)->value(), 19.0);
   EXPECT_DOUBLE_EQ(lPies[0]->slices().at(2)->value(), 21.0);
   EXPECT_DOUBLE_EQ(lPies[1]->slices().at(1)->value(), 2.0);
@@ -259,22 +266,161 @@ TEST_F(ChartView, StartsAsAPiePerSeriesWithABorderedLegend)
   EXPECT_EQ(lFile.Filter, QStringLiteral("Gráfico (*.grf)|*.grf"));
 }
 
+TEST_F(ChartView, PieSlicesNameTheirCategoryValueAndShare)
+{
+  FView->show();
+  const QList<QPieSeries*> lPies = Pies();
+  ASSERT_EQ(lPies.size(), 2);
+  const std::vector<QStringList> lLabels{
+      {QStringLiteral("Caixa 1<br>R$ 19,00 (31,7%)"), QStringLiteral("Caixa 2<br>R$ 20,00 (33,3%)"),
+       QStringLiteral("Caixa 3<br>R$ 21,00 (35,0%)")},
+      {QStringLiteral("Caixa 1<br>3 (37,5%)"), QStringLiteral("Caixa 2<br>2 (25,0%)"),
+       QStringLiteral("Caixa 3<br>3 (37,5%)")}};
+  for (int p = 0; p < 2; ++p)
+    for (int c = 0; c < 3; ++c)
+    {
+      const QPieSlice* lSlice = lPies[p]->slices().at(c);
+      EXPECT_EQ(lSlice->label(), lLabels[static_cast<size_t>(p)].at(c)) << p << "/" << c;
+      EXPECT_TRUE(lSlice->isLabelVisible()) << p << "/" << c;
+    }
+  // The legend names each category once, by itself.
+  QStringList lLegend;
+  for (QLegendMarker* lMarker : FView->Chart().legend()->markers())
+    if (lMarker->isVisible())
+      lLegend.append(lMarker->label());
+  EXPECT_EQ(lLegend,
+            (QStringList{QStringLiteral("Caixa 1"), QStringLiteral("Caixa 2"), QStringLiteral("Caixa 3")}));
+}
+
+// The value axis a series is drawn against.
+const QValueAxis* ValueAxis(QAbstractSeries* pSeries)
+{
+  for (QAbstractAxis* lAxis : pSeries->attachedAxes())
+    if (auto* lValues = qobject_cast<QValueAxis*>(lAxis))
+      return lValues;
+  return nullptr;
+}
+
+// The captions of what a series draws (its bar sets, or its name), without
+// the empty places bars leave for the other axis.
+QStringList Drawn(QAbstractSeries* pSeries)
+{
+  auto* lBars = qobject_cast<QAbstractBarSeries*>(pSeries);
+  if (!lBars)
+    return {pSeries->name()};
+  QStringList lCaptions;
+  for (QBarSet* lSet : lBars->barSets())
+    if (!lSet->label().isEmpty())
+      lCaptions.append(lSet->label());
+  return lCaptions;
+}
+
+class ChartAxes : public ChartView, public testing::WithParamInterface<TChartDiagram>
+{
+};
+
+TEST_P(ChartAxes, MoneyAndCountsHaveAxesOfTheirOwn)
+{
+  FView->SetDiagram(GetParam());
+  QStringList lLeft;
+  QStringList lRight;
+  for (QAbstractSeries* lSeries : FView->Chart().series())
+  {
+    const QValueAxis* lAxis = ValueAxis(lSeries);
+    ASSERT_NE(lAxis, nullptr) << lSeries->name().toStdString();
+    const bool lOnLeft = lAxis->alignment() == Qt::AlignLeft;
+    EXPECT_EQ(lAxis->labelFormat(), lOnLeft ? QStringLiteral("R$ %.2f") : QStringLiteral("%.0f"));
+    (lOnLeft ? lLeft : lRight).append(Drawn(lSeries));
+  }
+  EXPECT_EQ(lLeft, QStringList{QStringLiteral("R$ Valor")});
+  EXPECT_EQ(lRight, QStringList{QStringLiteral("Qtde.")});
+  // Each axis reaches past the largest value drawn on it: R$ 21,00 and 3 chips.
+  const auto lAxes = FView->Chart().axes(Qt::Vertical);
+  ASSERT_EQ(lAxes.size(), 2);
+  for (QAbstractAxis* lAxis : lAxes)
+  {
+    const double lMax = static_cast<QValueAxis*>(lAxis)->max();
+    if (lAxis->alignment() == Qt::AlignLeft)
+      EXPECT_TRUE(lMax >= 21.0 && lMax <= 40.0) << lMax;
+    else
+      EXPECT_TRUE(lMax >= 3.0 && lMax <= 6.0) << lMax;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagrams, ChartAxes,
+                         testing::Values(TChartDiagram::cdBar, TChartDiagram::cdStackedBar,
+                                         TChartDiagram::cdLine, TChartDiagram::cdArea),
+                         [](const testing::TestParamInfo<TChartDiagram>& pInfo) {
+                           return ChartDiagramName(pInfo.param).toStdString();
+                         });
+
+// Two cash registers that sold thousands of chips for tens of thousands of reais.
+TDashboardDataSet* NewFestivalSales()
+{
+  TDashboardDataSet* lDataSet = NewFichasDataSet(nullptr);
+  const auto lRow = [lDataSet](std::vector<QVariant>& pCells, const char* pCaixa, qint64 pCentavos,
+                               qint64 pFichas) {
+    std::vector<QVariant> lRow(static_cast<size_t>(lDataSet->FieldCount()));
+    lRow[static_cast<size_t>(lDataSet->FieldIndex(QStringLiteral("EQP_NOME")))] = QString::fromLatin1(pCaixa);
+    lRow[static_cast<size_t>(lDataSet->FieldIndex(QStringLiteral("FVE_VALOR")))] = pCentavos;
+    lRow[static_cast<size_t>(lDataSet->FieldIndex(QStringLiteral("FVE_QTDE")))] = pFichas;
+    lRow[static_cast<size_t>(lDataSet->FieldIndex(QStringLiteral("FVE_ID")))] = qint64(pCells.size() + 1);
+    pCells.insert(pCells.end(), lRow.begin(), lRow.end());
+  };
+  std::vector<QVariant> lCells;
+  lRow(lCells, "Caixa 1", 3000000, 1500);
+  lRow(lCells, "Caixa 2", 1250050, 2500);
+  lDataSet->OpenWith(std::move(lCells));
+  return lDataSet;
+}
+
+TEST(ChartLabels, AxesWriteMoneyAndCountsInPortuguese)
+{
+  const std::unique_ptr<TDashboardDataSet> lSales(NewFestivalSales());
+  const std::unique_ptr<TServerChartView> lView(NewFichasChartView(lSales.get(), nullptr));
+  lView->resize(1000, 600);
+  lView->SetDiagram(TChartDiagram::cdBar);
+  lView->show();
+  QCoreApplication::processEvents();
+  QStringList lTexts;
+  for (QGraphicsItem* lItem : lView->Chart().scene()->items())
+    if (auto* lText = dynamic_cast<QGraphicsTextItem*>(lItem))
+      lTexts.append(lText->toPlainText());
+  const QRegularExpression lMoney(QStringLiteral(R"(^R\$ \d{1,3}(\.\d{3})+,00$)"));
+  const QRegularExpression lCount(QStringLiteral(R"(^\d{1,3}(\.\d{3})+$)"));
+  EXPECT_FALSE(lTexts.filter(lMoney).isEmpty()) << lTexts.join(u'|').toStdString();
+  EXPECT_FALSE(lTexts.filter(lCount).isEmpty()) << lTexts.join(u'|').toStdString();
+  EXPECT_TRUE(lTexts.filter(QRegularExpression(QStringLiteral(R"(\d,\d{3})"))).isEmpty())
+      << lTexts.join(u'|').toStdString();
+
+  lView->SetDiagram(TChartDiagram::cdPie);
+  EXPECT_EQ(lView->Chart().series().size(), 2);
+  EXPECT_EQ(static_cast<QPieSeries*>(lView->Chart().series().at(0))->slices().at(0)->label(),
+            QStringLiteral("Caixa 1<br>R$ 30.000,00 (70,6%)"));
+  EXPECT_EQ(static_cast<QPieSeries*>(lView->Chart().series().at(1))->slices().at(1)->label(),
+            QStringLiteral("Caixa 2<br>2.500 (62,5%)"));
+}
+
 TEST_F(ChartView, DiagramSelectorRedrawsTheSeries)
 {
   Q_EMIT FView->DiagramSelector().activated(2);
   EXPECT_EQ(FView->CurrentLayout().Diagram, TChartDiagram::cdStackedBar);
-  ASSERT_EQ(FView->Chart().series().size(), 1);
-  auto* lBars = qobject_cast<QStackedBarSeries*>(FView->Chart().series().first());
+  // The money is stacked; the chips counted are a line on their own axis.
+  ASSERT_EQ(FView->Chart().series().size(), 2);
+  auto* lBars = qobject_cast<QStackedBarSeries*>(FView->Chart().series().at(0));
   ASSERT_NE(lBars, nullptr);
-  ASSERT_EQ(lBars->count(), 2);
+  ASSERT_EQ(lBars->count(), 1);
   EXPECT_EQ(lBars->barSets().at(0)->label(), QStringLiteral("R$ Valor"));
   EXPECT_DOUBLE_EQ(lBars->barSets().at(0)->at(1), 20.0);
-  EXPECT_DOUBLE_EQ(lBars->barSets().at(1)->at(2), 3.0);
+  auto* lLine = qobject_cast<QLineSeries*>(FView->Chart().series().at(1));
+  ASSERT_NE(lLine, nullptr);
+  EXPECT_EQ(lLine->name(), QStringLiteral("Qtde."));
+  EXPECT_DOUBLE_EQ(lLine->at(2).y(), 3.0);
 
   for (const TChartDiagram lDiagram : {TChartDiagram::cdBar, TChartDiagram::cdLine, TChartDiagram::cdArea})
   {
     FView->SetDiagram(lDiagram);
-    EXPECT_EQ(FView->Chart().series().size(), lDiagram == TChartDiagram::cdBar ? 1 : 2);
+    EXPECT_EQ(FView->Chart().series().size(), 2);
   }
 }
 
@@ -298,9 +444,24 @@ TEST_F(ChartView, CustomizationFormShowsAndHidesSeriesAndGroups)
       lGroups->item(i)->setCheckState(Qt::Checked);
   EXPECT_EQ(FView->CurrentLayout().ShownGroups,
             (QStringList{QStringLiteral("EQP_NOME"), QStringLiteral("EVE_NOME")}));
-  EXPECT_EQ(Pies().first()->slices().at(0)->label(), QStringLiteral("Caixa 1 - Festa A"));
+  EXPECT_EQ(Pies().first()->slices().at(0)->label(), QStringLiteral("Caixa 1 - Festa A<br>R$ 15,00 (25,0%)"));
   FView->ToggleCustomization();
   EXPECT_FALSE(FView->CustomizationForm()->isVisible());
+}
+
+TEST_F(ChartView, CustomizationFormOpensWholeOnTheScreen)
+{
+  // The view reaches past the right and the bottom of the screen.
+  FView->show();
+  const QRect lScreen = FView->screen()->availableGeometry();
+  FView->move(lScreen.left() + 200, lScreen.top() + 300);
+  FView->ToggleCustomization();
+  QDialog* lForm = FView->CustomizationForm();
+  ASSERT_TRUE(lForm->isVisible());
+  EXPECT_TRUE(lScreen.contains(lForm->frameGeometry()))
+      << lForm->frameGeometry().x() << "," << lForm->frameGeometry().y() << " "
+      << lForm->frameGeometry().width() << "x" << lForm->frameGeometry().height();
+  FView->ToggleCustomization();
 }
 
 TEST_F(ChartView, ReadsBackTheLayoutItSaved)

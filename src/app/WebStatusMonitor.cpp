@@ -1,0 +1,125 @@
+#include "app/WebStatusMonitor.h"
+
+#include "app/ServerStep.h"
+#include "common/Clock.h"
+#include "db/ServerDatabase.h"
+#include "db/ServerSincronizacao.h"
+#include "views/Preloader.h"
+#include "web/WebTimeouts.h"
+
+#include <QLocale>
+#include <QThread>
+
+namespace
+{
+QString TimeText(const QDateTime& pWhen, const QDateTime& pNow)
+{
+  const QLocale lLocale;
+  if (pWhen.date() == pNow.date())
+    return lLocale.toString(pWhen.time(), QStringLiteral("HH:mm"));
+  return lLocale.toString(pWhen, QStringLiteral("dd/MM HH:mm"));
+}
+
+// The offline rows of the open events and their latest complete upload.
+void ReadPendencias(TWebStatus& pStatus)
+{
+  try
+  {
+    WithThreadConnection([&pStatus] {
+      qint64 lPendentes = 0;
+      for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
+      {
+        lPendentes += lEvento.TotalOffline();
+        if (lEvento.UltimoUpload.isValid() &&
+            (!pStatus.UltimoEnvio.isValid() || lEvento.UltimoUpload > pStatus.UltimoEnvio))
+          pStatus.UltimoEnvio = lEvento.UltimoUpload;
+      }
+      pStatus.Pendentes = lPendentes;
+    });
+  }
+  catch (...)
+  {
+    // Unknown until the next check: the strip says so.
+  }
+}
+} // namespace
+
+QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow)
+{
+  QString lText = QStringLiteral("Sistema web: ");
+  if (!pStatus.Checked)
+    lText += QStringLiteral("verificando...");
+  else
+    lText += pStatus.Online ? QStringLiteral("online") : QStringLiteral("offline");
+  lText += QStringLiteral(" • Pendentes: ");
+  lText += pStatus.Pendentes < 0 ? QStringLiteral("?") : QLocale().toString(pStatus.Pendentes);
+  lText += pStatus.UltimoEnvio.isValid()
+               ? QStringLiteral(" • Último envio ") + TimeText(pStatus.UltimoEnvio, pNow)
+               : QStringLiteral(" • Nenhum envio completo");
+  if (pStatus.Checked && !pStatus.Online && pStatus.ProximaTentativa.isValid())
+    lText += QStringLiteral(" • Nova tentativa às ") + TimeText(pStatus.ProximaTentativa, pNow);
+  return lText;
+}
+
+TWebStatusMonitor::TWebStatusMonitor(QObject* pParent) : QObject(pParent)
+{
+  connect(&FTimer, &QTimer::timeout, this, &TWebStatusMonitor::CheckNow);
+}
+
+TWebStatusMonitor::~TWebStatusMonitor()
+{
+  FTimer.stop();
+  if (FThread)
+  {
+    FProgress->Cancel();
+    FThread->wait();
+    delete FThread;
+  }
+}
+
+void TWebStatusMonitor::Start(std::chrono::milliseconds pInterval)
+{
+  FEnabled = pInterval.count() > 0;
+  if (!FEnabled)
+  {
+    FTimer.stop();
+    return;
+  }
+  FTimer.setInterval(pInterval);
+  FTimer.start();
+  CheckNow();
+}
+
+void TWebStatusMonitor::CheckNow()
+{
+  if (FThread || !FEnabled)
+    return;
+  FProgress = std::make_unique<TProgress>();
+  TProgress* lProgress = FProgress.get();
+  FThread = QThread::create([this, lProgress] {
+    const TProgressScope lScope(*lProgress);
+    const TWebTimeoutCap lCap = StartupTimeoutCap();
+    TWebStatus lStatus;
+    lStatus.Online = Preloader::CheckInternet() && Preloader::CheckWebServer();
+    ReadPendencias(lStatus);
+    lStatus.Checked = true;
+    FResult = lStatus;
+  });
+  connect(FThread, &QThread::finished, this, &TWebStatusMonitor::ThreadFinished);
+  FThread->start();
+}
+
+void TWebStatusMonitor::ThreadFinished()
+{
+  FThread->wait();
+  delete FThread;
+  FThread = nullptr;
+  FProgress.reset();
+  FStatus = FResult;
+  if (FEnabled)
+  {
+    FTimer.start();
+    FStatus.ProximaTentativa = Now().addMSecs(FTimer.interval());
+  }
+  Q_EMIT Changed();
+}

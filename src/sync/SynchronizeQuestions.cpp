@@ -1,0 +1,77 @@
+#include "sync/SynchronizeQuestions.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace
+{
+QString Number(qint64 pValue)
+{
+  return QLocale().toString(pValue);
+}
+
+QString Registros(qint64 pCount)
+{
+  return pCount == 1 ? QStringLiteral("1 registro") : Number(pCount) + QStringLiteral(" registros");
+}
+
+// "1 registro pendente", "3 registros pendentes".
+QString Registros(qint64 pCount, const QString& pAdjective)
+{
+  return Registros(pCount) + u' ' + pAdjective + (pCount == 1 ? QString() : QStringLiteral("s"));
+}
+
+// "Vendas 2, Fichas 1": the kinds that have rows offline.
+QString PerKind(const TEventoPendencias& pEvento)
+{
+  QStringList lKinds;
+  for (std::size_t i = 0; i < CUploadTipos.size(); ++i)
+    if (pEvento.Offline[i] > 0)
+      lKinds.append(PendenciaCaption(CUploadTipos[i]) + u' ' + Number(pEvento.Offline[i]));
+  return lKinds.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString UploadQuestionText(const TEventoPendencias& pEvento)
+{
+  QString lText = QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"%1\"?\n\n")
+                      .arg(pEvento.EventoNome);
+  const qint64 lTotal = pEvento.TotalOffline();
+  if (lTotal == 0)
+    return lText + QStringLiteral("Nenhum registro pendente neste computador.");
+  return lText +
+         QStringLiteral("Registros pendentes a enviar: %1 (%2).").arg(Number(lTotal), PerKind(pEvento));
+}
+
+QString DownloadQuestionText(const QString& pEventoNome)
+{
+  return QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o download das vendas do evento \"%1\"?")
+      .arg(pEventoNome);
+}
+
+QString SynchronizeAllQuestionText(const QList<TEventoPendencias>& pEventos)
+{
+  qint64 lTotal = 0;
+  for (const TEventoPendencias& lEvento : pEventos)
+    lTotal += lEvento.TotalOffline();
+  const QString lEventos = pEventos.size() == 1
+                               ? QStringLiteral("o evento aberto")
+                               : QStringLiteral("os %1 eventos abertos").arg(pEventos.size());
+  return QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar agora %1?\n\n"
+                        "Registros pendentes a enviar: %2. As vendas de cada evento são baixadas em seguida.")
+      .arg(lEventos, Number(lTotal));
+}
+
+QString UploadDoneText(const QString& pSuccessText, const TEventoPendencias& pAntes,
+                       const TEventoPendencias& pDepois)
+{
+  const qint64 lEnviados = std::max<qint64>(0, pAntes.TotalOffline() - pDepois.TotalOffline());
+  return pSuccessText + QStringLiteral("\n\nEvento \"%1\": %2; pendentes agora: %3.")
+                            .arg(pAntes.EventoNome, Registros(lEnviados, QStringLiteral("enviado")),
+                                 Number(pDepois.TotalOffline()));
+}
+
+QString DownloadDoneText(const QString& pSuccessText, const QString& pEventoNome)
+{
+  return pSuccessText + QStringLiteral("\n\nEvento \"%1\".").arg(pEventoNome);
+}

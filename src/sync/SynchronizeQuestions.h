@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/ServerSincronizacao.h"
+
+#include <QList>
+#include <QString>
+
+// What the synchronisation window asks and says, naming the event and the
+// rows, so an operator sees what an action moves before saying "Sim".
+
+// "ATENÇÃO! Tem certeza que deseja fazer o upload do evento "Festival"?" and
+// the rows it sends per kind.
+QString UploadQuestionText(const TEventoPendencias& pEvento);
+// "ATENÇÃO! Tem certeza que deseja fazer o download das vendas do evento "Festival"?"
+QString DownloadQuestionText(const QString& pEventoNome);
+// The question of "Sincronizar tudo agora": how many open events and rows.
+QString SynchronizeAllQuestionText(const QList<TEventoPendencias>& pEventos);
+
+// The success of an upload: the action's text, the rows sent and those still
+// offline now (a terminal may have recorded more meanwhile).
+QString UploadDoneText(const QString& pSuccessText, const TEventoPendencias& pAntes,
+                       const TEventoPendencias& pDepois);
+// The success of a download, naming the event.
+QString DownloadDoneText(const QString& pSuccessText, const QString& pEventoNome);
