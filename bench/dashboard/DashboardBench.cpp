@@ -22,9 +22,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -35,6 +38,41 @@ qint64 HeapInUse()
   const struct mallinfo2 lInfo = mallinfo2();
   return static_cast<qint64>(lInfo.uordblks + lInfo.hblkhd);
 }
+
+// The most heap a piece of work held above what was in use before it, sampled
+// every few milliseconds on a thread of its own.
+class TPeakHeap
+{
+public:
+  TPeakHeap() : FBase(HeapInUse()), FPeak(FBase)
+  {
+    FSampler = std::thread([this] {
+      while (!FDone.load())
+      {
+        FPeak.store(std::max(FPeak.load(), HeapInUse()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  ~TPeakHeap() { Stop(); }
+
+  // Megabytes above the start.
+  double Stop()
+  {
+    if (FSampler.joinable())
+    {
+      FDone.store(true);
+      FSampler.join();
+    }
+    return double(std::max<qint64>(0, FPeak.load() - FBase)) / 1e6;
+  }
+
+private:
+  qint64 FBase;
+  std::atomic<qint64> FPeak;
+  std::atomic_bool FDone{false};
+  std::thread FSampler;
+};
 
 // Gives freed memory back to the system so resident figures start clean.
 void Trim()
@@ -241,6 +279,47 @@ int main(int argc, char* argv[])
   ExportSheet(ListSheet(lModel, QStringLiteral("Listagem")), TExportFormat::efPdf, lPdf);
   const double lPdfSeconds = Seconds(lTimer);
 
+  // Each export of the chip list on its own, and "report --view fichas" as a
+  // whole: the page fetched, its list made and written.
+  struct TChipExport
+  {
+    const char* Name;
+    TExportFormat Format;
+    double Seconds = 0;
+    double PeakMegabytes = 0;
+    qint64 Bytes = 0;
+  };
+  std::vector<TChipExport> lChipExports{{"txt", TExportFormat::efText},
+                                        {"xls", TExportFormat::efExcel},
+                                        {"html", TExportFormat::efHtml},
+                                        {"xml", TExportFormat::efXml}};
+  for (TChipExport& lExport : lChipExports)
+  {
+    const QString lFile =
+        lFolder.FilePath(QStringLiteral("fichas-lista.") + QString::fromLatin1(lExport.Name));
+    Trim();
+    TPeakHeap lPeak;
+    lTimer.restart();
+    ExportSheet(ListSheet(lChipModel, QStringLiteral("Listagem")), lExport.Format, lFile);
+    lExport.Seconds = Seconds(lTimer);
+    lExport.PeakMegabytes = lPeak.Stop();
+    lExport.Bytes = QFileInfo(lFile).size();
+    QFile::remove(lFile);
+  }
+  Trim();
+  TPeakHeap lReportHeap;
+  lTimer.restart();
+  {
+    lCTR.Fichas().Close();
+    lCTR.Fichas().Open();
+    TDashboardGroupingModel lReportModel(&lCTR.Fichas());
+    lReportModel.SetLayout(FichasListLayout());
+    ExportSheet(ListSheet(lReportModel, QStringLiteral("Listagem")), TExportFormat::efText,
+                lFolder.FilePath(QStringLiteral("report.txt")));
+  }
+  const double lReportSeconds = Seconds(lTimer);
+  const double lReportPeak = lReportHeap.Stop();
+
   auto lRatio = [](double pSeconds, double pFloor) { return QString::number(pSeconds / pFloor, 'f', 2); };
   Out() << QStringLiteral("Rows: %1 ticket sales (%2 groups), %3 chip sales (%4 pivot row groups)\n")
                .arg(lCTR.Ingressos().RowCount())
@@ -283,6 +362,20 @@ int main(int argc, char* argv[])
                .arg(lPdfSeconds, 0, 'f', 2)
                .arg(lRatio(lPdfSeconds, lFloor))
                .arg(QFileInfo(lPdf).size() / 1e6, 0, 'f', 1);
+  for (const TChipExport& lExport : lChipExports)
+    Out() << QStringLiteral("%1 of the chip list:%2%3 s  ratio %4 to the chip floor (target 2), "
+                            "%5 MB, heap peak %6 MB\n")
+                 .arg(QString::fromLatin1(lExport.Name))
+                 .arg(QString(26 - qstrlen(lExport.Name), u' '))
+                 .arg(lExport.Seconds, 0, 'f', 2)
+                 .arg(lRatio(lExport.Seconds, lChipFloor))
+                 .arg(double(lExport.Bytes) / 1e6, 0, 'f', 1)
+                 .arg(lExport.PeakMegabytes, 0, 'f', 1);
+  Out() << QStringLiteral("report --view fichas --format txt, whole:     %1 s  ratio %2 to the chip floor, "
+                          "heap peak %3 MB\n")
+               .arg(lReportSeconds, 0, 'f', 2)
+               .arg(lRatio(lReportSeconds, lChipFloor))
+               .arg(lReportPeak, 0, 'f', 1);
   Out().flush();
   if (qEnvironmentVariableIsSet("VADU_BENCH_KEEP"))
   {
@@ -290,5 +383,9 @@ int main(int argc, char* argv[])
     QFile::copy(lPdf, qEnvironmentVariable("VADU_BENCH_KEEP") + QStringLiteral("/ingressos.pdf"));
   }
   FreeServerConnection();
+  // The filled database, for timing vaduserver-cli on it.
+  if (qEnvironmentVariableIsSet("VADU_BENCH_KEEP"))
+    QFile::copy(lFolder.FilePath(QStringLiteral("BENCH.FDB")),
+                qEnvironmentVariable("VADU_BENCH_KEEP") + QStringLiteral("/BENCH.FDB"));
   return 0;
 }

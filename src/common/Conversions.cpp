@@ -49,9 +49,49 @@ const QString CDatePattern = QStringLiteral(R"((\d{1,2})/(\d{1,2})/(\d{1,4}))");
 const QString CTimePattern = QStringLiteral(R"((\d{1,2}):(\d{1,2})(?::(\d{1,2}))?(?:\s*(AM|PM))?)");
 } // namespace
 
+namespace
+{
+// The fields of a date and time in a fixed order, two digits each, with the
+// character after each (none for 0): exports write these texts for millions
+// of cells, so the common years are laid out digit by digit instead of
+// through a format's parser. Empty for a year of other than four digits.
+QString TwoDigitFields(const QDateTime& pValue, bool pDayFirst, const char16_t (&pAfter)[7])
+{
+  int lYear = 0;
+  int lMonth = 0;
+  int lDay = 0;
+  pValue.date().getDate(&lYear, &lMonth, &lDay);
+  if (!pValue.isValid() || lYear < 1000 || lYear > 9999)
+    return QString();
+  const QTime lTime = pValue.time();
+  const int lDayFirst[] = {lDay,         lMonth,         lYear / 100,   lYear % 100,
+                           lTime.hour(), lTime.minute(), lTime.second()};
+  const int lYearFirst[] = {lYear / 100,  lYear % 100,    lMonth,        lDay,
+                            lTime.hour(), lTime.minute(), lTime.second()};
+  const int* lFields = pDayFirst ? lDayFirst : lYearFirst;
+  QString lText(19, Qt::Uninitialized);
+  QChar* lOut = lText.data();
+  for (int i = 0; i < 7; ++i)
+  {
+    *lOut++ = QChar(u'0' + lFields[i] / 10);
+    *lOut++ = QChar(u'0' + lFields[i] % 10);
+    if (pAfter[i])
+      *lOut++ = QChar(pAfter[i]);
+  }
+  return lText;
+}
+} // namespace
+
 QString DateTimeToText(const QDateTime& pValue)
 {
-  return QLocale::c().toString(pValue, CDateTimeFormat);
+  const QString lText = TwoDigitFields(pValue, true, {u'/', u'/', 0, u' ', u':', u':', 0});
+  return lText.isNull() ? QLocale::c().toString(pValue, CDateTimeFormat) : lText;
+}
+
+QString DateTimeToIsoText(const QDateTime& pValue)
+{
+  const QString lText = TwoDigitFields(pValue, false, {0, u'-', u'-', u'T', u':', u':', 0});
+  return lText.isNull() ? pValue.toString(Qt::ISODate) : lText;
 }
 
 QDate TextToDate(const QString& pText)

@@ -10,6 +10,8 @@
 // Dates and times travel to and from the web system in the fixed notation
 // "dd/mm/yyyy hh:mm:ss", whatever the machine's regional settings.
 QString DateTimeToText(const QDateTime& pValue);
+// "yyyy-mm-ddThh:mm:ss", as Qt::ISODate writes a local date and time.
+QString DateTimeToIsoText(const QDateTime& pValue);
 
 // Parse the fixed notation: day, month and year of one or two (year up to four)
 // digits separated by '/', hours, minutes and optional seconds separated by ':'.

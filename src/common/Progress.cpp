@@ -34,6 +34,11 @@ TProgressScope::~TProgressScope()
   GCurrent = FPrevious;
 }
 
+const TProgress* CurrentProgress()
+{
+  return GCurrent;
+}
+
 bool WorkCancelled()
 {
   return GCurrent ? GCurrent->IsCancelled() : StopRequested();

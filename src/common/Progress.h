@@ -49,6 +49,10 @@ private:
   const TProgress* FPrevious;
 };
 
+// The progress of the calling thread's TProgressScope, or nullptr: for work
+// deep below an operation that reports its own steps (an export's lines).
+const TProgress* CurrentProgress();
+
 // Whether the calling thread's work is to stop: the progress of its
 // TProgressScope was cancelled, or the process was asked to stop.
 bool WorkCancelled();

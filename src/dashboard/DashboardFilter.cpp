@@ -1,5 +1,6 @@
 #include "dashboard/DashboardFilter.h"
 
+#include "common/Conversions.h"
 #include "common/Money.h"
 #include "dashboard/DisplayMask.h"
 #include "dashboard/NamedTable.h"
@@ -211,7 +212,7 @@ QString FilterValueToText(TFieldKind pKind, const QVariant& pValue)
   case TFieldKind::fkMoney:
     return TMoney::FromCents(pValue.toLongLong()).ToText();
   case TFieldKind::fkDateTime:
-    return pValue.toDateTime().toString(Qt::ISODate);
+    return DateTimeToIsoText(pValue.toDateTime());
   case TFieldKind::fkInteger:
     return QString::number(pValue.toLongLong());
   case TFieldKind::fkText:

@@ -22,6 +22,9 @@ inline const QString& MoneyMask()
   return lMask;
 }
 
+// An amount in cents with the money mask, as FormatMask would show it.
+QString FormatMoney(qint64 pCents, const QLocale& pLocale = QLocale());
+
 // How a cell of the given kind reads in the views and the exports: money with
 // the money mask, date and time day first ("dd/mm/yyyy hh:mm:ss"), numbers
 // plainly, nothing for a null value.

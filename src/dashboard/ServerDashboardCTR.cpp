@@ -18,7 +18,7 @@ void Reopen(TDashboardDataSet& pDataSet, const QDateTime& pInicial, const QDateT
 }
 } // namespace
 
-TServerDashboardCTR::TServerDashboardCTR(QObject* pParent)
+TServerDashboardCTR::TServerDashboardCTR(QObject* pParent, bool pEquipamentos)
     : QObject(pParent), FIngressos(NewIngressosDataSet(this)), FFichas(NewFichasDataSet(this)),
       FEquipamentos(NewEquipamentosDataSet(this)), FCaixas(NewCaixasDataSet(this)),
       FAberturaIndex(FFichas->FieldIndex(QStringLiteral("EQC_DTHR_ABERTURA"))),
@@ -29,6 +29,8 @@ TServerDashboardCTR::TServerDashboardCTR(QObject* pParent)
   // An empty period to start with: only a sale of that very second would show.
   const QDateTime lInicio = TextToDateTime(QStringLiteral("01/01/1900 00:00:00"));
   Filtrar(lInicio, lInicio);
+  if (!pEquipamentos)
+    return;
   FEquipamentos->Open();
   FCaixas->Open();
 }
@@ -61,6 +63,13 @@ void TServerDashboardCTR::Filtrar(const QDateTime& pDtHrInicial, const QDateTime
   } lSuspended(*FIngressos, *FFichas);
   Reopen(*FIngressos, pDtHrInicial, pDtHrFinal);
   Reopen(*FFichas, pDtHrInicial, pDtHrFinal);
+}
+
+void TServerDashboardCTR::FiltrarPagina(TDashboardDataSet& pVendas, const QDateTime& pDtHrInicial,
+                                        const QDateTime& pDtHrFinal)
+{
+  if (&pVendas == FIngressos || &pVendas == FFichas)
+    Reopen(pVendas, pDtHrInicial, pDtHrFinal);
 }
 
 void TServerDashboardCTR::FichasCalcFields(TDashboardDataSet& pFichas, int pRow) const

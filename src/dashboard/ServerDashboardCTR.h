@@ -18,7 +18,10 @@ class TServerDashboardCTR : public QObject, public TWovenObject
   Q_OBJECT
 
 public:
-  explicit TServerDashboardCTR(QObject* pParent = nullptr);
+  // Without pEquipamentos the equipment queries stay closed: a report of a
+  // sales page needs neither, and the cash sessions' totals read every chip
+  // sale once per session.
+  explicit TServerDashboardCTR(QObject* pParent = nullptr, bool pEquipamentos = true);
   ~TServerDashboardCTR() override;
 
   QString ClassName() const override { return QStringLiteral("TServerDashboardCTR"); }
@@ -27,6 +30,10 @@ public:
   // display updates of both stay suspended until both are open, and resume
   // also when one of them fails.
   void Filtrar(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
+
+  // Reopens only pVendas (Ingressos or Fichas) for the period: a report of
+  // one page reads no more than that page.
+  void FiltrarPagina(TDashboardDataSet& pVendas, const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
 
   TDashboardDataSet& Ingressos() { return *FIngressos; }
   TDashboardDataSet& Fichas() { return *FFichas; }

@@ -36,6 +36,24 @@ QString OfflineCountSql(TSincronizacaoTipo pTipo, const QString& pEventoId)
   }
   return QStringLiteral("0");
 }
+
+// The last successes of an event's exchanges (by SIN_TIPO) as the event's times.
+void SetUltimas(TEventoPendencias& pEvento, const QHash<QString, QDateTime>& pUltimas)
+{
+  pEvento.UltimoDownload = pUltimas.value(SincronizacaoTipoText(TSincronizacaoTipo::stDownloadVendas));
+  pEvento.UltimoUpload = QDateTime();
+  for (TSincronizacaoTipo lTipo : CUploadTipos)
+  {
+    const QDateTime lQuando = pUltimas.value(SincronizacaoTipoText(lTipo));
+    if (!lQuando.isValid())
+    {
+      pEvento.UltimoUpload = QDateTime();
+      return;
+    }
+    if (!pEvento.UltimoUpload.isValid() || lQuando < pEvento.UltimoUpload)
+      pEvento.UltimoUpload = lQuando;
+  }
+}
 } // namespace
 
 QString SincronizacaoTipoText(TSincronizacaoTipo pTipo)
@@ -118,22 +136,30 @@ QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConne
     lEvento.EventoNome = lEventos->FieldByName(QStringLiteral("EVE_NOME")).AsString();
     for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
       lEvento.Offline[lIndex] = lEventos->FieldByName(QStringLiteral("OFFLINE_%1").arg(lIndex)).AsLargeInt();
-    const QHash<QString, QDateTime> lUltima = lUltimas.value(lEvento.EventoId);
-    lEvento.UltimoDownload = lUltima.value(SincronizacaoTipoText(TSincronizacaoTipo::stDownloadVendas));
-    for (TSincronizacaoTipo lTipo : CUploadTipos)
-    {
-      const QDateTime lQuando = lUltima.value(SincronizacaoTipoText(lTipo));
-      if (!lQuando.isValid())
-      {
-        lEvento.UltimoUpload = QDateTime();
-        break;
-      }
-      if (!lEvento.UltimoUpload.isValid() || lQuando < lEvento.UltimoUpload)
-        lEvento.UltimoUpload = lQuando;
-    }
+    SetUltimas(lEvento, lUltimas.value(lEvento.EventoId));
     lResult.append(lEvento);
   }
   return lResult;
+}
+
+TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 pEventoId)
+{
+  TEventoPendencias lEvento;
+  lEvento.EventoId = pEventoId;
+  for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
+    lEvento.Offline[lIndex] = CountOffline(pConnection, pEventoId, CUploadTipos[lIndex]);
+  QHash<QString, QDateTime> lUltimas;
+  TIteratorDataSetPtr lEstados =
+      pConnection.Statement()
+          .Build(QStringLiteral("SELECT SIN_TIPO, SIN_DATA_HORA FROM SINCRONIZACAO "
+                                "WHERE SIN_EVE_ID = :EVE_ID AND SIN_DATA_HORA IS NOT NULL"))
+          .Bind(QStringLiteral("EVE_ID"), pEventoId)
+          .AsIterator();
+  while (lEstados->HasNext())
+    lUltimas.insert(lEstados->FieldByName(QStringLiteral("SIN_TIPO")).AsString().trimmed(),
+                    lEstados->FieldByName(QStringLiteral("SIN_DATA_HORA")).AsDateTime());
+  SetUltimas(lEvento, lUltimas);
+  return lEvento;
 }
 
 qint64 CountOffline(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo)

@@ -49,6 +49,9 @@ struct TEventoPendencias
 
 // The open events of the synchronisation window, newest id first.
 QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConnection);
+// One event, open or not (EventoNome left empty): what the upload would send
+// of it now and when its exchanges last succeeded.
+TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 pEventoId);
 // The event's offline rows of one upload kind.
 qint64 CountOffline(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo);
 // The event's ticket sales held locally (a sales download moves the difference).

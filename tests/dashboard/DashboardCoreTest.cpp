@@ -1,5 +1,6 @@
 #include "DashboardSamples.h"
 
+#include "common/Progress.h"
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
 #include "dashboard/DashboardQueries.h"
@@ -9,6 +10,7 @@
 #include "dashboard/export/DashboardSheet.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QPdfWriter>
@@ -75,12 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TMaskCase{"QuotedPlaceholder", "'#'0", 7, false, "#7"}),
     [](const testing::TestParamInfo<TMaskCase>& pInfo) { return std::string(pInfo.param.Name); });
 
+// Money cells are laid out digit by digit; they read as the mask shows them,
+// in both notations, up to amounts a double no longer holds to the cent.
+TEST(DisplayTextTest, MoneyCellsReadAsTheMaskShowsThem)
+{
+  for (const QLocale& lLocale : {CPortuguese, QLocale::c()})
+    for (const qint64 lCents : {qint64(0), qint64(5), qint64(-5), qint64(99), qint64(100), qint64(123450),
+                                qint64(-123450), qint64(100000000), qint64(-99999999999)})
+      EXPECT_EQ(FormatMoney(lCents, lLocale), FormatMask(MoneyMask(), CentsToDouble(lCents), lLocale))
+          << lCents << " " << lLocale.name().toStdString();
+  EXPECT_EQ(FormatMoney(Q_INT64_C(900719925474099399), CPortuguese),
+            QStringLiteral("R$ 9.007.199.254.740.993,99"));
+}
+
 TEST(DisplayTextTest, CellsReadDayFirstAndMoneyWithTheMask)
 {
   EXPECT_EQ(DisplayText(TFieldKind::fkDateTime, At(QStringLiteral("05/01/2024 09:03:07"))),
             QStringLiteral("05/01/2024 09:03:07"));
   EXPECT_EQ(DisplayText(TFieldKind::fkMoney, qint64(123450), CPortuguese), QStringLiteral("R$ 1.234,50"));
   EXPECT_EQ(DisplayText(TFieldKind::fkInteger, QVariant()), QString());
+  EXPECT_EQ(DisplayText(TFieldKind::fkDateTime, QVariant(QDateTime())), QString());
+  EXPECT_EQ(DisplayText(TFieldKind::fkDateTime, QDateTime(QDate(999, 12, 31), QTime(23, 59, 59))),
+            QStringLiteral("31/12/0999 23:59:59"));
 }
 
 // A ticket-sales data set with the sample sales, and a grouping model on it.
@@ -520,6 +538,60 @@ TEST_F(ExportTest, AFailedExportLeavesTheOldFile)
   ASSERT_TRUE(lOld.open(QIODevice::ReadOnly));
   EXPECT_EQ(lOld.readAll(), QByteArray("old"));
 }
+
+struct TCancelCase
+{
+  const char* Name;
+  TExportFormat Format;
+};
+
+void PrintTo(const TCancelCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class CancelledExportTest : public ExportTest, public testing::WithParamInterface<TCancelCase>
+{
+};
+
+// Cancelar (or a stop signal) ends an export between its lines: the progress
+// heard how far it got, and the file of that name is as it was.
+TEST_P(CancelledExportTest, StopsAndLeavesTheOldFile)
+{
+  std::vector<TSaleSample> lSales;
+  for (qint64 i = 0; i < 20000; ++i)
+    lSales.push_back({i, QStringLiteral("PDV %1").arg(i % 7), QStringLiteral("Pista"),
+                      QStringLiteral("Festa"), i, QStringLiteral("10/05/2024 20:00:00"), i});
+  OpenIngressos(*FDataSet, lSales);
+  const QString lFile = File("old.export");
+  QFile lOld(lFile);
+  ASSERT_TRUE(lOld.open(QIODevice::WriteOnly));
+  lOld.write("old");
+  lOld.close();
+
+  TProgress lProgress;
+  std::vector<std::pair<qint64, qint64>> lSteps;
+  lProgress.SetStepHandler([&](const QString&, qint64 pDone, qint64 pTotal) {
+    lSteps.emplace_back(pDone, pTotal);
+    if (pDone >= 8192)
+      lProgress.Cancel();
+  });
+  const TProgressScope lScope(lProgress);
+  EXPECT_THROW(ExportSheet(ListSheet(*FModel, QStringLiteral("Listagem")), GetParam().Format, lFile),
+               EOperacaoCancelada);
+  ASSERT_FALSE(lSteps.empty());
+  EXPECT_EQ(lSteps.front(), (std::pair<qint64, qint64>(4096, 20000 + 2 + 1)));
+  ASSERT_TRUE(lOld.open(QIODevice::ReadOnly));
+  EXPECT_EQ(lOld.readAll(), QByteArray("old"));
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.export")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CancelledExportTest,
+    testing::Values(TCancelCase{"Excel", TExportFormat::efExcel}, TCancelCase{"Pdf", TExportFormat::efPdf},
+                    TCancelCase{"Html", TExportFormat::efHtml}, TCancelCase{"Xml", TExportFormat::efXml},
+                    TCancelCase{"Text", TExportFormat::efText}),
+    [](const testing::TestParamInfo<TCancelCase>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST(MasterDetailExportTest, EveryEquipmentIsFollowedByItsCashSessions)
 {

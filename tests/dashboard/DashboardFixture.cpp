@@ -3,6 +3,9 @@
 #include "common/Conversions.h"
 #include "db/ServerDatabase.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 void TDashboardFixture::Execute(const QString& pSql, const QVariantMap& pParams)
 {
   TStatement lStatement = ServerConnection().Statement();
@@ -136,4 +139,21 @@ void TDashboardFixture::AddFichaVenda(int pId, int pFichaId, int pEquipamentoId,
        {"EAN", QStringLiteral("F%1").arg(pId)},
        {"EQUIPAMENTO", pEquipamentoId},
        {"CAIXA", pCaixaId}});
+}
+
+int TDashboardFixture::RunProgram(const QString& pProgram, const QStringList& pArgs, QString* pErrors)
+{
+  FreeServerConnection();
+  FDatabase.CloseSideConnection();
+  QProcess lProcess;
+  QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+  lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FDatabase.Folder().Path());
+  lEnvironment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  lEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  lProcess.setProcessEnvironment(lEnvironment);
+  lProcess.start(pProgram, pArgs);
+  const bool lFinished = lProcess.waitForFinished(120000);
+  if (pErrors)
+    *pErrors = QString::fromUtf8(lProcess.readAllStandardError());
+  return lFinished ? lProcess.exitCode() : -1;
 }

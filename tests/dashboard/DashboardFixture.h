@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A fresh upgraded database with a small catalogue: two events (the second
@@ -29,6 +30,11 @@ public:
                      const QString& pDtHr);
 
   void Execute(const QString& pSql, const QVariantMap& pParams);
+
+  // Runs the real vaduserver-cli at pProgram on this database, as a machine in
+  // C.UTF-8 would: the program's connections are closed first. Returns its
+  // exit code (-1 when it did not finish) and its standard error in pErrors.
+  int RunProgram(const QString& pProgram, const QStringList& pArgs, QString* pErrors = nullptr);
 
 private:
   TTempDatabase FDatabase;

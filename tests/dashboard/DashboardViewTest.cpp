@@ -10,6 +10,7 @@
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
+#include "dashboard/views/FechamentoDialog.h"
 #include "dashboard/views/FileDialogs.h"
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
@@ -19,6 +20,7 @@
 #include "support/CaseName.h"
 #include "support/RecordingAppender.h"
 #include "views/Platform.h"
+#include "views/Preloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -331,6 +333,32 @@ TEST_F(DashboardViewTest, ThePrintedListNamesItsEventsAndPeriod)
   EXPECT_TRUE(FPrinted.contains(
       QStringLiteral("Listagem • Festa de São João • 01/05/2024 00:00:00 até 30/06/2024 00:00:00")))
       << FPrinted.toStdString();
+}
+
+// "Fechamento" asks for the event and previews its closing report over the
+// period of the window.
+TEST_F(DashboardViewTest, FechamentoAsksForTheEventAndPreviewsItsClosingReport)
+{
+  FView->EdtDtHrInicio().setText(QStringLiteral("10/05/2024 00:00:00"));
+  FView->EdtDtHrFim().setText(QStringLiteral("10/05/2024 23:59:59"));
+  QStringList lOffered;
+  QTimer::singleShot(0, [&lOffered] {
+    auto* lDialog = qobject_cast<TFechamentoDialog*>(QApplication::activeModalWidget());
+    if (!lDialog)
+      return;
+    for (int i = 0; i < lDialog->CbxEvento->count(); ++i)
+      lOffered << lDialog->CbxEvento->itemText(i);
+    lDialog->accept();
+  });
+  FView->findChild<QPushButton*>(QStringLiteral("BtnFechamento"))->click();
+  EXPECT_EQ(lOffered, QStringList{QStringLiteral("1 - Festa de São João")});
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Fechamento")});
+  for (const char* lExpected :
+       {"Fechamento • Festa de São João • 10/05/2024 00:00:00 até 10/05/2024 23:59:59",
+        "Impresso em: 15/05/2024 12:00:00", "Vendas de ingressos por origem",
+        "Pendentes de envio ao sistema web"})
+    EXPECT_TRUE(FPrinted.contains(QString::fromUtf8(lExpected))) << lExpected << "\n"
+                                                                 << FPrinted.toStdString();
 }
 
 TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
@@ -697,6 +725,44 @@ TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
   FAppender->AnswerNext(TResponse::reNo);
   Trigger("ExportarparaPDF1Click");
   EXPECT_EQ(FLauncher->Opened.size(), 1);
+}
+
+// Cancelar in the busy window ends the export of a list between its lines:
+// nothing is written and the window says the export was cancelled.
+TEST_F(DashboardViewTest, CancelarStopsTheExportOfAListAndWritesNoFile)
+{
+  // Ten thousand sales more than the export writes between two looks at Cancelar.
+  const QString lDigit =
+      QStringLiteral("(SELECT 0 AS N FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 4 FROM RDB$DATABASE UNION ALL SELECT 5 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 6 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE "
+                     "UNION ALL SELECT 8 FROM RDB$DATABASE UNION ALL SELECT 9 FROM RDB$DATABASE)");
+  FFixture->Execute(
+      QStringLiteral(
+          "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, "
+          "VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) "
+          "SELECT 100 + I, 10, 100, 1, 'L' || I, 10, 'Normal', :DTHR, 'Bilheteria', 0, 0, 0 FROM "
+          "(SELECT A.N + 10 * B.N + 100 * C.N + 1000 * D.N AS I FROM %1 A CROSS JOIN %1 B "
+          "CROSS JOIN %1 C CROSS JOIN %1 D) NUMEROS")
+          .arg(lDigit),
+      {{"DTHR", TextToDateTime(QStringLiteral("10/05/2024 12:00:00"))}});
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  ASSERT_EQ(FView->DashboardCTR().Ingressos().RowCount(), 10003);
+
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("cancelada.txt"));
+  FAnswers = {lFile};
+  QTimer lCancelar;
+  QObject::connect(&lCancelar, &QTimer::timeout, [&lCancelar] {
+    if (Preloader::CancelBackgroundWork())
+      lCancelar.stop();
+  });
+  lCancelar.start(1);
+  Trigger("ExportarparaTexto1Click");
+  EXPECT_FALSE(lCancelar.isActive());
+  EXPECT_FALSE(QFileInfo::exists(lFile));
+  EXPECT_EQ(FAppender->Texts(), QStringList{QStringLiteral("A operação de exportação foi cancelada!")});
+  EXPECT_TRUE(FLauncher->Opened.isEmpty());
 }
 
 TEST_F(DashboardViewTest, ExportarAndImprimirAreButtonsOfTheFooter)

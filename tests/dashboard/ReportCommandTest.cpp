@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -171,19 +170,14 @@ TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
 TEST_F(ReportCommandTest, TheProgramWritesMoneyAndDatesAsPtBrOnAMachineInCUtf8)
 {
   const QString lFile = Path("pt_BR.txt");
-  FreeServerConnection();
-  FFixture->Database().CloseSideConnection();
-  QProcess lProcess;
-  QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
-  lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FFixture->Database().Folder().Path());
-  lEnvironment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-  lEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-  lProcess.setProcessEnvironment(lEnvironment);
-  lProcess.start(QStringLiteral(VADU_CLI_PATH),
-                 ReportArgs(QStringLiteral("ingressos"), QStringLiteral("txt"), lFile,
-                            QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("11/05/2024 23:59:59")));
-  ASSERT_TRUE(lProcess.waitForFinished(120000));
-  ASSERT_EQ(lProcess.exitCode(), CliSuccess) << lProcess.readAllStandardError().toStdString();
+  QString lErrors;
+  ASSERT_EQ(FFixture->RunProgram(QStringLiteral(VADU_CLI_PATH),
+                                 ReportArgs(QStringLiteral("ingressos"), QStringLiteral("txt"), lFile,
+                                            QStringLiteral("10/05/2024 20:00:00"),
+                                            QStringLiteral("11/05/2024 23:59:59")),
+                                 &lErrors),
+            CliSuccess)
+      << lErrors.toStdString();
   const QString lText = Lines(lFile).join(u'\n');
   for (const char* lExpected : {"\tR$ 1.234,50\t", "\t10/05/2024 21:15:30\t", "\tR$ 1.365,00"})
     EXPECT_TRUE(lText.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lText.toStdString();
@@ -303,6 +297,44 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("OUT")},
                      CliFailure,
                      "'amanhã' não é uma data e hora final válida (dd/mm/aaaa hh:mm:ss)!"},
+        TFailureCase{"UnknownEvent",
+                     {CView, QStringLiteral("fechamento"), QStringLiteral("--event"), QStringLiteral("99"),
+                      CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliUsageError,
+                     "O evento 99 não existe no banco de dados!"},
+        TFailureCase{"ClosingWithoutEvent",
+                     {CView, QStringLiteral("fechamento"), CFormat, QStringLiteral("pdf"), COut,
+                      QStringLiteral("OUT")},
+                     CliUsageError,
+                     "Informe o número do evento do fechamento (--event)."},
+        TFailureCase{"EventNotANumber",
+                     {CView, QStringLiteral("fechamento"), QStringLiteral("--event"), QStringLiteral("festa"),
+                      CFormat, QStringLiteral("xls"), COut, QStringLiteral("OUT")},
+                     CliUsageError,
+                     "Informe o número do evento do fechamento (--event)."},
+        TFailureCase{"ClosingWithBadPeriod",
+                     {CView, QStringLiteral("fechamento"), QStringLiteral("--event"), QStringLiteral("1"),
+                      CFrom, QStringLiteral("31/02/2024"), CTo, QStringLiteral("01/03/2024"), CFormat,
+                      QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliFailure,
+                     "'31/02/2024' não é uma data e hora inicial válida (dd/mm/aaaa hh:mm:ss)!"},
+        TFailureCase{"UnknownBar",
+                     {CView, QStringLiteral("fechamento"), QStringLiteral("--event"), QStringLiteral("1"),
+                      QStringLiteral("--bar"), QStringLiteral("99"), CFormat, QStringLiteral("txt"), COut,
+                      QStringLiteral("OUT")},
+                     CliUsageError,
+                     "O equipamento 99 não existe no banco de dados!"},
+        TFailureCase{"PointOfSaleAndBar",
+                     {CView, QStringLiteral("fechamento"), QStringLiteral("--event"), QStringLiteral("1"),
+                      QStringLiteral("--point-of-sale"), QStringLiteral("10"), QStringLiteral("--bar"),
+                      QStringLiteral("7"), CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliUsageError,
+                     "Informe --point-of-sale ou --bar, não os dois."},
+        TFailureCase{"EventOfAnotherView",
+                     {CView, QStringLiteral("equipamentos"), QStringLiteral("--event"), QStringLiteral("1"),
+                      CFormat, QStringLiteral("txt"), COut, QStringLiteral("OUT")},
+                     CliUsageError,
+                     "--event vale só para a visão fechamento."},
         TFailureCase{"MissingLayout",
                      {CView, QStringLiteral("equipamentos"), CFormat, QStringLiteral("txt"), COut,
                       QStringLiteral("OUT"), QStringLiteral("--layout"), QStringLiteral("/nao/existe.lst")},

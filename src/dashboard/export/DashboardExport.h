@@ -19,6 +19,9 @@ enum class TExportFormat
 
 VADU_DECLARE_EXCEPTION(EDashboardExportException, Exception)
 
+// Reports the lines written to the calling thread's progress (CurrentProgress)
+// and stops with EOperacaoCancelada when that is cancelled; the file stays as
+// it was.
 void ExportSheet(const TDashboardSheet& pSheet, TExportFormat pFormat, const QString& pFileName);
 
 // An HTML table; group and footer lines are rows of their own classes.

@@ -4,6 +4,8 @@
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DisplayMask.h"
 
+#include <algorithm>
+
 QString TSheetLine::CellText(int pColumn) const
 {
   if (Kind == TSheetLineKind::lkData)
@@ -112,10 +114,12 @@ TDashboardSheet ListSheet(const TDashboardGroupingModel& pModel, const QString& 
 {
   TSheetColumns lColumns = VisibleColumns(pModel);
   auto lShared = std::make_shared<TSheetColumns>(lColumns);
-  return TDashboardSheet(pTitle, std::move(lColumns),
+  TDashboardSheet lSheet(pTitle, std::move(lColumns),
                          [&pModel, lShared](const TDashboardSheet::TVisitor& pVisitor) {
                            WalkList(pModel, *lShared, 0, pVisitor);
                          });
+  lSheet.SetLineCount(static_cast<qint64>(pModel.Order().size() + pModel.Nodes().size()) + 2);
+  return lSheet;
 }
 
 TDashboardSheet MasterDetailSheet(const TDashboardGroupingModel& pMaster, TDashboardDataSet& pDetail,
@@ -124,7 +128,7 @@ TDashboardSheet MasterDetailSheet(const TDashboardGroupingModel& pMaster, TDashb
 {
   TSheetColumns lColumns = VisibleColumns(pMaster);
   auto lShared = std::make_shared<TSheetColumns>(lColumns);
-  return TDashboardSheet(pTitle, std::move(lColumns),
+  TDashboardSheet lSheet(pTitle, std::move(lColumns),
                          [&pMaster, &pDetail, pDetailLayout, pMasterKey, pLinkField,
                           lShared](const TDashboardSheet::TVisitor& pVisitor) {
                            TDashboardGroupingModel lDetail(&pDetail);
@@ -136,6 +140,13 @@ TDashboardSheet MasterDetailSheet(const TDashboardGroupingModel& pMaster, TDashb
                              WalkList(lDetail, lDetailColumns, 1, pVisitor);
                            });
                          });
+  TDashboardGroupingModel lDetail(&pDetail);
+  lDetail.SetLayout(pDetailLayout);
+  lSheet.SetSpan(std::max(static_cast<int>(lSheet.Columns().size()),
+                          1 + static_cast<int>(VisibleColumns(lDetail).size())));
+  // Each master row brings its detail's captions, rows and footer.
+  lSheet.SetLineCount(static_cast<qint64>(pMaster.Order().size()) * 3 + pDetail.RowCount() + 2);
+  return lSheet;
 }
 
 QString ListHeading(const QString& pTitle, const TDashboardGroupingModel& pModel, const QDateTime& pInicial,

@@ -70,12 +70,22 @@ public:
   void SetHeading(const QString& pHeading) { FHeading = pHeading; }
   const TSheetColumns& Columns() const { return FColumns; }
   void Walk(const TVisitor& pVisitor) const { FWalker(pVisitor); }
+  // About how many lines a walk gives, for the progress of an export; 0 when
+  // not known.
+  qint64 LineCount() const { return FLineCount; }
+  void SetLineCount(qint64 pLines) { FLineCount = pLines; }
+  // The columns the widest line takes, indent included: the outer list's
+  // unless set (a detail list one column to the right may reach further).
+  int Span() const { return FSpan > 0 ? FSpan : static_cast<int>(FColumns.size()); }
+  void SetSpan(int pSpan) { FSpan = pSpan; }
 
 private:
   QString FTitle;
   QString FHeading;
   TSheetColumns FColumns;
   TWalker FWalker;
+  qint64 FLineCount = 0;
+  int FSpan = 0;
 };
 
 // The visible columns of a list, in order, with their widths.

@@ -26,3 +26,13 @@ void TExportFile::Fail()
   throw EDashboardExportException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                       .arg(QFileInfo(FFile.fileName()).fileName(), FFile.errorString()));
 }
+
+void TExportText::Flush()
+{
+  if (FText.isEmpty())
+    return;
+  const QByteArray lBytes = FText.toUtf8();
+  FOk = FDevice.write(lBytes) == lBytes.size() && FOk;
+  // Keeps the buffer's room for the next piece.
+  FText.resize(0);
+}

@@ -3,15 +3,18 @@
 #include "common/Clock.h"
 #include "common/Exception.h"
 #include "common/MessageContext.h"
+#include "common/Progress.h"
 #include "dashboard/DashboardPeriod.h"
 #include "dashboard/DashboardSession.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
+#include "dashboard/views/FechamentoDialog.h"
 #include "dashboard/views/FileDialogs.h"
 #include "logging/Logger.h"
 #include "views/Platform.h"
+#include "views/Preloader.h"
 #include "views/ViewAction.h"
 
 #include <QApplication>
@@ -174,6 +177,7 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   lFooter->addWidget(lExportar);
   lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick)
       ->setToolTip(QStringLiteral("Imprimir (Ctrl+P)"));
+  lButton("BtnFechamento", "Fechamento", "BtnFechamentoClick", &TServerDashboardView::BtnFechamentoClick);
   lShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
 
   auto* lLayout = new QVBoxLayout(this);
@@ -397,6 +401,13 @@ void TServerDashboardView::BtnImprimirClick()
   Imprimir1Click();
 }
 
+void TServerDashboardView::BtnFechamentoClick()
+{
+  // The period searched, when both ends read; otherwise the whole event.
+  const TDashboardPeriod lPeriod = CheckDashboardPeriod(FEdtDtHrInicio->text(), FEdtDtHrFim->text());
+  ShowFechamento(this, lPeriod.Inicial, lPeriod.Final);
+}
+
 void TServerDashboardView::BtnProcedimentosClick()
 {
   FPopupMenuExp->popup(QCursor::pos());
@@ -451,6 +462,31 @@ void TServerDashboardView::CarregarLayout1Click()
   lView->LoadLayout(lFileName);
 }
 
+bool TServerDashboardView::ExportList(IDashboardPageView* pView, TExportFormat pFormat,
+                                      const QString& pFileName)
+{
+  auto* lList = dynamic_cast<TDashboardListView*>(pView);
+  if (!lList)
+  {
+    pView->Export(pFormat, pFileName);
+    return true;
+  }
+  // A festival's list takes a while: its lines are written on a worker
+  // thread behind the busy window, "i de n" with Cancelar.
+  const TDashboardSheet lSheet = lList->Sheet();
+  try
+  {
+    Preloader::RunInBackground([&](const TProgress&) { ExportSheet(lSheet, pFormat, pFileName); },
+                               QStringLiteral("Exportando..."));
+  }
+  catch (const EOperacaoCancelada&)
+  {
+    MessageContext().Show(QStringLiteral("A operação de exportação foi cancelada!"), TSeverity::svWarn);
+    return false;
+  }
+  return true;
+}
+
 void TServerDashboardView::Export(TExportFormat pFormat)
 {
   IDashboardPageView* lView = CurrentView();
@@ -473,7 +509,8 @@ void TServerDashboardView::Export(TExportFormat pFormat)
   }
   {
     TWaitCursor lWait;
-    lView->Export(pFormat, lFileName);
+    if (!ExportList(lView, pFormat, lFileName))
+      return;
     QEventLoop lPause;
     QTimer::singleShot(500, &lPause, &QEventLoop::quit);
     lPause.exec();

@@ -69,6 +69,8 @@ public:
   void BtnPesquisarClick();
   void BtnFiltroClick();
   void BtnImprimirClick();
+  // The closing report of an event the user picks, over the period shown.
+  void BtnFechamentoClick();
   void BtnProcedimentosClick();
   void BtnFecharClick();
   void Imprimir1Click();
@@ -89,6 +91,9 @@ private:
   void SaveSession();
   QWidget* NewSalesPage(TPage pPage, TDashboardListView* pList);
   void BuildPopupMenu();
+  // Exports a list behind the busy window with Cancelar, other views at once;
+  // false when the user cancelled (the file was not written).
+  bool ExportList(IDashboardPageView* pView, TExportFormat pFormat, const QString& pFileName);
   // Runs a handler; a failure is logged and shown as an error, as the
   // program's default handling does.
   void Guarded(const char* pMethod, const std::function<void()>& pHandler);
