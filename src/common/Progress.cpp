@@ -44,11 +44,6 @@ bool WorkCancelled()
   return GCurrent ? GCurrent->IsCancelled() : StopRequested();
 }
 
-const TProgress* CurrentProgress()
-{
-  return GCurrent;
-}
-
 QString OperacaoCanceladaText()
 {
   return QStringLiteral("Operação cancelada pelo usuário.");

@@ -56,8 +56,6 @@ const TProgress* CurrentProgress();
 // Whether the calling thread's work is to stop: the progress of its
 // TProgressScope was cancelled, or the process was asked to stop.
 bool WorkCancelled();
-// The progress of the calling thread's innermost TProgressScope, or null.
-const TProgress* CurrentProgress();
 
 // The user stopped the operation; what it had done is described by the
 // operation itself (a download rolls back, an upload keeps what was accepted).
