@@ -11,7 +11,8 @@
 #   ./scripts/run.sh --day     an operator's day under Xvfb at 1366x768, one
 #                              picture per moment in demo/day/: the main
 #                              window, the synchronisation, the dashboard, the
-#                              web system going down and the read-only window
+#                              web system going down, the read-only window and
+#                              the night's closing report
 #
 # DEMO_DIR, SCREENSHOT and BUILD_DIR move the demo folder, the screenshot and
 # the build; SKIP_BUILD=1 uses the build as it is (the tests do).
@@ -177,6 +178,10 @@ case "$mode" in
     say "o dia do operador no Xvfb (1366x768); capturas em $demo/day"
     xvfb-run -a -s "-screen 0 1366x768x24" bash tools/demo-day/operator-day.sh "$gui" "$demo/day" \
       "$demo/websim/requests.log" "$websim_pid"
+    # The night's closing report of the first event, as the command line writes it.
+    QT_QPA_PLATFORM=offscreen "$cli" report --view fechamento --event 301 --format pdf --out "$demo/day/06-fechamento.pdf" \
+      && pdftoppm -png -singlefile -scale-to 1366 "$demo/day/06-fechamento.pdf" "$demo/day/06-fechamento" \
+      || say "  (o fechamento não foi gerado)"
     ls "$demo/day"
     ;;
   window)

@@ -181,6 +181,9 @@ private:
   void PrepareSynchronization(bool pWithOpenEvent, int pWebStatusSeconds = 0);
   // The main window's first show (update check, server step) has ended.
   void WaitForFormShow();
+  // Answers "Sim" to "Sincronizar Dados"; the synchronisation window it
+  // opened, or nullptr. No message but the question may come.
+  TServerSynchronizeView* SynchronizeFromTheMainWindow();
   // Answers "Sim", clicks pButton and presses the busy window's "Cancelar"
   // pDelayMs later; the last message must be the cancel warning and the
   // window must stay open.
@@ -901,12 +904,7 @@ void TShellTest::InitialSynchronizationOpensTheWindow()
       QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
       "[{\"id\":50,\"nome\":\"Feira\",\"situacao\":\"Aberto\",\"local\":\"Parque\",\"ingressos\":[],"
       "\"fichas\":[],\"camarotes\":[]}]");
-  FAppender->AnswerNext(TResponse::reYes);
-  FPrincipal->ActSincronizarDados->trigger();
-  QCOMPARE(FAppender->Texts(),
-           QStringList{QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?")});
-  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
-  auto* lView = qobject_cast<TServerSynchronizeView*>(FPrincipal->MdiArea->subWindowList().first()->widget());
+  TServerSynchronizeView* lView = SynchronizeFromTheMainWindow();
   QVERIFY(lView);
   QCOMPARE(lView->Model()->rowCount(), 1);
   QCOMPARE(lView->Model()->FieldValue(0, QStringLiteral("EVE_NOME")).toString(), QStringLiteral("Feira"));
@@ -918,13 +916,8 @@ void TShellTest::InitialSynchronizationWithTheWebSystemDownOpensTheWindowReadOnl
   WaitForFormShow();
   Preloader::SetWebServerCheck([] { return false; });
   const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
-  FAppender->AnswerNext(TResponse::reYes);
-  FPrincipal->ActSincronizarDados->trigger();
   // Only the question: the warning is inside the window, not in a box.
-  QCOMPARE(FAppender->Texts(),
-           QStringList{QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?")});
-  QCOMPARE(FPrincipal->MdiArea->subWindowList().size(), 1);
-  auto* lView = qobject_cast<TServerSynchronizeView*>(FPrincipal->MdiArea->subWindowList().first()->widget());
+  TServerSynchronizeView* lView = SynchronizeFromTheMainWindow();
   QVERIFY(lView);
   QVERIFY(lView->LblAviso->isVisible());
   QVERIFY2(lView->LblAviso->text().startsWith(
@@ -1071,6 +1064,19 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
   QVERIFY(FPrincipal->LblWebStatus->styleSheet().isEmpty());
   QVERIFY(lView->BtnUpload->isEnabled());
   QVERIFY(!lView->LblAviso->isVisible());
+}
+
+TServerSynchronizeView* TShellTest::SynchronizeFromTheMainWindow()
+{
+  FAppender->AnswerNext(TResponse::reYes);
+  FPrincipal->ActSincronizarDados->trigger();
+  const QStringList lQuestion{QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?")};
+  if (FAppender->Texts() != lQuestion || FPrincipal->MdiArea->subWindowList().size() != 1)
+  {
+    qWarning() << "messages:" << FAppender->Texts();
+    return nullptr;
+  }
+  return qobject_cast<TServerSynchronizeView*>(FPrincipal->MdiArea->subWindowList().first()->widget());
 }
 
 void TShellTest::WaitForFormShow()
