@@ -58,6 +58,11 @@ Q_DECLARE_METATYPE(TWebStatus)
 namespace
 {
 const QByteArray CServerKey = "0123456789abcdef0123456789abcdef";
+// The open event 41 as the web system lists it, with its ticket kind 411.
+const QByteArray CFestival =
+    "{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[{\"id\":411,\"descricao\":"
+    "\"Pista\",\"vlrNormal\":80,\"vlrMeia\":40,\"vlrOutro\":60,\"situacao\":\"Ativo\",\"bilheteria\":true,"
+    "\"qtde\":100}],\"fichas\":[],\"camarotes\":[]}";
 
 struct TStartupBox
 {
@@ -181,6 +186,8 @@ private:
   void PrepareSynchronization(bool pWithOpenEvent, int pWebStatusSeconds = 0);
   // The main window's first show (update check, server step) has ended.
   void WaitForFormShow();
+  // The web system's catalogue: one point of sale and the events pEventos.
+  void PublishCatalogue(const QByteArray& pEventos);
   // Answers "Sim" to "Sincronizar Dados"; the synchronisation window it
   // opened, or nullptr. No message but the question may come.
   TServerSynchronizeView* SynchronizeFromTheMainWindow();
@@ -898,10 +905,7 @@ void TShellTest::InitialSynchronizationOpensTheWindow()
   PrepareSynchronization(false);
   // The first show's server step holds the synchronisation lock while it runs.
   WaitForFormShow();
-  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
-                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
-  FWeb->SetJson(
-      QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
+  PublishCatalogue(
       "[{\"id\":50,\"nome\":\"Feira\",\"situacao\":\"Aberto\",\"local\":\"Parque\",\"ingressos\":[],"
       "\"fichas\":[],\"camarotes\":[]}]");
   TServerSynchronizeView* lView = SynchronizeFromTheMainWindow();
@@ -942,15 +946,9 @@ void TShellTest::SynchronizeAllNowRunsEveryOpenEventAfterOneQuestion()
                       "VALUES (42, 'Feira', 'Aberto', 0)"));
   Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 42, '2026-12-01 20:00:00', 1, 100, 'Sangria', 0)"));
   WaitForFormShow();
-  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
-                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
-  FWeb->SetJson(
-      QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
-      "[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[{\"id\":411,"
-      "\"descricao\":\"Pista\",\"vlrNormal\":80,\"vlrMeia\":40,\"vlrOutro\":60,\"situacao\":\"Ativo\","
-      "\"bilheteria\":true,\"qtde\":100}],\"fichas\":[],\"camarotes\":[]},"
-      "{\"id\":42,\"nome\":\"Feira\",\"situacao\":\"Aberto\",\"ingressos\":[],\"fichas\":[],"
-      "\"camarotes\":[]}]");
+  PublishCatalogue("[" + CFestival +
+                   ",{\"id\":42,\"nome\":\"Feira\",\"situacao\":\"Aberto\",\"ingressos\":[],"
+                   "\"fichas\":[],\"camarotes\":[]}]");
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnSincronizarTudo, Qt::LeftButton);
@@ -979,13 +977,7 @@ void TShellTest::SynchronizeAllNowListsWhatFailed()
 {
   PrepareSynchronization(true);
   WaitForFormShow();
-  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
-                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
-  FWeb->SetJson(
-      QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
-      "[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[{\"id\":411,"
-      "\"descricao\":\"Pista\",\"vlrNormal\":80,\"vlrMeia\":40,\"vlrOutro\":60,\"situacao\":\"Ativo\","
-      "\"bilheteria\":true,\"qtde\":100}],\"fichas\":[],\"camarotes\":[]}]");
+  PublishCatalogue("[" + CFestival + "]");
   FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "falha interna");
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   FAppender->AnswerNext(TResponse::reYes);
@@ -1064,6 +1056,13 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
   QVERIFY(FPrincipal->LblWebStatus->styleSheet().isEmpty());
   QVERIFY(lView->BtnUpload->isEnabled());
   QVERIFY(!lView->LblAviso->isVisible());
+}
+
+void TShellTest::PublishCatalogue(const QByteArray& pEventos)
+{
+  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
+  FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey), pEventos);
 }
 
 TServerSynchronizeView* TShellTest::SynchronizeFromTheMainWindow()
@@ -1235,11 +1234,8 @@ void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
 {
   PrepareSynchronization(false);
   WaitForFormShow();
-  FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
-                "[{\"id\":1,\"descricao\":\"Bilheteria\",\"situacao\":\"Ativo\"}]");
-  FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/") + QString::fromLatin1(CServerKey),
-                "[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[],"
-                "\"fichas\":[],\"camarotes\":[]}]");
+  PublishCatalogue("[{\"id\":41,\"nome\":\"Festival\",\"situacao\":\"Aberto\",\"ingressos\":[],"
+                   "\"fichas\":[],\"camarotes\":[]}]");
   Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
                       "VALUES (41, 'Festival', 'Aberto', 0)"));
   // A point of sale records a cash movement while the program runs.
