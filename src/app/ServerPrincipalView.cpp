@@ -246,10 +246,8 @@ void TServerPrincipalView::StartAutoSynchronization()
   QString lText = QStringLiteral("Sincronização automática: a cada %1 min").arg(lMinutes);
   try
   {
-    qint64 lPendentes = 0;
-    for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
-      lPendentes += lEvento.TotalOffline();
-    lText += QStringLiteral(" | Pendentes: %1").arg(lPendentes);
+    lText += QStringLiteral(" | Pendentes: %1")
+                 .arg(TotalOffline(FindPendenciasEventosAbertos(ServerConnection())));
   }
   catch (...)
   {

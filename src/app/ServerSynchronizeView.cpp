@@ -58,6 +58,48 @@ QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QS
   lButton->setAutoRaise(true);
   return lButton;
 }
+
+const QString CLogSincronizarTudo = QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick: ");
+
+// How "Sincronizar tudo agora" ended, told and logged: pFailures are the
+// steps that failed ("Evento 41 (Festival) upload: ...").
+void ReportSynchronizeAll(const TSynchronizeAllResult& pResult, const QStringList& pFailures)
+{
+  for (const QString& lFailure : pFailures)
+    Logger().Error(CLogSincronizarTudo + lFailure);
+  const QString lPendentes =
+      pResult.PendingRows < 0
+          ? QString()
+          : QStringLiteral("\n\nPendentes agora: %1.").arg(QLocale().toString(pResult.PendingRows));
+  switch (pResult.Result)
+  {
+  case TSynchronizeResult::srDone:
+    MessageContext().Show(QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") +
+                              lPendentes,
+                          TSeverity::svInfo);
+    break;
+  case TSynchronizeResult::srFailed:
+  {
+    if (pFailures.isEmpty())
+      Logger().Error(CLogSincronizarTudo + pResult.Message);
+    QStringList lLines;
+    for (const QString& lFailure : pFailures.isEmpty() ? QStringList{pResult.Message} : pFailures)
+      lLines.append(OperatorMessage(lFailure));
+    MessageContext().Show(QStringLiteral("Não foi possível sincronizar tudo:\n") + lLines.join(u'\n') +
+                              lPendentes,
+                          TSeverity::svError);
+    break;
+  }
+  case TSynchronizeResult::srOffline:
+    MessageContext().Show(pResult.Message, TSeverity::svError);
+    break;
+  case TSynchronizeResult::srBusy:
+  case TSynchronizeResult::srCancelled:
+    Logger().Error(CLogSincronizarTudo + pResult.Message);
+    MessageContext().Show(pResult.Message + lPendentes, TSeverity::svWarn);
+    break;
+  }
+}
 } // namespace
 
 TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMDIChildView(pParent)
@@ -228,7 +270,7 @@ void TServerSynchronizeView::showEvent(QShowEvent* pEvent)
   GrdEventos->setFocus();
 }
 
-qint64 TServerSynchronizeView::SelectedEventoAberto()
+int TServerSynchronizeView::SelectedEventoAberto()
 {
   const QModelIndex lCurrent = GrdEventos->currentIndex();
   const int lRow = lCurrent.isValid() ? lCurrent.row() : (FModel->rowCount() > 0 ? 0 : -1);
@@ -238,36 +280,31 @@ qint64 TServerSynchronizeView::SelectedEventoAberto()
     GrdEventos->setFocus();
     return -1;
   }
-  return FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong();
+  return lRow;
 }
 
-TEventoPendencias TServerSynchronizeView::RowPendencias(qint64 pEventoId) const
+TEventoPendencias TServerSynchronizeView::RowPendencias(int pRow) const
 {
-  for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
-  {
-    if (FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong() != pEventoId)
-      continue;
-    if (const TEventoPendencias* lPendencias = FPendencias->Pendencias(lRow))
-      return *lPendencias;
-    TEventoPendencias lEmpty;
-    lEmpty.EventoId = pEventoId;
-    lEmpty.EventoNome = FModel->FieldValue(lRow, QStringLiteral("EVE_NOME")).toString();
-    return lEmpty;
-  }
-  return {};
+  if (const TEventoPendencias* lPendencias = FPendencias->Pendencias(pRow))
+    return *lPendencias;
+  TEventoPendencias lEmpty;
+  lEmpty.EventoId = FModel->FieldValue(pRow, QStringLiteral("EVE_ID")).toLongLong();
+  lEmpty.EventoNome = FModel->FieldValue(pRow, QStringLiteral("EVE_NOME")).toString();
+  return lEmpty;
 }
 
 void TServerSynchronizeView::RunAction(bool pDownload)
 {
-  const qint64 lEventoId = SelectedEventoAberto();
-  if (lEventoId < 0)
+  const int lRow = SelectedEventoAberto();
+  if (lRow < 0)
     return;
+  const qint64 lEventoId = FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong();
   const auto lMakeAction = [pDownload, lEventoId](const TProgress* pProgress) {
     return pDownload ? DownloadAction(lEventoId, pProgress) : UploadAction(lEventoId, pProgress);
   };
   const TSynchronizeAction lAction = lMakeAction(nullptr);
   RefreshPendencias();
-  const TEventoPendencias lAntes = RowPendencias(lEventoId);
+  const TEventoPendencias lAntes = RowPendencias(lRow);
   const QString lQuestion = pDownload ? DownloadQuestionText(lAntes.EventoNome) : UploadQuestionText(lAntes);
   if (MessageContext().Question(lQuestion, TResponse::reNo) != TResponse::reYes)
     return;
@@ -279,7 +316,7 @@ void TServerSynchronizeView::RunAction(bool pDownload)
   QCoreApplication::processEvents();
   BringToFront();
   MessageContext().Show(pDownload ? DownloadDoneText(lAction.SuccessText, lAntes.EventoNome)
-                                  : UploadDoneText(lAction.SuccessText, lAntes, RowPendencias(lEventoId)),
+                                  : UploadDoneText(lAction.SuccessText, lAntes, RowPendencias(lRow)),
                         TSeverity::svInfo);
 }
 
@@ -310,60 +347,28 @@ void TServerSynchronizeView::BtnUploadClick()
 
 void TServerSynchronizeView::BtnSincronizarTudoClick()
 {
-  const QString lLogPrefix = QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick: ");
-  RunViewAction(
-      lLogPrefix.chopped(2), QStringLiteral("Não foi possível sincronizar tudo: "), [this, lLogPrefix] {
-        RefreshPendencias();
-        QList<TEventoPendencias> lEventos;
-        for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
-          if (IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
-            lEventos.append(RowPendencias(FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong()));
-        if (MessageContext().Question(SynchronizeAllQuestionText(lEventos), TResponse::reNo) !=
-            TResponse::reYes)
-          return;
-        QStringList lFailures;
-        const TSynchronizeAllResult lResult =
-            RunSynchronizeAllInBackground([&lFailures](const TSynchronizeAllStep& pStep) {
-              if (pStep.Outcome.Result == TSynchronizeResult::srFailed)
-                lFailures.append(pStep.Name + QStringLiteral(": ") + pStep.Outcome.Message);
-            });
-        RefreshPendencias();
-        Q_EMIT ActionFinished();
-        for (const QString& lFailure : lFailures)
-          Logger().Error(lLogPrefix + lFailure);
-        const QString lPendentes =
-            lResult.PendingRows < 0
-                ? QString()
-                : QStringLiteral("\n\nPendentes agora: %1.").arg(QLocale().toString(lResult.PendingRows));
-        switch (lResult.Result)
-        {
-        case TSynchronizeResult::srDone:
-          MessageContext().Show(
-              QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") + lPendentes,
-              TSeverity::svInfo);
-          break;
-        case TSynchronizeResult::srFailed:
-        {
-          if (lFailures.isEmpty())
-            Logger().Error(lLogPrefix + lResult.Message);
-          QStringList lLines;
-          for (const QString& lFailure : lFailures.isEmpty() ? QStringList{lResult.Message} : lFailures)
-            lLines.append(OperatorMessage(lFailure));
-          MessageContext().Show(QStringLiteral("Não foi possível sincronizar tudo:\n") + lLines.join(u'\n') +
-                                    lPendentes,
-                                TSeverity::svError);
-          break;
-        }
-        case TSynchronizeResult::srOffline:
-          MessageContext().Show(lResult.Message, TSeverity::svError);
-          break;
-        case TSynchronizeResult::srBusy:
-        case TSynchronizeResult::srCancelled:
-          Logger().Error(lLogPrefix + lResult.Message);
-          MessageContext().Show(lResult.Message + lPendentes, TSeverity::svWarn);
-          break;
-        }
+  RunViewAction(CLogSincronizarTudo.chopped(2), QStringLiteral("Não foi possível sincronizar tudo: "),
+                [this] { RunSynchronizeAll(); });
+}
+
+void TServerSynchronizeView::RunSynchronizeAll()
+{
+  RefreshPendencias();
+  QList<TEventoPendencias> lEventos;
+  for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
+    if (IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
+      lEventos.append(RowPendencias(lRow));
+  if (MessageContext().Question(SynchronizeAllQuestionText(lEventos), TResponse::reNo) != TResponse::reYes)
+    return;
+  QStringList lFailures;
+  const TSynchronizeAllResult lResult =
+      RunSynchronizeAllInBackground([&lFailures](const TSynchronizeAllStep& pStep) {
+        if (pStep.Outcome.Result == TSynchronizeResult::srFailed)
+          lFailures.append(pStep.Name + QStringLiteral(": ") + pStep.Outcome.Message);
       });
+  RefreshPendencias();
+  Q_EMIT ActionFinished();
+  ReportSynchronizeAll(lResult, lFailures);
 }
 
 void TServerSynchronizeView::ShowOffline(const QString& pNotice)

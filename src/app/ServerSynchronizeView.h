@@ -60,11 +60,13 @@ protected:
   void showEvent(QShowEvent* pEvent) override;
 
 private:
-  // The selected open event's id, or -1 after the warning was shown.
-  qint64 SelectedEventoAberto();
+  // The selected open event's row, or -1 after the warning was shown.
+  int SelectedEventoAberto();
   void RunAction(bool pDownload);
-  // The selected row's offline counts, or an empty record named after the event.
-  TEventoPendencias RowPendencias(qint64 pEventoId) const;
+  // "Sincronizar tudo agora" after its question, told when it ended.
+  void RunSynchronizeAll();
+  // The offline counts of a row's event, or an empty record named after it.
+  TEventoPendencias RowPendencias(int pRow) const;
 
   std::unique_ptr<TServerSynchronizeCTR> FSynchronizeCTR;
   TDataSetModel* FModel = nullptr;

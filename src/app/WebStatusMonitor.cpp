@@ -26,15 +26,12 @@ void ReadPendencias(TWebStatus& pStatus)
   try
   {
     WithThreadConnection([&pStatus] {
-      qint64 lPendentes = 0;
-      for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
-      {
-        lPendentes += lEvento.TotalOffline();
+      const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+      for (const TEventoPendencias& lEvento : lEventos)
         if (lEvento.UltimoUpload.isValid() &&
             (!pStatus.UltimoEnvio.isValid() || lEvento.UltimoUpload > pStatus.UltimoEnvio))
           pStatus.UltimoEnvio = lEvento.UltimoUpload;
-      }
-      pStatus.Pendentes = lPendentes;
+      pStatus.Pendentes = TotalOffline(lEventos);
     });
   }
   catch (...)

@@ -104,6 +104,14 @@ qint64 TEventoPendencias::TotalOffline() const
   return lTotal;
 }
 
+qint64 TotalOffline(const QList<TEventoPendencias>& pEventos)
+{
+  qint64 lTotal = 0;
+  for (const TEventoPendencias& lEvento : pEventos)
+    lTotal += lEvento.TotalOffline();
+  return lTotal;
+}
+
 QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConnection)
 {
   QStringList lColumns = {QStringLiteral("EVENTO.EVE_ID"), QStringLiteral("EVENTO.EVE_NOME")};

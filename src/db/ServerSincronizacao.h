@@ -47,6 +47,9 @@ struct TEventoPendencias
   qint64 TotalOffline() const;
 };
 
+// The offline rows of all of pEventos.
+qint64 TotalOffline(const QList<TEventoPendencias>& pEventos);
+
 // The open events of the synchronisation window, newest id first.
 QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConnection);
 // One event, open or not (EventoNome left empty): what the upload would send

@@ -34,14 +34,6 @@ TSynchronizeShell StepShell()
   lShell.TakeLock = false;
   return lShell;
 }
-
-qint64 PendingRows()
-{
-  qint64 lTotal = 0;
-  for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
-    lTotal += lEvento.TotalOffline();
-  return lTotal;
-}
 } // namespace
 
 TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TProgress* pProgress,
@@ -123,7 +115,7 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     lResult.Message = OperacaoCanceladaText();
   try
   {
-    lResult.PendingRows = PendingRows();
+    lResult.PendingRows = TotalOffline(FindPendenciasEventosAbertos(ServerConnection()));
   }
   catch (...)
   {

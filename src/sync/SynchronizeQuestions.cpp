@@ -51,15 +51,12 @@ QString DownloadQuestionText(const QString& pEventoNome)
 
 QString SynchronizeAllQuestionText(const QList<TEventoPendencias>& pEventos)
 {
-  qint64 lTotal = 0;
-  for (const TEventoPendencias& lEvento : pEventos)
-    lTotal += lEvento.TotalOffline();
   const QString lEventos = pEventos.size() == 1
                                ? QStringLiteral("o evento aberto")
                                : QStringLiteral("os %1 eventos abertos").arg(pEventos.size());
   return QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar agora %1?\n\n"
                         "Registros pendentes a enviar: %2. As vendas de cada evento são baixadas em seguida.")
-      .arg(lEventos, Number(lTotal));
+      .arg(lEventos, Number(TotalOffline(pEventos)));
 }
 
 QString UploadDoneText(const QString& pSuccessText, const TEventoPendencias& pAntes,
