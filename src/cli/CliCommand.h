@@ -16,6 +16,8 @@ constexpr int CliBusy = 3;
 // A stop signal (SIGTERM, SIGINT, SIGHUP) cancelled the synchronisation: what
 // the web system accepted is marked online, the rest stays offline.
 constexpr int CliCancelled = 4;
+// db verify: the backup file does not restore into a sound database.
+constexpr int CliDamagedBackup = 5;
 
 // Where a command writes: its results to Out, failures to Err.
 struct TCliOutput
