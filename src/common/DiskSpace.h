@@ -6,7 +6,7 @@
 struct TDiskSpace
 {
   bool Valid = false;
-  QString MountPoint; // "/", "/media/pendrive"
+  QString MountPoint;   // "/", "/media/pendrive"
   qint64 Available = 0; // bytes this process may still write
   qint64 Total = 0;
 };

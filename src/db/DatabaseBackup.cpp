@@ -20,7 +20,9 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -48,11 +50,19 @@ QString DatabaseOn(const TFirebirdService::TTarget& pTarget, const QString& pFil
   return lPrefix + pFile;
 }
 
+// The system's reason for the last failed call on pFile ("No space left on device").
+QString SystemError(const QFile& pFile)
+{
+  const int lError = errno;
+  return lError != 0 ? QString::fromLocal8Bit(strerror(lError)) : pFile.errorString();
+}
+
 QRegularExpression BackupNamePattern(const QString& pBase)
 {
-  return QRegularExpression(QStringLiteral("^%1_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})\\.fbk$")
-                                .arg(pBase.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(pBase)),
-                            QRegularExpression::CaseInsensitiveOption);
+  return QRegularExpression(
+      QStringLiteral("^%1_(\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2})\\.fbk$")
+          .arg(pBase.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(pBase)),
+      QRegularExpression::CaseInsensitiveOption);
 }
 
 // The complete backups of the folder (of pBase's database, or of any), newest first.
@@ -60,7 +70,8 @@ QList<TBackupFile> BackupsIn(const QString& pFolder, const QString& pBase)
 {
   const QRegularExpression lPattern = BackupNamePattern(pBase);
   QList<TBackupFile> lFiles;
-  const QFileInfoList lEntries = QDir(pFolder).entryInfoList({QStringLiteral("*") + CBackupSuffix}, QDir::Files);
+  const QFileInfoList lEntries =
+      QDir(pFolder).entryInfoList({QStringLiteral("*") + CBackupSuffix}, QDir::Files);
   for (const QFileInfo& lEntry : lEntries)
   {
     const QRegularExpressionMatch lMatch = lPattern.match(lEntry.fileName());
@@ -89,7 +100,8 @@ public:
   explicit TBackupReader(const QString& pFile) : FFile(pFile)
   {
     if (!FFile.open(QIODevice::ReadOnly))
-      throw EBackupError(QStringLiteral("O arquivo %1 não pôde ser lido: %2").arg(pFile, FFile.errorString()));
+      throw EBackupError(
+          QStringLiteral("O arquivo %1 não pôde ser lido: %2").arg(pFile, FFile.errorString()));
   }
   QByteArray operator()(qsizetype pMost) { return FFile.read(pMost); }
 
@@ -139,7 +151,8 @@ qint64 ScalarOf(QSqlDatabase& pDatabase, const QString& pSql)
 bool HasTable(QSqlDatabase& pDatabase, const QString& pTable)
 {
   return ScalarOf(pDatabase,
-                  QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(pTable)) > 0;
+                  QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
+                      .arg(pTable)) > 0;
 }
 
 QList<TTableCount> CountTables(QSqlDatabase& pDatabase)
@@ -147,7 +160,8 @@ QList<TTableCount> CountTables(QSqlDatabase& pDatabase)
   QList<TTableCount> lCounts;
   for (const TPendingTable& lTable : PendingTables())
     if (HasTable(pDatabase, lTable.Table))
-      lCounts.append({lTable.Table, ScalarOf(pDatabase, QStringLiteral("SELECT COUNT(*) FROM %1").arg(lTable.Table)),
+      lCounts.append({lTable.Table,
+                      ScalarOf(pDatabase, QStringLiteral("SELECT COUNT(*) FROM %1").arg(lTable.Table)),
                       ScalarOf(pDatabase, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 0")
                                               .arg(lTable.Table, lTable.OnlineField))});
   for (const QString& lTable : CCatalogueTables)
@@ -174,6 +188,33 @@ bool InUse(const QString& pDatabase, const TDatabaseAccess& pAccess)
       return true;
     throw;
   }
+}
+// The same for a database that may not exist yet (a server's path).
+bool InUseIfThere(const QString& pDatabase, const TDatabaseAccess& pAccess)
+{
+  try
+  {
+    return InUse(pDatabase, pAccess);
+  }
+  catch (const EDatabaseError&)
+  {
+    return false;
+  }
+}
+
+QString InUseText(const QString& pDatabase)
+{
+  return QStringLiteral(
+             "O banco de dados %1 está em uso (terminais, o programa ou uma sincronização) e não foi "
+             "alterado. Feche os terminais e o programa, pare a sincronização agendada e tente "
+             "novamente.")
+      .arg(pDatabase);
+}
+
+QString ExistsText(const QString& pDatabase)
+{
+  return QStringLiteral("O banco de dados %1 já existe e não foi alterado. Para substituí-lo, use --replace.")
+      .arg(pDatabase);
 }
 } // namespace
 
@@ -219,17 +260,18 @@ QString BackupDatabase(const TDatabaseAccess& pAccess, const QString& pFolder, b
                        "e se o disco ou o pendrive está conectado.")
             .arg(pFolder));
   const QString lFinal = lFolder.absoluteFilePath(BackupFileName(pAccess.Database, Now()));
+  // Unbuffered: a write that does not fit fails at once with the system's reason.
   QFile lFile(lFinal + CPartialSuffix);
-  if (!lFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!lFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
     throw EBackupError(QStringLiteral("A pasta das cópias de segurança %1 não aceita gravação: %2")
                            .arg(pFolder, lFile.errorString()));
 
   const QString lBase = QFileInfo(lFinal).completeBaseName().section(u'_', 0, -3);
   const qint64 lPrevious = BackupsIn(pFolder, lBase).value(0).Size;
   qint64 lWritten = 0;
-  auto lDiskFull = [&] {
-    lFile.remove();
-    return EBackupError(DiskFullText(lFinal, std::max(lPrevious, lWritten) * 11 / 10 + 1024 * 1024));
+  auto lRemovePartial = [&lFile] {
+    lFile.close();
+    QFile::remove(lFile.fileName());
   };
   try
   {
@@ -238,28 +280,28 @@ QString BackupDatabase(const TDatabaseAccess& pAccess, const QString& pFolder, b
         TFirebirdService::Attach(lTarget, pAccess.LocalServer, pAccess.User, pAccess.Password);
     lService.Backup(lTarget.Database, [&](const QByteArray& pPiece) {
       if (lFile.write(pPiece) != pPiece.size())
-        throw EBackupError(lFile.errorString());
+        throw EBackupError(SystemError(lFile));
       lWritten += pPiece.size();
     });
     // The copy counts only once it is on the disk.
-    if (!lFile.flush() || ::fsync(lFile.handle()) != 0)
-      throw EBackupError(lFile.errorString().isEmpty() ? QString::fromLocal8Bit(strerror(errno))
-                                                       : lFile.errorString());
+    if (::fsync(lFile.handle()) != 0)
+      throw EBackupError(SystemError(lFile));
     lFile.close();
   }
   catch (const Exception& lError)
   {
+    lRemovePartial();
     if (IsDiskFullMessage(lError.Message()))
-      throw lDiskFull();
-    lFile.remove();
+      throw EBackupError(DiskFullText(lFinal, std::max(lPrevious, lWritten) * 11 / 10 + 1024 * 1024));
     if (dynamic_cast<const EBackupError*>(&lError))
       throw EBackupError(QStringLiteral("A cópia de segurança não pôde ser gravada em %1: %2")
                              .arg(pFolder, lError.Message()));
     throw EBackupError(QStringLiteral("A cópia de segurança não pôde ser feita: %1").arg(lError.Message()));
   }
-  if (std::rename(QFile::encodeName(lFile.fileName()).constData(), QFile::encodeName(lFinal).constData()) != 0)
+  if (std::rename(QFile::encodeName(lFile.fileName()).constData(), QFile::encodeName(lFinal).constData()) !=
+      0)
   {
-    lFile.remove();
+    lRemovePartial();
     throw EBackupError(QStringLiteral("A cópia de segurança não pôde ser gravada em %1.").arg(lFinal));
   }
   RemoveOldBackups(pFolder, lBase, pKeep);
@@ -303,10 +345,12 @@ QList<TTableCount> VerifyBackup(const TDatabaseAccess& pAccess, const QString& p
   if (!lErrors.isEmpty())
     throw EBackupDamaged(QStringLiteral("O arquivo %1 foi restaurado, mas o banco resultante tem erros: %2")
                              .arg(pFile, lErrors.join(QStringLiteral("; "))));
-  return WithConnection(lDatabase, pAccess, [](QSqlDatabase& pConnection) { return CountTables(pConnection); });
+  return WithConnection(lDatabase, pAccess,
+                        [](QSqlDatabase& pConnection) { return CountTables(pConnection); });
 }
 
-void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const QString& pTarget, bool pReplace)
+void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const QString& pTarget,
+                   bool pReplace)
 {
   if (!QFileInfo(pFile).isFile())
     throw EBackupError(QStringLiteral("O arquivo %1 não existe.").arg(pFile));
@@ -314,13 +358,14 @@ void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const Q
   const bool lLocal = !NamesDatabaseServer(pTarget);
   const bool lExists = lLocal && QFileInfo::exists(lTarget.Database);
   if (lExists && !pReplace)
-    throw EBackupError(
-        QStringLiteral("O banco de dados %1 já existe e não foi alterado. Para substituí-lo, use --replace.")
-            .arg(pTarget));
+    throw EBackupError(ExistsText(pTarget));
   try
   {
     if (!lLocal)
     {
+      // Another machine's file: the server says whether it exists or is in use.
+      if (pReplace && InUseIfThere(pTarget, pAccess))
+        throw EBackupError(InUseText(pTarget));
       RestoreFile(pAccess, lTarget, pFile, lTarget.Database, pReplace);
       return;
     }
@@ -330,17 +375,14 @@ void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const Q
       TFirebirdService::TTarget lProbe = lTarget;
       TFirebirdService::Attach(lProbe, pAccess.LocalServer, pAccess.User, pAccess.Password);
       if (InUse(DatabaseOn(lProbe, lProbe.Database), pAccess))
-        throw EBackupError(
-            QStringLiteral("O banco de dados %1 está em uso (terminais, o programa ou uma sincronização) e não "
-                           "foi alterado. Feche os terminais e o programa, pare a sincronização agendada e "
-                           "tente novamente.")
-                .arg(pTarget));
+        throw EBackupError(InUseText(pTarget));
     }
     // Restored beside the database first: a failure leaves the database as it was.
     const QString lNew = lTarget.Database + QStringLiteral(".restaurando");
     QFile::remove(lNew);
     RestoreFile(pAccess, lTarget, pFile, lNew, false);
-    if (std::rename(QFile::encodeName(lNew).constData(), QFile::encodeName(lTarget.Database).constData()) != 0)
+    if (std::rename(QFile::encodeName(lNew).constData(), QFile::encodeName(lTarget.Database).constData()) !=
+        0)
       throw EBackupError(QStringLiteral("O banco restaurado ficou em %1 e não pôde substituir %2: %3")
                              .arg(lNew, lTarget.Database, QString::fromLocal8Bit(strerror(errno))));
   }
@@ -348,7 +390,12 @@ void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const Q
   {
     if (IsDiskFullMessage(lError.Message()))
       throw EBackupError(DiskFullText(lTarget.Database, QFileInfo(pFile).size() * 2));
-    throw EBackupError(QStringLiteral("O banco de dados não pôde ser restaurado de %1: %2").arg(pFile, lError.Message()));
+    if (lError.Message().contains(QStringLiteral("already exists"), Qt::CaseInsensitive))
+      throw EBackupError(ExistsText(pTarget));
+    if (lError.Message().contains(QStringLiteral("might be in use"), Qt::CaseInsensitive))
+      throw EBackupError(InUseText(pTarget));
+    throw EBackupError(
+        QStringLiteral("O banco de dados não pôde ser restaurado de %1: %2").arg(pFile, lError.Message()));
   }
 }
 

@@ -21,7 +21,7 @@ VADU_DECLARE_EXCEPTION(EBackupDamaged, EBackupError)
 // How the database is reached (the configured settings by default).
 struct TDatabaseAccess
 {
-  QString Database; // "Server.Database" as written
+  QString Database;    // "Server.Database" as written
   QString LocalServer; // the server of this machine tried first; "" embedded only
   QString User;
   QString Password;
@@ -70,7 +70,8 @@ QList<TTableCount> VerifyBackup(const TDatabaseAccess& pAccess, const QString& p
 // existing database is replaced only with pReplace, and never while other
 // connections (terminals, the program) are attached to it; a file of this
 // machine is restored beside it first and takes its place only when whole.
-void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const QString& pTarget, bool pReplace);
+void RestoreBackup(const TDatabaseAccess& pAccess, const QString& pFile, const QString& pTarget,
+                   bool pReplace);
 
 // "Última cópia de segurança: 13/12/2026 17:40:05" or "Nenhuma cópia de
 // segurança foi feita", for the status bar, status and the closing report.

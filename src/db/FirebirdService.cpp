@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <exception>
+
 #include <ibase.h>
 
 namespace
@@ -98,6 +100,9 @@ void TFirebirdService::Backup(const QString& pDatabase, const std::function<void
   AppendInteger(lSpb, char(isc_spb_options), isc_spb_bkp_no_garbage_collect);
   Start(lSpb);
 
+  // A sink that failed ends the copy, but the service runs to its end: the
+  // embedded engine does not survive a service left behind in mid-stream.
+  std::exception_ptr lSinkFailure;
   const char lItems[] = {isc_info_svc_to_eof};
   QByteArray lBuffer(CQueryBuffer + 16, Qt::Uninitialized);
   for (;;)
@@ -113,8 +118,19 @@ void TFirebirdService::Backup(const QString& pDatabase, const std::function<void
     const quint32 lLength = ReadInteger(lPos + 1, 2);
     if (lLength == 0)
       break;
-    pSink(QByteArray(lPos + 3, lLength));
+    if (lSinkFailure)
+      continue;
+    try
+    {
+      pSink(QByteArray(lPos + 3, lLength));
+    }
+    catch (...)
+    {
+      lSinkFailure = std::current_exception();
+    }
   }
+  if (lSinkFailure)
+    std::rethrow_exception(lSinkFailure);
 }
 
 QStringList TFirebirdService::Restore(const QString& pDatabase, bool pReplace,
@@ -136,8 +152,9 @@ QStringList TFirebirdService::Restore(const QString& pDatabase, bool pReplace,
   {
     ISC_STATUS_ARRAY lStatus;
     isc_svc_handle lHandle = FHandle;
-    isc_service_query(lStatus, &lHandle, nullptr, static_cast<unsigned short>(lSend.size()), lSend.constData(),
-                      sizeof lItems, lItems, static_cast<unsigned short>(lBuffer.size()), lBuffer.data());
+    isc_service_query(lStatus, &lHandle, nullptr, static_cast<unsigned short>(lSend.size()),
+                      lSend.constData(), sizeof lItems, lItems, static_cast<unsigned short>(lBuffer.size()),
+                      lBuffer.data());
     ThrowOnFailure(lStatus);
     lSend.clear();
     lMore = false;
@@ -212,10 +229,12 @@ QStringList TFirebirdService::ReadLines()
   return lLines;
 }
 
-TFirebirdService::TTarget TFirebirdService::TargetOf(const QString& pDatabasePath, const QString& pLocalServer)
+TFirebirdService::TTarget TFirebirdService::TargetOf(const QString& pDatabasePath,
+                                                     const QString& pLocalServer)
 {
   if (!NamesDatabaseServer(pDatabasePath))
-    return {pLocalServer.isEmpty() ? QStringLiteral("service_mgr") : pLocalServer + QStringLiteral(":service_mgr"),
+    return {pLocalServer.isEmpty() ? QStringLiteral("service_mgr")
+                                   : pLocalServer + QStringLiteral(":service_mgr"),
             QFileInfo(pDatabasePath).absoluteFilePath()};
   const qsizetype lScheme = pDatabasePath.indexOf(QStringLiteral("://"));
   if (lScheme >= 0)

@@ -22,7 +22,7 @@ public:
 
   // gbak's backup of pDatabase (the path as the server sees it) without
   // collecting garbage: its pieces go to pSink as they come, until the end.
-  // A sink that throws ends the service.
+  // A sink that throws gets no more pieces; its failure is raised at the end.
   void Backup(const QString& pDatabase, const std::function<void(const QByteArray&)>& pSink);
   // gbak's restore into pDatabase (replaced when pReplace), the file read
   // through pSource (an empty piece is its end). Returns the service's lines.

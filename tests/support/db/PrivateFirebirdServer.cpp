@@ -33,12 +33,10 @@ bool TPrivateFirebirdServer::RunScript(const QString& pVerb)
     return false;
   }
   for (const QString& lLine : QString::fromUtf8(lScript.readAllStandardOutput()).split(u'\n'))
-  {
     if (lLine.startsWith(QStringLiteral("VADU_TEST_FB_SERVER=")))
       FServer = lLine.section(u'=', 1);
     else if (lLine.startsWith(QStringLiteral("VADU_TEST_FB_PASSWORD=")))
       FPassword = lLine.section(u'=', 1);
-  }
   return true;
 }
 
