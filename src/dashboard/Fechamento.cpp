@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "db/ConnectionAdapter.h"
+#include "db/DatabaseBackup.h"
 #include "db/ServerSincronizacao.h"
 
 #include <functional>
@@ -149,6 +150,13 @@ TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEvento
   return lParte;
 }
 
+// When the database was last copied whole: the night closes safer with a copy.
+TFechamentoParte CopiaSegurancaParte()
+{
+  return {QStringLiteral("Cópia de segurança"),
+          {{LastBackupText(LastBackup(ConfiguredBackupFolder())), QVariant(), QVariant()}}};
+}
+
 // The name of a row by its id; raises EFechamentoDesconhecido with pMissing
 // (its "%1" the id) when there is none.
 QString NomeOf(TConnectionAdapter& pConnection, const QString& pSql, qint64 pId, const QString& pMissing)
@@ -219,6 +227,7 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
       false);
   CheckinParte(lPartes, lReader);
   lPartes.push_back(PendenciasParte(pConnection, pEventoId));
+  lPartes.push_back(CopiaSegurancaParte());
   return lFechamento;
 }
 
