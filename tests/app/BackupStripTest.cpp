@@ -71,15 +71,15 @@ TEST_P(BackupStripTest, SaysWhenTheLastGoodBackupWasMadeAndTurnsAmberAfterAnHour
 
 INSTANTIATE_TEST_SUITE_P(
     Backups, BackupStripTest,
-    testing::Values(
-        TStripCase{"None", "", "Nenhuma cópia de segurança foi feita", true},
-        TStripCase{"Recent", "VADUSERVER_2026-12-13_22-15-00.fbk VADUSERVER_2026-12-13_23-30-00.fbk",
-                   "Última cópia de segurança: 13/12/2026 23:30:00", false},
-        TStripCase{"OlderThanAnHour", "VADUSERVER_2026-12-13_22-40-00.fbk",
-                   "Última cópia de segurança: 13/12/2026 22:40:00", true},
-        // A copy that never completed is not a backup.
-        TStripCase{"OnlyAPartialCopy", "VADUSERVER_2026-12-13_23-40-00.fbk.parcial",
-                   "Nenhuma cópia de segurança foi feita", true}),
+    testing::Values(TStripCase{"None", "", "Nenhuma cópia de segurança foi feita", true},
+                    TStripCase{"Recent",
+                               "VADUSERVER_2026-12-13_22-15-00.fbk VADUSERVER_2026-12-13_23-30-00.fbk",
+                               "Última cópia de segurança: 13/12/2026 23:30:00", false},
+                    TStripCase{"OlderThanAnHour", "VADUSERVER_2026-12-13_22-40-00.fbk",
+                               "Última cópia de segurança: 13/12/2026 22:40:00", true},
+                    // A copy that never completed is not a backup.
+                    TStripCase{"OnlyAPartialCopy", "VADUSERVER_2026-12-13_23-40-00.fbk.parcial",
+                               "Nenhuma cópia de segurança foi feita", true}),
     TCaseName());
 
 TEST_F(BackupStripTest, WarnsWhileTheDatabasesDiskRunsLow)

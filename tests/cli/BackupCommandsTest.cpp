@@ -5,8 +5,8 @@
 // private server the test kills.
 #include "cli/CliOutput.h"
 #include "support/CaseName.h"
-#include "support/SmallDisk.h"
 #include "support/db/TempDatabase.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +43,9 @@ protected:
     // Two offline cash movements and one the web system accepted.
     FDb->Execute(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
                                 "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
-    FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, "
-                                "'Festival', 'Aberto', 0)"));
+    FDb->Execute(
+        QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, "
+                       "'Festival', 'Aberto', 0)"));
     for (int i = 1; i <= 3; ++i)
       FDb->Execute(QStringLiteral("INSERT INTO CAIXA VALUES (?, 1, 10, '2026-05-01 09:00:00', 1, 100, "
                                   "'Sangria', ?)"),
@@ -77,7 +78,8 @@ protected:
   QString Backup(const QString& pFolder) const
   {
     QDir().mkpath(pFolder);
-    const TCliRun lRun = Run({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), pFolder});
+    const TCliRun lRun =
+        Run({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), pFolder});
     EXPECT_EQ(lRun.ExitCode, 0) << lRun.Err.toStdString();
     return lRun.Out.trimmed();
   }
@@ -122,9 +124,10 @@ TEST_F(BackupCommandsTest, ABackupVerifiesAndRestoresWithEveryRowAndPendingRow)
   // By default beside the database, made when missing, named by date and time.
   const QString lFile = lBackup.Out.trimmed();
   EXPECT_EQ(QFileInfo(lFile).absolutePath(), QFileInfo(FDb->FilePath()).absolutePath() + "/CopiasSeguranca");
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^VADUSERVER_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.fbk$"))
-                  .match(QFileInfo(lFile).fileName())
-                  .hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^VADUSERVER_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.fbk$"))
+          .match(QFileInfo(lFile).fileName())
+          .hasMatch())
       << lFile.toStdString();
   EXPECT_TRUE(QFileInfo(lFile).size() > 0);
 
@@ -143,7 +146,8 @@ TEST_F(BackupCommandsTest, ABackupVerifiesAndRestoresWithEveryRowAndPendingRow)
 
   const QString lRestored = FDb->Folder().FilePath(QStringLiteral("RESTAURADO.FDB"));
   const QString lTarget = TTempDatabase::ConnectionPath(lRestored);
-  const TCliRun lRestore = Run({QStringLiteral("db"), QStringLiteral("restore"), lFile, QStringLiteral("--to"), lTarget});
+  const TCliRun lRestore =
+      Run({QStringLiteral("db"), QStringLiteral("restore"), lFile, QStringLiteral("--to"), lTarget});
   ASSERT_EQ(lRestore.ExitCode, 0) << lRestore.Err.toStdString();
   EXPECT_EQ(CountIn(lTarget, QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 0")), 2);
   EXPECT_EQ(CountIn(lTarget, QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 1")), 1);
@@ -154,20 +158,23 @@ TEST_F(BackupCommandsTest, RestoreReplacesADatabaseOnlyWhenAskedAndNobodyIsAttac
   WriteConfig(QString());
   const QString lFile = Backup(FDb->Folder().FilePath(QStringLiteral("copias")));
   // A terminal records a movement after the backup.
-  FDb->Execute(QStringLiteral("INSERT INTO CAIXA VALUES (4, 1, 10, '2026-05-01 10:00:00', 1, 5, 'Troco', 0)"));
+  FDb->Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (4, 1, 10, '2026-05-01 10:00:00', 1, 5, 'Troco', 0)"));
 
-  const QStringList lRestore = {QStringLiteral("db"), QStringLiteral("restore"), lFile, QStringLiteral("--to"),
-                                FDb->DatabasePath()};
+  const QStringList lRestore = {QStringLiteral("db"), QStringLiteral("restore"), lFile,
+                                QStringLiteral("--to"), FDb->DatabasePath()};
   const TCliRun lRefused = Run(lRestore);
   EXPECT_EQ(lRefused.ExitCode, 1);
-  EXPECT_TRUE(lRefused.Err.contains(QStringLiteral("já existe e não foi alterado. Para substituí-lo, use --replace.")))
+  EXPECT_TRUE(lRefused.Err.contains(
+      QStringLiteral("já existe e não foi alterado. Para substituí-lo, use --replace.")))
       << lRefused.Err.toStdString();
 
   // The terminal's connection is still open.
   const TCliRun lInUse = Run(lRestore + QStringList{QStringLiteral("--replace")});
   EXPECT_EQ(lInUse.ExitCode, 1);
-  EXPECT_TRUE(lInUse.Err.contains(QStringLiteral("está em uso (terminais, o programa ou uma sincronização) e não "
-                                                 "foi alterado")))
+  EXPECT_TRUE(
+      lInUse.Err.contains(QStringLiteral("está em uso (terminais, o programa ou uma sincronização) e não "
+                                         "foi alterado")))
       << lInUse.Err.toStdString();
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CAIXA")), 4);
 
@@ -183,10 +190,9 @@ TEST_F(BackupCommandsTest, TheFolderKeepsTheNewestBackupsOfItsDatabaseOnly)
   const QString lFolder = FDb->Folder().FilePath(QStringLiteral("copias"));
   QDir().mkpath(lFolder);
   const QStringList lOthers = {QStringLiteral("OUTRO_2020-01-01_10-00-00.fbk"), QStringLiteral("notas.txt")};
-  for (const QString& lName : lOthers +
-                                  QStringList{QStringLiteral("VADUSERVER_2020-01-01_10-00-00.fbk"),
-                                              QStringLiteral("VADUSERVER_2020-01-03_10-00-00.fbk"),
-                                              QStringLiteral("VADUSERVER_2020-01-02_10-00-00.fbk")})
+  for (const QString& lName : lOthers + QStringList{QStringLiteral("VADUSERVER_2020-01-01_10-00-00.fbk"),
+                                                    QStringLiteral("VADUSERVER_2020-01-03_10-00-00.fbk"),
+                                                    QStringLiteral("VADUSERVER_2020-01-02_10-00-00.fbk")})
     FDb->Folder().WriteFile(QStringLiteral("copias/") + lName, "x");
 
   const QString lNew = QFileInfo(Backup(lFolder)).fileName();
@@ -237,21 +243,24 @@ TEST_P(DamagedBackupTest, VerifyGivesTheReasonAndAnExitCodeOfItsOwn)
   WriteConfig(QString());
   QFile lSound(Backup(FDb->Folder().FilePath(QStringLiteral("copias"))));
   ASSERT_TRUE(lSound.open(QIODevice::ReadOnly));
-  const QString lDamaged = FDb->Folder().WriteFile(QStringLiteral("danificada.fbk"), GetParam().Damage(lSound.readAll()));
+  const QString lDamaged =
+      FDb->Folder().WriteFile(QStringLiteral("danificada.fbk"), GetParam().Damage(lSound.readAll()));
 
   const TCliRun lVerify = Run({QStringLiteral("db"), QStringLiteral("verify"), lDamaged});
 
   EXPECT_EQ(lVerify.ExitCode, 5);
-  EXPECT_TRUE(lVerify.Err.startsWith(QStringLiteral("O arquivo %1 não é uma cópia de segurança íntegra: ").arg(lDamaged)))
+  EXPECT_TRUE(lVerify.Err.startsWith(
+      QStringLiteral("O arquivo %1 não é uma cópia de segurança íntegra: ").arg(lDamaged)))
       << lVerify.Err.toStdString();
   EXPECT_TRUE(lVerify.Out.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedBackupTest,
-    testing::Values(TDamageCase{"CutShort", [](const QByteArray& pSound) { return pSound.left(pSound.size() / 2); }},
-                    TDamageCase{"NotABackup", [](const QByteArray&) { return QByteArray("Server.Database=x\n"); }},
-                    TDamageCase{"Empty", [](const QByteArray&) { return QByteArray(); }}),
+    testing::Values(
+        TDamageCase{"CutShort", [](const QByteArray& pSound) { return pSound.left(pSound.size() / 2); }},
+        TDamageCase{"NotABackup", [](const QByteArray&) { return QByteArray("Server.Database=x\n"); }},
+        TDamageCase{"Empty", [](const QByteArray&) { return QByteArray(); }}),
     TCaseName());
 
 TEST_F(BackupCommandsTest, AFullDiskNamesTheDiskAndTheRoomNeededAndKeepsNoPartialCopy)
@@ -268,10 +277,11 @@ TEST_F(BackupCommandsTest, AFullDiskNamesTheDiskAndTheRoomNeededAndKeepsNoPartia
       Run({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lDisk.Path()});
 
   EXPECT_EQ(lFull.ExitCode, 1);
-  EXPECT_TRUE(lFull.Err.startsWith(QStringLiteral("O disco %1 está cheio (ao gravar %1/VADUSERVER_")
-                                       .arg(lDisk.Path())))
+  EXPECT_TRUE(lFull.Err.startsWith(
+      QStringLiteral("O disco %1 está cheio (ao gravar %1/VADUSERVER_").arg(lDisk.Path())))
       << lFull.Err.toStdString();
-  EXPECT_TRUE(lFull.Err.contains(QRegularExpression(QStringLiteral("restam \\d+ MB livres. Libere pelo menos \\d+ MB"))))
+  EXPECT_TRUE(lFull.Err.contains(
+      QRegularExpression(QStringLiteral("restam \\d+ MB livres. Libere pelo menos \\d+ MB"))))
       << lFull.Err.toStdString();
   EXPECT_EQ(QDir(lDisk.Path()).entryList(QDir::Files), QStringList{QStringLiteral("ocupado")});
 

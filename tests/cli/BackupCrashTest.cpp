@@ -52,9 +52,10 @@ protected:
 
   QSqlDatabase Open()
   {
-    QSqlDatabase lDatabase = QSqlDatabase::contains(QStringLiteral("Crash"))
-                                 ? QSqlDatabase::database(QStringLiteral("Crash"), false)
-                                 : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("Crash"));
+    QSqlDatabase lDatabase =
+        QSqlDatabase::contains(QStringLiteral("Crash"))
+            ? QSqlDatabase::database(QStringLiteral("Crash"), false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("Crash"));
     lDatabase.setDatabaseName(FDatabase);
     lDatabase.setUserName(QStringLiteral("SYSDBA"));
     lDatabase.setPassword(FServer->Password());
@@ -107,7 +108,8 @@ TEST_F(BackupCrashTest, AServerKilledDuringABackupLosesNothingAndTheNextBackupCo
   const QString lFolder = FDb->Folder().FilePath(QStringLiteral("copias"));
   QDir().mkpath(lFolder);
 
-  QProcess* lBackup = StartCli({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lFolder});
+  QProcess* lBackup =
+      StartCli({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lFolder});
   // Killed once the copy is under way.
   QElapsedTimer lTimer;
   lTimer.start();
@@ -115,7 +117,8 @@ TEST_F(BackupCrashTest, AServerKilledDuringABackupLosesNothingAndTheNextBackupCo
   while (!lUnderWay && lBackup->state() != QProcess::NotRunning && lTimer.elapsed() < 60000)
   {
     for (const QFileInfo& lFile : QDir(lFolder).entryInfoList(QDir::Files))
-      lUnderWay = lUnderWay || (lFile.fileName().endsWith(QStringLiteral(".parcial")) && lFile.size() > 64 * 1024);
+      lUnderWay =
+          lUnderWay || (lFile.fileName().endsWith(QStringLiteral(".parcial")) && lFile.size() > 64 * 1024);
     if (!lUnderWay)
       QThread::msleep(5);
   }
@@ -124,7 +127,8 @@ TEST_F(BackupCrashTest, AServerKilledDuringABackupLosesNothingAndTheNextBackupCo
   ASSERT_TRUE(lBackup->waitForFinished(60000));
   EXPECT_EQ(lBackup->exitCode(), 1);
   const QString lError = ProgramLines(lBackup->readAllStandardError());
-  EXPECT_TRUE(lError.startsWith(QStringLiteral("A cópia de segurança não pôde ser feita: "))) << lError.toStdString();
+  EXPECT_TRUE(lError.startsWith(QStringLiteral("A cópia de segurança não pôde ser feita: ")))
+      << lError.toStdString();
   EXPECT_TRUE(QDir(lFolder).entryList(QDir::Files).isEmpty());
 
   ASSERT_TRUE(FServer->Restart()) << FServer->Problem().toStdString();
@@ -135,7 +139,8 @@ TEST_F(BackupCrashTest, AServerKilledDuringABackupLosesNothingAndTheNextBackupCo
       << lValidation.join(u'\n').toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 0")), 150000);
 
-  QProcess* lAgain = StartCli({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lFolder});
+  QProcess* lAgain =
+      StartCli({QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lFolder});
   ASSERT_TRUE(lAgain->waitForFinished(300000));
   EXPECT_EQ(lAgain->exitCode(), 0) << lAgain->readAllStandardError().toStdString();
   EXPECT_EQ(QDir(lFolder).entryList({QStringLiteral("*.fbk")}, QDir::Files).size(), 1);

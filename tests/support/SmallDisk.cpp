@@ -36,6 +36,15 @@ TSmallDisk::~TSmallDisk()
   RunMount(QStringLiteral("umount"), {QStringLiteral("-l"), FDir.path()}, lOk);
 }
 
+bool TSmallDisk::Grow(int pMegabytes)
+{
+  bool lOk = false;
+  FProblem =
+      RunMount(QStringLiteral("mount"),
+               {QStringLiteral("-o"), QStringLiteral("remount,size=%1m").arg(pMegabytes), FDir.path()}, lOk);
+  return lOk;
+}
+
 QString TSmallDisk::Path() const
 {
   return FDir.path();

@@ -17,6 +17,8 @@ public:
   bool Mounted() const { return FMounted; }
   const QString& Problem() const { return FProblem; }
   QString Path() const; // the mount point, without a trailing '/'
+  // Makes room: the file system grows to pMegabytes.
+  bool Grow(int pMegabytes);
   // Writes a file of pBytes zeros (as much as fits).
   void Fill(const QString& pName, qint64 pBytes) const;
 
