@@ -140,7 +140,7 @@ TCliCommands DbCommands()
        BackupDatabaseCommand},
       {QStringLiteral("db verify"), QStringLiteral("ARQUIVO"),
        QStringLiteral(
-           "restaura a cópia num banco temporário, valida e conta as linhas (saída 5: danificada)"),
+           "restaura a cópia num banco temporário, valida e conta as linhas (saída 6: danificada)"),
        VerifyBackupCommand},
       {QStringLiteral("db restore"), QStringLiteral("ARQUIVO --to BANCO [--replace]"),
        QStringLiteral("restaura a cópia como o banco BANCO"), RestoreBackupCommand},

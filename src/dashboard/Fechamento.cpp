@@ -150,6 +150,28 @@ TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEvento
   return lParte;
 }
 
+// Every other event that holds offline rows, whatever its state: whoever
+// closes the night sees all that is still to reach the web system.
+TFechamentoParte OutrosPendentesParte(TConnectionAdapter& pConnection, qint64 pEventoId)
+{
+  TFechamentoParte lParte{QStringLiteral("Pendentes de outros eventos"), {}};
+  qint64 lTotal = 0;
+  for (const TEventoPendencias& lEvento : FindPendenciasEventos(pConnection))
+  {
+    if (lEvento.EventoId == pEventoId || lEvento.TotalOffline() == 0)
+      continue;
+    QString lNome = QStringLiteral("Evento %1").arg(lEvento.EventoId);
+    if (!lEvento.EventoNome.isEmpty())
+      lNome += QStringLiteral(": ") + lEvento.EventoNome;
+    if (!lEvento.EventoSituacao.isEmpty())
+      lNome += QStringLiteral(" (%1)").arg(lEvento.EventoSituacao);
+    lParte.Linhas.push_back({lNome, lEvento.TotalOffline(), QVariant()});
+    lTotal += lEvento.TotalOffline();
+  }
+  lParte.Linhas.push_back({QStringLiteral("Total"), lTotal, QVariant()});
+  return lParte;
+}
+
 // When the database was last copied whole: the night closes safer with a copy.
 TFechamentoParte CopiaSegurancaParte()
 {
@@ -227,6 +249,7 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
       false);
   CheckinParte(lPartes, lReader);
   lPartes.push_back(PendenciasParte(pConnection, pEventoId));
+  lPartes.push_back(OutrosPendentesParte(pConnection, pEventoId));
   lPartes.push_back(CopiaSegurancaParte());
   return lFechamento;
 }

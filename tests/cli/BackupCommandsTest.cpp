@@ -248,7 +248,7 @@ TEST_P(DamagedBackupTest, VerifyGivesTheReasonAndAnExitCodeOfItsOwn)
 
   const TCliRun lVerify = Run({QStringLiteral("db"), QStringLiteral("verify"), lDamaged});
 
-  EXPECT_EQ(lVerify.ExitCode, 5);
+  EXPECT_EQ(lVerify.ExitCode, 6);
   EXPECT_TRUE(lVerify.Err.startsWith(
       QStringLiteral("O arquivo %1 não é uma cópia de segurança íntegra: ").arg(lDamaged)))
       << lVerify.Err.toStdString();

@@ -6,9 +6,9 @@
 // server of the test's own). Afterwards the database validates, what was
 // committed is there, no row is online that the web system did not accept,
 // and the next run completes.
-#include "support/SmallDisk.h"
 #include "support/db/PrivateFirebirdServer.h"
 #include "support/db/TempDatabase.h"
+#include "support/SmallDisk.h"
 #include "support/web/WebSimulator.h"
 
 #include "config/ServerConfig.h"
@@ -49,9 +49,10 @@ QByteArray Vendas(int pCount)
   {
     if (i > 0)
       lJson += ',';
-    lJson += R"({"eventoId":10,"ingressoId":100,"pontoVendaId":1,"ean":"EAN-DOWNLOAD-)" + QByteArray::number(i) +
-             R"(","valor":50.0,"tipo":"Inteira","dtHr":"01/05/2026 20:00:00","checkin":false,"origem":"Site",)"
-             R"("qtdeEntrada":0})";
+    lJson +=
+        R"({"eventoId":10,"ingressoId":100,"pontoVendaId":1,"ean":"EAN-DOWNLOAD-)" + QByteArray::number(i) +
+        R"(","valor":50.0,"tipo":"Inteira","dtHr":"01/05/2026 20:00:00","checkin":false,"origem":"Site",)"
+        R"("qtdeEntrada":0})";
   }
   return lJson + "]";
 }
@@ -83,14 +84,16 @@ protected:
             .arg(pMore);
     FDb->Folder().WriteFile(QStringLiteral("VaduServer.properties"), lProperties.toUtf8());
     TServerConfig::FreeInstance();
-    Exec(QStringLiteral("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
+    Exec(QStringLiteral(
+        "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
     Exec(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES "
                         "(1, 'Bilheteria', 'Ativo', 0)"));
     Exec(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, "
                         "'Festival', 'Aberto', 0)"));
-    Exec(QStringLiteral("INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
-                        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, "
-                        "'Pista', 50, 25, 0, 'Ativo', 0, 1000, 0)"));
+    Exec(QStringLiteral(
+        "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+        "ING_VLR_OUTRO, ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, "
+        "'Pista', 50, 25, 0, 'Ativo', 0, 1000, 0)"));
     CloseConnection();
     FWeb->SetJson(QStringLiteral("/rest/servidor/KEY1"),
                   R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[]})");
@@ -100,7 +103,8 @@ protected:
   {
     if (!QSqlDatabase::contains(QStringLiteral("Disaster")))
     {
-      QSqlDatabase lDatabase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("Disaster"));
+      QSqlDatabase lDatabase =
+          QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("Disaster"));
       lDatabase.setDatabaseName(FDatabase);
       lDatabase.setUserName(QStringLiteral("SYSDBA"));
       lDatabase.setPassword(FPassword);
@@ -225,8 +229,8 @@ TEST_F(DisasterTest, ADiskFilledByASalesDownloadIsNamedAndTheNextRunCompletes)
   const TCliRun lFull = Run({QStringLiteral("sync"), QStringLiteral("download"), QStringLiteral("10")});
 
   EXPECT_EQ(lFull.ExitCode, 1);
-  EXPECT_TRUE(lFull.Err.contains(QStringLiteral("O disco %1 está cheio (ao gravar %2): restam ")
-                                     .arg(lDisk.Path(), lFile)))
+  EXPECT_TRUE(lFull.Err.contains(
+      QStringLiteral("O disco %1 está cheio (ao gravar %2): restam ").arg(lDisk.Path(), lFile)))
       << lFull.Err.toStdString();
   EXPECT_TRUE(lFull.Err.contains(QRegularExpression(QStringLiteral("Libere pelo menos \\d+ MB nesse disco"))))
       << lFull.Err.toStdString();
@@ -287,8 +291,9 @@ TEST_F(CrashTest, AServerKilledDuringASalesDownloadComesBackAndTheNextRunComplet
 
   QProcess* lDownload = Start({QStringLiteral("sync"), QStringLiteral("download"), QStringLiteral("10")});
   // Killed once the first parts are committed.
-  ASSERT_TRUE(WaitUntil(lDownload, [this] { return Count(QStringLiteral("SELECT COUNT(*) FROM VENDA")) >= 2000; }))
-      << "the download ended before the server could be killed";
+  ASSERT_TRUE(WaitUntil(lDownload, [this] {
+    return Count(QStringLiteral("SELECT COUNT(*) FROM VENDA")) >= 2000;
+  })) << "the download ended before the server could be killed";
   KillAndRestart();
   const TCliRun lKilled = Finish();
   EXPECT_EQ(lKilled.ExitCode, 1) << lKilled.Err.toStdString();
@@ -303,12 +308,14 @@ TEST_F(CrashTest, AServerKilledDuringAnUploadMarksOnlyWhatTheWebSystemAcceptedAn
 {
   PrepareOnServer(QString());
   FDb->Folder().WriteFile(QStringLiteral("VaduWeb.properties"),
-                          FDb->Folder().ReadFile(QStringLiteral("VaduWeb.properties")) + "Web.UploadBatchSize=50\r\n");
+                          FDb->Folder().ReadFile(QStringLiteral("VaduWeb.properties")) +
+                              "Web.UploadBatchSize=50\r\n");
   constexpr int CSales = 3000;
-  Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN INSERT INTO VENDA "
-                      "(VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_DTHR, "
-                      "VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (:I, 1, 100, 10, 'UP-' || :I, "
-                      "50, 'Inteira', '2026-05-01 20:00:00', 'PDV', 0, 0, 0); I = I + 1; END END")
+  Exec(QStringLiteral(
+           "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN INSERT INTO VENDA "
+           "(VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_DTHR, "
+           "VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (:I, 1, 100, 10, 'UP-' || :I, "
+           "50, 'Inteira', '2026-05-01 20:00:00', 'PDV', 0, 0, 0); I = I + 1; END END")
            .arg(CSales));
   CloseConnection();
 
