@@ -1,7 +1,8 @@
 // The venue simulator's short run: terminals write through the Firebird
 // server while "sync all" runs in a loop against a stand-in web system that is
 // now and then slow or failing; at the end every row is what the web system
-// last accepted for it. Only in the server suite: terminals and the
+// last accepted for it; a backup runs every 5 seconds meanwhile
+// (VADU_VENUE_BACKUP_MS; 0 turns them off). Only in the server suite: terminals and the
 // synchronisation are separate processes and connections, as at a venue.
 //
 // The long run is the same test with a bigger venue, in one command line:
@@ -61,6 +62,8 @@ TEST(TVenueSimTest, EveryRowReachesTheWebSystemAsTheTerminalsLeftIt)
   lOptions.Seconds = EnvInt("VADU_VENUE_SECONDS", 20);
   lOptions.SyncIntervalMs = EnvInt("VADU_VENUE_SYNC_MS", 1000);
   lOptions.VendasWeb = EnvInt("VADU_VENUE_WEB_SALES", 2000);
+  // Backups while the terminals write: none may fail, no terminal may wait on one.
+  lOptions.BackupIntervalMs = EnvInt("VADU_VENUE_BACKUP_MS", 5000);
   lOptions.Equipamentos = {7, 8, 9, 11};
 
   lDb.Execute(QStringLiteral(

@@ -48,18 +48,18 @@ struct TSyncRun
   QString Reason;
 };
 
-TSyncRun RunSyncAll(const TVenueOptions& pOptions)
+TSyncRun RunCli(const TVenueOptions& pOptions, const QStringList& pArgs)
 {
   QProcess lProcess;
   QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
   lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), pOptions.Home);
   lProcess.setProcessEnvironment(lEnvironment);
-  lProcess.start(pOptions.Cli, {QStringLiteral("sync"), QStringLiteral("all")});
+  lProcess.start(pOptions.Cli, pArgs);
   if (!lProcess.waitForFinished(600000))
   {
     lProcess.kill();
     lProcess.waitForFinished();
-    return {false, QStringLiteral("sync all did not end within 10 minutes")};
+    return {false, pArgs.join(u' ') + QStringLiteral(" did not end within 10 minutes")};
   }
   QStringList lLines = QString::fromUtf8(lProcess.readAllStandardError()).split(QLatin1Char('\n'));
   // Qt's own notes about the environment are not the run's reason.
@@ -68,6 +68,34 @@ TSyncRun RunSyncAll(const TVenueOptions& pOptions)
   if (lProcess.exitStatus() == QProcess::NormalExit && lProcess.exitCode() == 0)
     return {true, {}};
   return {false, QStringLiteral("exit %1: %2").arg(lProcess.exitCode()).arg(lErr)};
+}
+
+TSyncRun RunSyncAll(const TVenueOptions& pOptions)
+{
+  return RunCli(pOptions, {QStringLiteral("sync"), QStringLiteral("all")});
+}
+
+// Backups every pOptions.BackupIntervalMs until pStop, as the backup timer makes them.
+void RunBackups(const TVenueOptions& pOptions, const std::atomic<bool>& pStop, TVenueReport& pReport)
+{
+  const QString lFolder = QDir(pOptions.Home).filePath(QStringLiteral("copias"));
+  QDir().mkpath(lFolder);
+  QElapsedTimer lSince;
+  lSince.start();
+  while (!pStop)
+  {
+    if (lSince.elapsed() < pOptions.BackupIntervalMs)
+    {
+      QThread::msleep(50);
+      continue;
+    }
+    lSince.restart();
+    const TSyncRun lRun =
+        RunCli(pOptions, {QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lFolder});
+    ++pReport.BackupRuns;
+    if (!lRun.Ok)
+      pReport.BackupFailures.append(lRun.Reason);
+  }
 }
 
 TLatency Percentiles(std::vector<double> pValues)
@@ -104,8 +132,8 @@ QStringList TVenueReport::SyncFailuresCausedByTerminals() const
 
 bool TVenueReport::Passed() const
 {
-  return SyncFailuresCausedByTerminals().isEmpty() && TerminalFailures.isEmpty() && Mismatches.isEmpty() &&
-         RowsChecked > 0;
+  return SyncFailuresCausedByTerminals().isEmpty() && BackupFailures.isEmpty() &&
+         TerminalFailures.isEmpty() && Mismatches.isEmpty() && RowsChecked > 0;
 }
 
 QString TVenueReport::Text() const
@@ -117,6 +145,9 @@ QString TVenueReport::Text() const
                     .arg(SyncFailuresCausedByTerminals().size()));
   for (const QString& lFailure : SyncFailures)
     lLines.append(QStringLiteral("  run failed: ") + lFailure);
+  lLines.append(QStringLiteral("db backup runs: %1, failed: %2").arg(BackupRuns).arg(BackupFailures.size()));
+  for (const QString& lFailure : BackupFailures)
+    lLines.append(QStringLiteral("  backup failed: ") + lFailure);
   lLines.append(QStringLiteral("terminal statements: %1, failed: %2; latency p50 %3 ms, p99 %4 ms, max %5 ms")
                     .arg(Statements)
                     .arg(TerminalFailures.size())
@@ -145,6 +176,8 @@ TVenueReport RunVenue(const TVenueOptions& pOptions)
     lTerminals.push_back(std::make_unique<TVenueTerminal>(pOptions, i));
     lThreads.emplace_back([&lStop, lTerminal = lTerminals.back().get()] { lTerminal->Run(lStop); });
   }
+  if (pOptions.BackupIntervalMs > 0)
+    lThreads.emplace_back([&pOptions, &lStop, &lReport] { RunBackups(pOptions, lStop, lReport); });
 
   std::mt19937 lRandom(pOptions.Seed);
   std::uniform_int_distribution<int> lPercent(0, 99);

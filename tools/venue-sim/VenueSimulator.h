@@ -35,6 +35,9 @@ struct TVenueOptions
   int Terminals = 5;
   int Seconds = 20;
   int SyncIntervalMs = 2000;
+  // Milliseconds between two "vaduserver-cli db backup" runs (into Home's
+  // "copias") while the terminals write; 0: none.
+  int BackupIntervalMs = 0;
   // Share of runs, in percent, during which the web system is slow or fails.
   int WebTroublePercent = 25;
   quint32 Seed = 1;
@@ -50,7 +53,9 @@ struct TLatency
 struct TVenueReport
 {
   int SyncRuns = 0;
-  QStringList SyncFailures;     // every failed run, with its reason
+  QStringList SyncFailures; // every failed run, with its reason
+  int BackupRuns = 0;
+  QStringList BackupFailures;   // every failed backup, with its reason
   QStringList TerminalFailures; // every failed terminal statement
   qint64 Statements = 0;
   TLatency Latency; // of the terminals' statements, in ms
@@ -59,7 +64,8 @@ struct TVenueReport
 
   // Failed runs whose reason is a terminal's write (a lock or update conflict).
   QStringList SyncFailuresCausedByTerminals() const;
-  // No run failed because of a terminal, no terminal failed, every row matches.
+  // No run failed because of a terminal, no backup failed, no terminal
+  // failed, every row matches.
   bool Passed() const;
   QString Text() const;
 };
