@@ -42,8 +42,9 @@ std::optional<TEventoNoite> FindEventoNoite(TConnectionAdapter& pConnection, con
 {
   TIteratorDataSetPtr lRows =
       pConnection.Statement()
-          .Build(QStringLiteral("SELECT EVE_ID, EVE_NOME, EVE_DT_INICIO, EVE_HR_INICIO, EVE_DT_FIM, EVE_HR_FIM "
-                                "FROM EVENTO WHERE (EVE_EXCLUIDO = 0) AND (EVE_DT_INICIO IS NOT NULL)"))
+          .Build(
+              QStringLiteral("SELECT EVE_ID, EVE_NOME, EVE_DT_INICIO, EVE_HR_INICIO, EVE_DT_FIM, EVE_HR_FIM "
+                             "FROM EVENTO WHERE (EVE_EXCLUIDO = 0) AND (EVE_DT_INICIO IS NOT NULL)"))
           .AsIterator();
   std::optional<TEventoNoite> lAberto;
   std::optional<TEventoNoite> lUltimo;

@@ -99,26 +99,31 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   connect(lPesquisar, &QPushButton::clicked, this,
           [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
   // The periods an operator asks for most, each searched at once.
-  auto lPeriodButton = [this, lTop](const char* pName, const char* pText, const char* pTip,
+  auto lPeriodButton = [this, lTop](const char* pName, const char* pText, const QString& pTip,
                                     const char* pMethod, void (TServerDashboardView::*pHandler)()) {
     auto* lButton = new QPushButton(QString::fromUtf8(pText), this);
     lButton->setObjectName(QString::fromLatin1(pName));
-    lButton->setToolTip(QString::fromUtf8(pTip));
+    lButton->setToolTip(pTip);
     connect(lButton, &QPushButton::clicked, this,
             [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
     lTop->addWidget(lButton);
   };
+  const QString lVirada = QTime(CHoraInicioDia, 0).toString(QStringLiteral("hh:mm:ss"));
   lPeriodButton(
-      "BtnHoje", "&Hoje",
-      "Pesquisa as vendas do dia do local: das 06:00:00 de hoje às 05:59:59 de amanhã (de madrugada, "
-      "a noite que começou ontem)",
+      "BtnHoje", "Hoje",
+      QStringLiteral("Pesquisa as vendas do dia do local: das %1 de hoje às %2 de amanhã (de madrugada, "
+                     "a noite que começou ontem)")
+          .arg(lVirada, QTime(CHoraInicioDia, 0).addSecs(-1).toString(QStringLiteral("hh:mm:ss"))),
       "BtnHojeClick", &TServerDashboardView::BtnHojeClick);
-  lPeriodButton("BtnEstaNoite", "Esta &noite",
-                "Pesquisa as vendas desta noite do evento, a partir da sua hora de início",
+  lPeriodButton("BtnEstaNoite", "Esta noite",
+                QStringLiteral("Pesquisa as vendas desta noite do evento, da sua hora de início até as %1 da "
+                               "manhã seguinte")
+                    .arg(lVirada),
                 "BtnEstaNoiteClick", &TServerDashboardView::BtnEstaNoiteClick);
-  lPeriodButton("BtnPeriodoEvento", "Período do &evento",
-                "Pesquisa as vendas do evento desta noite, do seu início ao fim da sua última noite",
-                "BtnPeriodoEventoClick", &TServerDashboardView::BtnPeriodoEventoClick);
+  lPeriodButton(
+      "BtnPeriodoEvento", "Período do evento",
+      QStringLiteral("Pesquisa as vendas do evento desta noite, do seu início ao fim da sua última noite"),
+      "BtnPeriodoEventoClick", &TServerDashboardView::BtnPeriodoEventoClick);
   lTop->addStretch();
   // Enter in either end of the period searches, as does F5; Ctrl+P prints.
   for (TDateTimeEdit* lEdit : {FEdtDtHrInicio, FEdtDtHrFim})
