@@ -12,6 +12,11 @@ constexpr int CTipoSize = 10;
 constexpr int COrigemSize = 20;
 
 // The block answers in TVendaGravacao order (0 stored, 1 unchanged, 2 kept).
+// The columns are compared at the precision the web system holds them: a
+// moment to the whole second (the upload sends no fraction of it) and a
+// missing reading count as 0 (sent as 0). A row equal at that precision is
+// not written; one that differs gets the web system's values, keeping its own
+// moment and count where they are equal.
 // The bar code is compared as the column holds it (bytes of the database's
 // single-byte text), so the index on VEN_EAN serves the look-up.
 const char* const CStoreSql = R"(EXECUTE BLOCK (
@@ -38,14 +43,15 @@ BEGIN
   ELSE
   BEGIN
     UPDATE VENDA SET VEN_POV_ID = :POV, VEN_ING_ID = :ING, VEN_EVE_ID = :EVE, VEN_VALOR = :VALOR,
-      VEN_TIPO = :TIPO, VEN_QTDE_LIDA = :QTDE, VEN_DTHR = COALESCE(:DTHR, VEN_DTHR), VEN_CHECKIN = :CHECKIN,
-      VEN_ORIGEM = :ORIGEM, VEN_ONLINE = 1
+      VEN_TIPO = :TIPO, VEN_QTDE_LIDA = IIF(COALESCE(VEN_QTDE_LIDA, 0) = :QTDE, VEN_QTDE_LIDA, :QTDE),
+      VEN_DTHR = IIF(:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR), VEN_DTHR, :DTHR),
+      VEN_CHECKIN = :CHECKIN, VEN_ORIGEM = :ORIGEM, VEN_ONLINE = 1
     WHERE VEN_ID = :ID AND VEN_CHECKIN = 0 AND VEN_ONLINE = 1
       AND NOT (VEN_POV_ID IS NOT DISTINCT FROM :POV AND VEN_ING_ID IS NOT DISTINCT FROM :ING
         AND VEN_EVE_ID IS NOT DISTINCT FROM :EVE AND VEN_VALOR IS NOT DISTINCT FROM :VALOR
-        AND VEN_TIPO IS NOT DISTINCT FROM :TIPO AND VEN_QTDE_LIDA IS NOT DISTINCT FROM :QTDE
-        AND VEN_DTHR IS NOT DISTINCT FROM COALESCE(:DTHR, VEN_DTHR) AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN
-        AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM);
+        AND VEN_TIPO IS NOT DISTINCT FROM :TIPO AND COALESCE(VEN_QTDE_LIDA, 0) = :QTDE
+        AND (:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR))
+        AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM);
     R = IIF(ROW_COUNT > 0, 0, 1);
   END
   SUSPEND;

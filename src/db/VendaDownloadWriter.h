@@ -40,8 +40,9 @@ enum class TVendaGravacao
 // stored sale counts as online: the web system holds it. A row checked in
 // locally, or with a local change still pending, is never overwritten (the
 // change goes up first, the next download brings the web system's version);
-// a row that already equals the web system's version is not written at all,
-// so it gets no new record version and no lock. Texts are cut to their
+// a row that already equals the web system's version, at the precision the
+// web system keeps (whole seconds, a missing reading count as 0), is not
+// written at all, so it gets no new record version and no lock. Texts are cut to their
 // columns. Raises EDatabaseError; the part's transaction is then rolled back.
 class TVendaDownloadWriter
 {
