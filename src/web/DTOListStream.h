@@ -28,13 +28,13 @@ public:
 private:
   enum class TState
   {
-    stStart,          // before the body's first character
-    stFirstElement,   // after '['
-    stElement,        // inside an element
-    stAfterElement,   // after an element: ',' or ']'
-    stNextElement,    // after ','
-    stEnd,            // after the closing ']'
-    stOther           // the body is no array: kept whole for Finish
+    stStart,        // before the body's first character
+    stFirstElement, // after '['
+    stElement,      // inside an element
+    stAfterElement, // after an element: ',' or ']'
+    stNextElement,  // after ','
+    stEnd,          // after the closing ']'
+    stOther         // the body is no array: kept whole for Finish
   };
 
   void Begin(char pChar);
