@@ -108,6 +108,9 @@ QString AutoSyncStatusText(const QDateTime& pWhen, const TSynchronizeAllResult& 
   case TSynchronizeResult::srBusy:
     lText += QStringLiteral("adiada: ") + pResult.Message;
     break;
+  case TSynchronizeResult::srIncomplete:
+    lText += QStringLiteral("INCOMPLETA: ") + pResult.Message;
+    break;
   default:
     lText += QStringLiteral("FALHOU: ") + pResult.Message;
     break;

@@ -246,8 +246,7 @@ void TServerPrincipalView::StartAutoSynchronization()
   QString lText = QStringLiteral("Sincronização automática: a cada %1 min").arg(lMinutes);
   try
   {
-    lText += QStringLiteral(" | Pendentes: %1")
-                 .arg(TotalOffline(FindPendenciasEventosAbertos(ServerConnection())));
+    lText += QStringLiteral(" | Pendentes: %1").arg(TotalOffline(FindPendenciasEventos(ServerConnection())));
   }
   catch (...)
   {

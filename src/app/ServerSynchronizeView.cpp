@@ -74,7 +74,7 @@ void ReportSynchronizeAll(const TSynchronizeAllResult& pResult, const QStringLis
   switch (pResult.Result)
   {
   case TSynchronizeResult::srDone:
-    MessageContext().Show(QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") +
+    MessageContext().Show(QStringLiteral("Sincronização de todos os eventos efetuada com sucesso!") +
                               lPendentes,
                           TSeverity::svInfo);
     break;
@@ -92,6 +92,10 @@ void ReportSynchronizeAll(const TSynchronizeAllResult& pResult, const QStringLis
   }
   case TSynchronizeResult::srOffline:
     MessageContext().Show(pResult.Message, TSeverity::svError);
+    break;
+  case TSynchronizeResult::srIncomplete:
+    Logger().Error(CLogSincronizarTudo + pResult.Message);
+    MessageContext().Show(OperatorMessage(pResult.Message) + lPendentes, TSeverity::svWarn);
     break;
   case TSynchronizeResult::srBusy:
   case TSynchronizeResult::srCancelled:
@@ -221,7 +225,8 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
                                        QStringLiteral("Sincronizar tudo agora"), this);
   BtnSincronizarTudo->setObjectName(QStringLiteral("BtnSincronizarTudo"));
   BtnSincronizarTudo->setToolTip(
-      QStringLiteral("Upload e download de todos os eventos abertos, com uma só confirmação"));
+      QStringLiteral("Upload de todos os eventos com pendentes e download dos eventos abertos, com uma só "
+                     "confirmação"));
   for (QPushButton* lButton : {BtnCancelar, BtnDownload, BtnUpload, BtnSincronizarTudo})
   {
     lButton->setAutoDefault(false);
@@ -270,11 +275,12 @@ void TServerSynchronizeView::showEvent(QShowEvent* pEvent)
   GrdEventos->setFocus();
 }
 
-int TServerSynchronizeView::SelectedEventoAberto()
+int TServerSynchronizeView::SelectedEvento(bool pDownload)
 {
   const QModelIndex lCurrent = GrdEventos->currentIndex();
   const int lRow = lCurrent.isValid() ? lCurrent.row() : (FModel->rowCount() > 0 ? 0 : -1);
-  if (lRow < 0 || !IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
+  if (lRow < 0 ||
+      (pDownload && !IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString())))
   {
     MessageContext().Show(EventoNaoAbertoText(), TSeverity::svWarn);
     GrdEventos->setFocus();
@@ -295,7 +301,7 @@ TEventoPendencias TServerSynchronizeView::RowPendencias(int pRow) const
 
 void TServerSynchronizeView::RunAction(bool pDownload)
 {
-  const int lRow = SelectedEventoAberto();
+  const int lRow = SelectedEvento(pDownload);
   if (lRow < 0)
     return;
   const qint64 lEventoId = FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong();
@@ -356,8 +362,7 @@ void TServerSynchronizeView::RunSynchronizeAll()
   RefreshPendencias();
   QList<TEventoPendencias> lEventos;
   for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
-    if (IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
-      lEventos.append(RowPendencias(lRow));
+    lEventos.append(RowPendencias(lRow));
   if (MessageContext().Question(SynchronizeAllQuestionText(lEventos), TResponse::reNo) != TResponse::reYes)
     return;
   QStringList lFailures;

@@ -20,13 +20,13 @@ QString TimeText(const QDateTime& pWhen, const QDateTime& pNow)
   return lLocale.toString(pWhen, QStringLiteral("dd/MM HH:mm"));
 }
 
-// The offline rows of the open events and their latest complete upload.
+// The offline rows of every event and their latest complete upload.
 void ReadPendencias(TWebStatus& pStatus)
 {
   try
   {
     WithThreadConnection([&pStatus] {
-      const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+      const QList<TEventoPendencias> lEventos = FindPendenciasEventos(ServerConnection());
       for (const TEventoPendencias& lEvento : lEventos)
         if (lEvento.UltimoUpload.isValid() &&
             (!pStatus.UltimoEnvio.isValid() || lEvento.UltimoUpload > pStatus.UltimoEnvio))
@@ -41,6 +41,14 @@ void ReadPendencias(TWebStatus& pStatus)
 }
 } // namespace
 
+QString PendentesText(qint64 pPendentes)
+{
+  if (pPendentes == 0)
+    return QStringLiteral("Tudo enviado ao sistema web");
+  return QStringLiteral("Pendentes: ") +
+         (pPendentes < 0 ? QStringLiteral("?") : QLocale().toString(pPendentes));
+}
+
 QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow)
 {
   QString lText = QStringLiteral("Sistema web: ");
@@ -48,8 +56,7 @@ QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow)
     lText += QStringLiteral("verificando...");
   else
     lText += pStatus.Online ? QStringLiteral("online") : QStringLiteral("offline");
-  lText += QStringLiteral(" • Pendentes: ");
-  lText += pStatus.Pendentes < 0 ? QStringLiteral("?") : QLocale().toString(pStatus.Pendentes);
+  lText += QStringLiteral(" • ") + PendentesText(pStatus.Pendentes);
   lText += pStatus.UltimoEnvio.isValid()
                ? QStringLiteral(" • Último envio ") + TimeText(pStatus.UltimoEnvio, pNow)
                : QStringLiteral(" • Nenhum envio completo");

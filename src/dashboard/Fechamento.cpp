@@ -149,6 +149,28 @@ TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEvento
   return lParte;
 }
 
+// Every other event that holds offline rows, whatever its state: whoever
+// closes the night sees all that is still to reach the web system.
+TFechamentoParte OutrosPendentesParte(TConnectionAdapter& pConnection, qint64 pEventoId)
+{
+  TFechamentoParte lParte{QStringLiteral("Pendentes de outros eventos"), {}};
+  qint64 lTotal = 0;
+  for (const TEventoPendencias& lEvento : FindPendenciasEventos(pConnection))
+  {
+    if (lEvento.EventoId == pEventoId || lEvento.TotalOffline() == 0)
+      continue;
+    QString lNome = QStringLiteral("Evento %1").arg(lEvento.EventoId);
+    if (!lEvento.EventoNome.isEmpty())
+      lNome += QStringLiteral(": ") + lEvento.EventoNome;
+    if (!lEvento.EventoSituacao.isEmpty())
+      lNome += QStringLiteral(" (%1)").arg(lEvento.EventoSituacao);
+    lParte.Linhas.push_back({lNome, lEvento.TotalOffline(), QVariant()});
+    lTotal += lEvento.TotalOffline();
+  }
+  lParte.Linhas.push_back({QStringLiteral("Total"), lTotal, QVariant()});
+  return lParte;
+}
+
 // The name of a row by its id; raises EFechamentoDesconhecido with pMissing
 // (its "%1" the id) when there is none.
 QString NomeOf(TConnectionAdapter& pConnection, const QString& pSql, qint64 pId, const QString& pMissing)
@@ -219,6 +241,7 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
       false);
   CheckinParte(lPartes, lReader);
   lPartes.push_back(PendenciasParte(pConnection, pEventoId));
+  lPartes.push_back(OutrosPendentesParte(pConnection, pEventoId));
   return lFechamento;
 }
 

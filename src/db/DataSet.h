@@ -137,8 +137,9 @@ struct TDataSetDesign
   QList<TFieldDef> Fields;
 };
 
-// A query whose rows are held in memory, the only way the data access code
-// reaches the database. Open runs the SQL text and reads every row, so no
+// A query whose rows are held in memory: how the DAOs, the windows and the
+// reports reach the database (the synchronisation's batched writes and its
+// lock go through Firebird's own interface, db/SyncTransaction). Open runs the SQL text and reads every row, so no
 // cursor or read transaction stays open afterwards; the rows then stay as they
 // were read until the dataset is opened again. Insert, Edit, Post and Delete
 // write one row of the design's own table, located by its key column, through
@@ -147,7 +148,8 @@ struct TDataSetDesign
 //
 // Database failures raise EDatabaseError with the engine's message; misuse
 // (editing a closed dataset, an unknown field) raises EDatabaseError too.
-// GUI thread only; the connection adapter must outlive the dataset.
+// Used on the thread of its connection adapter (every thread that works with
+// the database has an adapter of its own); the adapter must outlive the dataset.
 class TDataSet
 {
 public:

@@ -15,8 +15,8 @@ public:
   QString ClassName() const override { return QStringLiteral("TVaduBaseDatabase"); }
 };
 
-// Holds the only connection to the local database (a QIBASE connection named
-// ConnectionName()). Configures points it at the file of "Server.Database"
+// Holds one thread's connection to the local database (a QIBASE connection
+// named ConnectionName()). Configures points it at the file of "Server.Database"
 // with the configured user and password and opens it: a path without host
 // opens the file through the embedded engine, "host:path" or
 // "host/port:path" reaches a Firebird server. Configures raises

@@ -20,7 +20,7 @@ VADU_DECLARE_EXCEPTION(EVaduBaseDAOException, Exception)
 // query is addressed by its domain name ("Evento"); a name no query bears
 // gives no query (nullptr). FecthAll, FilterById and OpenEmpty leave the query
 // open on its first row, if any. Woven into the logging aspect while it lives.
-// One instance per business component; GUI thread only.
+// One instance per business component, used on the thread of its connection.
 class TVaduBaseDAO : public TWovenObject
 {
 public:

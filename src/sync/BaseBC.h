@@ -46,7 +46,7 @@ public:
   bool HasPersistence() const { return FPersistence != nullptr; }
 
   // A fresh data access object of its own, so every component has its own
-  // datasets; all of them share the one database connection.
+  // datasets; all of them share their thread's database connection.
   TVaduBaseBC() : FPersistence(new T()), FOwnsPersistence(true) {}
   // Binds the given object (which may be none), owned only when told so.
   TVaduBaseBC(T* pPersistence, bool pOwnsPersistence)

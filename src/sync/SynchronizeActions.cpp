@@ -10,6 +10,7 @@
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/Synchronize.h"
+#include "sync/UploadFrame.h"
 #include "web/WebExceptions.h"
 
 #include <optional>
@@ -96,6 +97,7 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeView.BtnUploadClick: ");
   lAction.FailureText = QStringLiteral("Não foi possível fazer o upload: ");
   lAction.Steps = [pEventoId, pProgress] {
+    const TUploadTally lTally;
     // A cancel stops between kinds: what was accepted stays online.
     UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadVendas, &UploadVendas, pProgress);
     CheckCancelled(pProgress);
@@ -107,6 +109,8 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
                     pProgress);
     CheckCancelled(pProgress);
     UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadReimpressoes, &UploadReimpressoes, pProgress);
+    if (lTally.Unmarked() > 0)
+      throw EUploadIncompleto(UploadIncompletoText(lTally.Unmarked()));
   };
   return lAction;
 }
@@ -147,6 +151,10 @@ TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction,
   {
     return {TSynchronizeResult::srBusy, CurrentExceptionMessage()};
   }
+  catch (const EUploadIncompleto&)
+  {
+    return {TSynchronizeResult::srIncomplete, CurrentExceptionMessage()};
+  }
   catch (const EOperacaoCancelada&)
   {
     // "Operação cancelada pelo usuário.", with how many rows an interrupted
@@ -172,6 +180,7 @@ void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchron
     break;
   case TSynchronizeResult::srBusy:
   case TSynchronizeResult::srCancelled:
+  case TSynchronizeResult::srIncomplete:
     Logger().Error(pAction.LogPrefix + pOutcome.Message);
     MessageContext().Show(pOutcome.Message, TSeverity::svWarn);
     break;
@@ -186,6 +195,17 @@ TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction,
   const TSynchronizeOutcome lOutcome = PerformSynchronizeAction(pAction, pShell);
   ReportSynchronizeOutcome(pAction, lOutcome);
   return lOutcome.Result;
+}
+
+QString UploadIncompletoText(qint64 pRows)
+{
+  return pRows == 1
+             ? QStringLiteral(
+                   "Upload incompleto: 1 registro enviado continua offline (um terminal o alterou ou "
+                   "o usava durante o envio) e vai no próximo upload.")
+             : QStringLiteral("Upload incompleto: %1 registros enviados continuam offline (um terminal os "
+                              "alterou ou os usava durante o envio) e vão no próximo upload.")
+                   .arg(pRows);
 }
 
 bool IsEventoAberto(const QString& pSituacao)

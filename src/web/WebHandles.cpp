@@ -8,7 +8,9 @@
 
 namespace
 {
-// The GUI thread and one worker are the most that talk to the web system at once.
+// Idle handles kept for the next request: enough for the GUI thread and the
+// synchronisation worker. A third thread at the same moment (the status
+// monitor's probe) opens a handle of its own, closed again after its request.
 constexpr qsizetype CMaxIdleHandles = 2;
 
 struct TIdleHandles
