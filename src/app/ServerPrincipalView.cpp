@@ -1,6 +1,7 @@
 #include "app/ServerPrincipalView.h"
 
 #include "app/AutoSynchronizer.h"
+#include "app/BackupStrip.h"
 #include "app/DashboardHook.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeView.h"
@@ -210,6 +211,8 @@ void TServerPrincipalView::CreateStatusBar()
   LblWebStatus->setObjectName(QStringLiteral("LblWebStatus"));
   LblWebStatus->setFrameShape(QFrame::StyledPanel);
   statusBar()->addPermanentWidget(LblWebStatus);
+  BackupStrip = new TBackupStrip(this);
+  statusBar()->addPermanentWidget(BackupStrip);
 }
 
 void TServerPrincipalView::showEvent(QShowEvent* pEvent)

@@ -17,6 +17,7 @@ class TAutoSynchronizer;
 class TServerSynchronizeView;
 class TUpdateNotice;
 class TWebStatusMonitor;
+class TBackupStrip;
 
 // The MDI area of the main window; it shows the configured logo centred
 // behind the child windows.
@@ -76,6 +77,8 @@ public:
   // The web system's state, the rows still offline and the last upload;
   // red while the web system does not answer.
   QLabel* LblWebStatus = nullptr;
+  // The last good backup and a disk running low.
+  TBackupStrip* BackupStrip = nullptr;
   QTimer* TmrDataHora = nullptr;
   TAutoSynchronizer* AutoSynchronizer() const { return FAutoSynchronizer; }
   TWebStatusMonitor* WebStatusMonitor() const { return FWebStatus; }

@@ -20,6 +20,8 @@ constexpr int CliCancelled = 4;
 // that a terminal changed or held meanwhile ("sync upload", "sync all"), or
 // rows of any event not yet sent ("status").
 constexpr int CliPendentes = 5;
+// db verify: the backup file does not restore into a sound database.
+constexpr int CliDamagedBackup = 6;
 
 // Where a command writes: its results to Out, failures to Err.
 struct TCliOutput

@@ -4,6 +4,7 @@
 #include "cli/SyncCommands.h"
 #include "common/Conversions.h"
 #include "common/MessageContext.h"
+#include "db/DatabaseBackup.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
 #include "db/SynchronizationLock.h"
@@ -48,6 +49,7 @@ int Status(TCliOutput& pOutput)
     pOutput.Err << (lHolder.isEmpty() ? QStringLiteral("Nenhuma sincronização em andamento.")
                                       : QStringLiteral("Sincronização em andamento: %1.").arg(lHolder))
                 << "\n";
+    pOutput.Err << LastBackupText(LastBackup(ConfiguredBackupFolder())) << ".\n";
     return StatusEnvio(lEventos, pOutput);
   }
   catch (...)

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "db/ConnectionAdapter.h"
+#include "db/DatabaseBackup.h"
 #include "db/ServerSincronizacao.h"
 
 #include <functional>
@@ -176,6 +177,13 @@ TFechamentoParte OutrosPendentesParte(TConnectionAdapter& pConnection, qint64 pE
   return lParte;
 }
 
+// When the database was last copied whole: the night closes safer with a copy.
+TFechamentoParte CopiaSegurancaParte()
+{
+  return {QStringLiteral("Cópia de segurança"),
+          {{LastBackupText(LastBackup(ConfiguredBackupFolder())), QVariant(), QVariant()}}};
+}
+
 // The name of a row by its id; raises EFechamentoDesconhecido with pMissing
 // (its "%1" the id) when there is none.
 QString NomeOf(TConnectionAdapter& pConnection, const QString& pSql, qint64 pId, const QString& pMissing)
@@ -256,6 +264,7 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
   CheckinParte(lPartes, lReader);
   lPartes.push_back(PendenciasParte(pConnection, pEventoId));
   lPartes.push_back(OutrosPendentesParte(pConnection, pEventoId));
+  lPartes.push_back(CopiaSegurancaParte());
   return lFechamento;
 }
 

@@ -114,6 +114,7 @@ TEST_F(FechamentoTest, TotalsEveryPartOfTheWholeEvent)
           QStringLiteral("Pendentes de envio ao sistema web | Total | 11 | "),
           QStringLiteral(
               "Pendentes de envio ao sistema web | Último envio completo: 13/12/2026 23:40:05 |  | "),
+          QStringLiteral("Cópia de segurança | Nenhuma cópia de segurança foi feita |  | "),
       }));
 }
 
