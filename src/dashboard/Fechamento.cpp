@@ -11,14 +11,18 @@
 
 namespace
 {
-// The cash movement kinds as the points of sale record them.
+// The cash movement kinds as the points of sale record them: money put into
+// the drawer and money taken out of it.
+constexpr qint64 CTipoSuprimento = 1;
+constexpr qint64 CTipoSangria = 2;
+
 QString TipoCaixaText(qint64 pTipo)
 {
   switch (pTipo)
   {
-  case 1:
+  case CTipoSuprimento:
     return QStringLiteral("Suprimento");
-  case 2:
+  case CTipoSangria:
     return QStringLiteral("Sangria");
   default:
     break;
@@ -111,6 +115,7 @@ private:
 };
 
 const TParteCampos CVendaCampos{QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_POV_ID"), QString()};
+const TParteCampos CCaixaCampos{QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_POV_ID"), QString()};
 
 QString Texto(TField pField)
 {
@@ -243,10 +248,19 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
       lPartes, QStringLiteral("Movimentos de caixa por tipo"),
       QStringLiteral("SELECT CAX_TIPO AS DESCRICAO, COUNT(*) AS QTDE, SUM(CAX_VALOR) AS VALOR FROM CAIXA "
                      "WHERE (CAX_EVE_ID = :EVE_ID)%1 GROUP BY CAX_TIPO ORDER BY CAX_TIPO"),
-      {QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_POV_ID"), QString()},
-      [](TField pField) { return TipoCaixaText(pField.AsLargeInt()); },
+      CCaixaCampos, [](TField pField) { return TipoCaixaText(pField.AsLargeInt()); },
       // Sangria and suprimento go opposite ways: they are not added up.
       false);
+  lReader.Parte(
+      lPartes, QStringLiteral("Saldo de caixa por ponto de venda (suprimentos - sangrias)"),
+      QStringLiteral(
+          "SELECT PONTO_VENDA.POV_DESCRICAO AS DESCRICAO, COUNT(*) AS QTDE, "
+          "SUM(CASE CAIXA.CAX_TIPO WHEN %2 THEN CAIXA.CAX_VALOR ELSE -CAIXA.CAX_VALOR END) AS VALOR "
+          "FROM CAIXA LEFT JOIN PONTO_VENDA ON (CAIXA.CAX_POV_ID = PONTO_VENDA.POV_ID) "
+          "WHERE (CAX_EVE_ID = :EVE_ID) AND (CAIXA.CAX_TIPO IN (%2, %3))%1 "
+          "GROUP BY CAIXA.CAX_POV_ID, PONTO_VENDA.POV_DESCRICAO ORDER BY PONTO_VENDA.POV_DESCRICAO")
+          .arg(QStringLiteral("%1"), QString::number(CTipoSuprimento), QString::number(CTipoSangria)),
+      CCaixaCampos, &Texto);
   CheckinParte(lPartes, lReader);
   lPartes.push_back(PendenciasParte(pConnection, pEventoId));
   lPartes.push_back(OutrosPendentesParte(pConnection, pEventoId));

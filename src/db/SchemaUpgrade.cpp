@@ -184,6 +184,9 @@ QList<TUpgradeStep> UpgradeSteps()
                // Who holds the lock: machine and process, on the row 'Dono da trava'.
                Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_DETALHE"),
                       QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_DETALHE VARCHAR(200)"))}},
+             // The dashboard sums each cash session's chip sales.
+             {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_EQC_ID"),
+                     QStringLiteral("CREATE INDEX IDX_FVE_EQC_ID ON FICHA_VENDA (FVE_EQC_ID);"))}},
          } +
          PendingCaptureSteps();
 }

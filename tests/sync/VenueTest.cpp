@@ -406,6 +406,56 @@ TEST_F(TVenueTest, CheckInDuringTheSalesDownloadNeitherFailsItNorIsLost)
   EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadVendas), 1);
 }
 
+// A sale the box office sold goes up and comes back in the next download as
+// the web system holds it: its moment in whole seconds, a missing reading
+// count as 0. The download finds it equal and leaves the row alone: no new
+// record version, its moment keeps its fraction, and no lock is taken on a
+// ticket a gate is about to scan.
+struct TRoundTripCase
+{
+  const char* Name;
+  const char* DtHr;
+  const char* QtdeLida;
+};
+
+void PrintTo(const TRoundTripCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TSaleRoundTrip : public TVenueTest, public testing::WithParamInterface<TRoundTripCase>
+{
+};
+
+TEST_P(TSaleRoundTrip, ComesBackFromTheWebSystemUnwritten)
+{
+  Write(QStringLiteral(
+            "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+            "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+            "(NEXT VALUE FOR SEQ_VEN_ID, 1, 100, 10, 'BOX', 45.5, 'Inteira', %1, 'Bilheteria', 0, 0, %2)")
+            .arg(QLatin1String(GetParam().DtHr), QLatin1String(GetParam().QtdeLida)));
+  ASSERT_EQ(FailureOf([] { TServerVendaBC().Upload(10); }), QString());
+  // The web system lists the sale as it reached it.
+  FWeb->SetJson(CVendasPath, QJsonDocument(Received(CVendaAddPath)).toJson());
+  const QString lRow = QStringLiteral(
+      "SELECT RDB$RECORD_VERSION || ' ' || VEN_DTHR || ' ' || COALESCE(CAST(VEN_QTDE_LIDA AS VARCHAR(10)), "
+      "'null') || ' ' || VEN_ONLINE FROM VENDA WHERE VEN_EAN = 'BOX'");
+  const QString lUploaded = Scalar(lRow).toString();
+  ASSERT_TRUE(lUploaded.endsWith(QLatin1String(" 1"))) << qPrintable(lUploaded);
+
+  ASSERT_EQ(FailureOf([] { TServerVendaBC().Download(10); }), QString());
+
+  EXPECT_EQ(Scalar(lRow).toString(), lUploaded) << "version, moment, reading count, online";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxOffice, TSaleRoundTrip,
+                         testing::Values(TRoundTripCase{"milliseconds", "CURRENT_TIMESTAMP", "2"},
+                                         TRoundTripCase{"fraction_of_a_millisecond",
+                                                        "'2026-02-01 20:00:07.4567'", "2"},
+                                         TRoundTripCase{"no_reading_count", "'2026-02-01 20:00:07'", "NULL"},
+                                         TRoundTripCase{"as_terminals_write", "CURRENT_TIMESTAMP", "NULL"}),
+                         TCaseName());
+
 // A gate holds an uncommitted write of a sale: the download neither waits for
 // it nor fails; that sale is left as the gate writes it.
 TEST_F(TVenueTest, SalesDownloadLeavesARowAGateHolds)
