@@ -49,11 +49,12 @@ void Fill(QSqlDatabase& pDatabase, const QString& pInsert, int pFirst, int pCoun
   for (int lDone = 0; lDone < pCount; lDone += 100000)
   {
     const int lBlock = std::min(100000, pCount - lDone);
-    Execute(pDatabase, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I < %2) DO BEGIN %3; "
-                                      "I = I + 1; END END")
-                           .arg(pFirst + lDone)
-                           .arg(pFirst + lDone + lBlock)
-                           .arg(pInsert));
+    Execute(pDatabase,
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I < %2) DO BEGIN %3; "
+                           "I = I + 1; END END")
+                .arg(pFirst + lDone)
+                .arg(pFirst + lDone + lBlock)
+                .arg(pInsert));
     pDatabase.commit();
     pDatabase.transaction();
   }
@@ -61,7 +62,8 @@ void Fill(QSqlDatabase& pDatabase, const QString& pInsert, int pFirst, int pCoun
 
 const QString CVenda = QStringLiteral(
     "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_DTHR, "
-    "VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (:I, 1, 100, 10, 'EAN-' || :I, 50, 'Inteira', "
+    "VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES (:I, 1, 100, 10, 'EAN-' || :I, 50, "
+    "'Inteira', "
     "DATEADD(:I SECOND TO TIMESTAMP '2026-05-01 18:00:00'), 'PDV', MOD(:I, 2), MOD(:I, 3), 0)");
 const QString CFichaVenda = QStringLiteral(
     "INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, FVE_ONLINE, FVE_IMPRESSA, "
@@ -92,18 +94,23 @@ QString Festival(int pSales)
   CreateBaseDatabase(lWork, QStringLiteral("SYSDBA"), QString(), false);
   {
     QSqlDatabase lDatabase = Open(lWork);
-    for (const char* lSql : {
-             "INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (1, 'Bilheteria', "
-             "'Ativo', 0)",
-             "INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, 'Festival', 'Aberto', 0)",
-             "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, ING_VLR_OUTRO, "
-             "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, 'Pista', 50, 25, 0, 'Ativo', "
-             "0, 1000000, 0)",
-             "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) VALUES "
-             "(1000, 10, 1, 'Cerveja', 5, 0)",
-             "INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_CAIXA_SITUACAO) VALUES (7, 'POS 7', 'Aberto')",
-             "INSERT INTO EQUIPAMENTO_CAIXA (EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, EQC_ONLINE) VALUES "
-             "(1, 7, 10, '2026-05-01 18:00:00', 0)"})
+    for (const char* lSql :
+         {"INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES (1, "
+          "'Bilheteria', "
+          "'Ativo', 0)",
+          "INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (10, 'Festival', "
+          "'Aberto', 0)",
+          "INSERT INTO INGRESSO (ING_ID, ING_EVE_ID, ING_DESCRICAO, ING_VLR_NORMAL, ING_VLR_MEIA, "
+          "ING_VLR_OUTRO, "
+          "ING_SITUACAO, ING_BILHETERIA, ING_QTDE, ING_EXCLUIDO) VALUES (100, 10, 'Pista', 50, 25, 0, "
+          "'Ativo', "
+          "0, 1000000, 0)",
+          "INSERT INTO FICHA (FIC_ID, FIC_EVE_ID, FIC_NUMERO, FIC_DESCRICAO, FIC_VALOR, FIC_EXCLUIDO) VALUES "
+          "(1000, 10, 1, 'Cerveja', 5, 0)",
+          "INSERT INTO EQUIPAMENTO (EQP_ID, EQP_NOME, EQP_CAIXA_SITUACAO) VALUES (7, 'POS 7', 'Aberto')",
+          "INSERT INTO EQUIPAMENTO_CAIXA (EQC_ID, EQC_EQP_ID, EQC_EVE_ID, EQC_DTHR_ABERTURA, EQC_ONLINE) "
+          "VALUES "
+          "(1, 7, 10, '2026-05-01 18:00:00', 0)"})
       Execute(lDatabase, QString::fromLatin1(lSql));
     Fill(lDatabase, CVenda, 1, pSales);
     Fill(lDatabase, CFichaVenda, 1, pSales);
@@ -143,7 +150,8 @@ void Row(const char* pWhat, double pSeconds, double pAgainst)
 QString LoadText()
 {
   QFile lLoad(QStringLiteral("/proc/loadavg"));
-  return lLoad.open(QIODevice::ReadOnly) ? QString::fromLatin1(lLoad.readAll()).section(u' ', 0, 2) : QString();
+  return lLoad.open(QIODevice::ReadOnly) ? QString::fromLatin1(lLoad.readAll()).section(u' ', 0, 2)
+                                         : QString();
 }
 } // namespace
 
@@ -155,10 +163,12 @@ int main(int pArgc, char** pArgv)
   if (GServer.isEmpty())
     Fail(QStringLiteral("VADU_TEST_FB_SERVER is not set (scripts/firebird-server.sh start)"));
   const QStringList lArgs = lApplication.arguments();
-  GWork = QFileInfo(lArgs.value(1, QDir::tempPath() + QStringLiteral("/vadu-bench-backup"))).absoluteFilePath();
+  GWork =
+      QFileInfo(lArgs.value(1, QDir::tempPath() + QStringLiteral("/vadu-bench-backup"))).absoluteFilePath();
   const int lSales = lArgs.value(2, QStringLiteral("1000000")).toInt();
   QDir().mkpath(GWork);
-  const QString lCli = QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/bin/vaduserver-cli");
+  const QString lCli =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/bin/vaduserver-cli");
   const QString lDatabase = Festival(lSales);
   const QString lHome = GWork + QStringLiteral("/home");
   const QString lCopies = GWork + QStringLiteral("/copias");
@@ -178,11 +188,11 @@ int main(int pArgc, char** pArgv)
   std::printf("database %s (%.0f MB), load before: %s\n", qPrintable(lDatabase),
               double(QFileInfo(lDatabase).size()) / 1048576.0, qPrintable(LoadText()));
   const QString lByHand = lCopies + QStringLiteral("/a-mao.fbk");
-  const double lGbak = Time(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"), QStringLiteral("-se"),
-                                                     lManager, lDatabase, lByHand});
+  const double lGbak = Time(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-g"),
+                                                     QStringLiteral("-se"), lManager, lDatabase, lByHand});
   Row("gbak -b -g -se (by hand)", lGbak, lGbak);
-  const double lBackup = Time(lCli, {QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lCopies},
-                              lHome);
+  const double lBackup =
+      Time(lCli, {QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lCopies}, lHome);
   Row("vaduserver-cli db backup", lBackup, lGbak);
 
   {
@@ -192,25 +202,26 @@ int main(int pArgc, char** pArgv)
     lConnection.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("Bench"));
-  const double lAgain = Time(lCli, {QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lCopies},
-                             lHome);
+  const double lAgain =
+      Time(lCli, {QStringLiteral("db"), QStringLiteral("backup"), QStringLiteral("--to"), lCopies}, lHome);
   Row("db backup after 10,000 new sales (whole copy)", lAgain, lBackup);
 
   const QString lRestoredByHand = GWork + QStringLiteral("/restaurado-a-mao.fdb");
   QFile::remove(lRestoredByHand);
-  const double lGbakC = Time(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-se"), lManager, lByHand,
-                                                      lRestoredByHand});
+  const double lGbakC = Time(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-se"), lManager,
+                                                      lByHand, lRestoredByHand});
   Row("gbak -c -se (by hand)", lGbakC, lGbakC);
   QString lCopy;
-  for (const QFileInfo& lFile : QDir(lCopies).entryInfoList({QStringLiteral("FESTIVAL*.fbk")}, QDir::Files,
-                                                              QDir::Time))
+  for (const QFileInfo& lFile :
+       QDir(lCopies).entryInfoList({QStringLiteral("FESTIVAL*.fbk")}, QDir::Files, QDir::Time))
     lCopy = lCopy.isEmpty() ? lFile.absoluteFilePath() : lCopy;
   const double lVerify = Time(lCli, {QStringLiteral("db"), QStringLiteral("verify"), lCopy}, lHome);
   Row("vaduserver-cli db verify", lVerify, lGbakC);
   const QString lRestored = GWork + QStringLiteral("/restaurado.fdb");
   QFile::remove(lRestored);
-  const double lRestore = Time(lCli, {QStringLiteral("db"), QStringLiteral("restore"), lCopy, QStringLiteral("--to"),
-                                      GServer + u':' + lRestored},
+  const double lRestore = Time(lCli,
+                               {QStringLiteral("db"), QStringLiteral("restore"), lCopy,
+                                QStringLiteral("--to"), GServer + u':' + lRestored},
                                lHome);
   Row("vaduserver-cli db restore", lRestore, lGbakC);
   QFile::remove(lRestored);

@@ -132,7 +132,8 @@ TEST_F(BackupCommandsTest, ABackupVerifiesAndRestoresWithEveryRowAndPendingRow)
   EXPECT_TRUE(QFileInfo(lFile).size() > 0);
 
   const TCliRun lStatus = Run({QStringLiteral("status")});
-  EXPECT_EQ(lStatus.ExitCode, 0) << lStatus.Err.toStdString();
+  // 5: the two offline movements are not yet sent.
+  EXPECT_EQ(lStatus.ExitCode, 5) << lStatus.Err.toStdString();
   EXPECT_TRUE(lStatus.Err.contains(QRegularExpression(
       QStringLiteral("Última cópia de segurança: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\."))))
       << lStatus.Err.toStdString();
