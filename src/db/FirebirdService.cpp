@@ -12,8 +12,12 @@
 
 namespace
 {
-// The largest piece one query carries (its lengths are 16-bit).
-constexpr int CQueryBuffer = 32000;
+// The largest piece one query carries (its lengths are 16-bit): fewer round
+// trips to the server make the copy faster.
+constexpr int CQueryBuffer = 65000;
+// What the program sends the service at once: the service reads its length as
+// a signed 16-bit number.
+constexpr int CSendPiece = 32000;
 
 void AppendShortString(QByteArray& pSpb, char pTag, const QByteArray& pValue)
 {
@@ -38,9 +42,13 @@ void AppendInteger(QByteArray& pSpb, char pTag, quint32 pValue)
     pSpb.append(char((pValue >> (8 * lByte)) & 0xFF));
 }
 
+// A little-endian unsigned number of pBytes bytes (lengths above 32767 included).
 quint32 ReadInteger(const char* pData, int pBytes)
 {
-  return quint32(isc_vax_integer(pData, short(pBytes)));
+  quint32 lValue = 0;
+  for (int i = pBytes - 1; i >= 0; --i)
+    lValue = (lValue << 8) | quint8(pData[i]);
+  return lValue;
 }
 
 void ThrowOnFailure(const ISC_STATUS* pStatus)
@@ -104,7 +112,7 @@ void TFirebirdService::Backup(const QString& pDatabase, const std::function<void
   // embedded engine does not survive a service left behind in mid-stream.
   std::exception_ptr lSinkFailure;
   const char lItems[] = {isc_info_svc_to_eof};
-  QByteArray lBuffer(CQueryBuffer + 16, Qt::Uninitialized);
+  QByteArray lBuffer(CQueryBuffer + 32, Qt::Uninitialized);
   for (;;)
   {
     ISC_STATUS_ARRAY lStatus;
@@ -146,7 +154,7 @@ QStringList TFirebirdService::Restore(const QString& pDatabase, bool pReplace,
   QStringList lLines;
   QByteArray lSend;
   const char lItems[] = {isc_info_svc_stdin, isc_info_svc_line};
-  QByteArray lBuffer(CQueryBuffer + 16, Qt::Uninitialized);
+  QByteArray lBuffer(CQueryBuffer + 32, Qt::Uninitialized);
   bool lMore = true;
   while (lMore)
   {
@@ -170,7 +178,7 @@ QStringList TFirebirdService::Restore(const QString& pDatabase, bool pReplace,
         if (lWanted == 0)
           continue;
         lMore = true;
-        const QByteArray lPiece = pSource(qMin<qsizetype>(lWanted, CQueryBuffer));
+        const QByteArray lPiece = pSource(qMin<qsizetype>(lWanted, CSendPiece));
         lSend.append(char(isc_info_svc_line));
         lSend.append(char(lPiece.size() & 0xFF));
         lSend.append(char((lPiece.size() >> 8) & 0xFF));
@@ -210,7 +218,7 @@ QStringList TFirebirdService::ReadLines()
 {
   QStringList lLines;
   const char lItems[] = {isc_info_svc_line};
-  QByteArray lBuffer(CQueryBuffer + 16, Qt::Uninitialized);
+  QByteArray lBuffer(CQueryBuffer + 32, Qt::Uninitialized);
   for (;;)
   {
     ISC_STATUS_ARRAY lStatus;
