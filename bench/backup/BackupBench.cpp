@@ -197,7 +197,13 @@ int main(int pArgc, char** pArgv)
 
   {
     QSqlDatabase lConnection = Open(lDatabase);
-    Fill(lConnection, CVenda, lSales + 1, 10000);
+    // After the sales of earlier runs.
+    QSqlQuery lLast(lConnection);
+    if (!lLast.exec(QStringLiteral("SELECT MAX(VEN_ID) FROM VENDA")) || !lLast.next())
+      Fail(lLast.lastError().text());
+    const int lFirst = lLast.value(0).toInt() + 1;
+    lLast.finish();
+    Fill(lConnection, CVenda, lFirst, 10000);
     lConnection.commit();
     lConnection.close();
   }

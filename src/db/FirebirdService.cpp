@@ -12,9 +12,9 @@
 
 namespace
 {
-// The largest piece one query carries (its lengths are 16-bit): fewer round
-// trips to the server make the copy faster.
-constexpr int CQueryBuffer = 65000;
+// The piece one query carries (its lengths are 16-bit). Measured: pieces of
+// 65,000 bytes made a backup through the server twice as slow as 32,000.
+constexpr int CQueryBuffer = 32000;
 // What the program sends the service at once: the service reads its length as
 // a signed 16-bit number.
 constexpr int CSendPiece = 32000;
