@@ -27,13 +27,22 @@ const char* const CSaleCall =
     "  R = R || GRAVA(:EAN%1, :POV%1, :ING%1, :EVE%1, :VALOR%1, :TIPO%1, :QTDE%1, :DTHR%1, :AGORA, "
     ":CHECKIN%1, :ORIGEM%1);\n";
 
+// Whether the row holds the web system's version, compared at the precision
+// the web system holds it: a moment to the whole second (the upload sends no
+// fraction of it) and a missing reading count as 0 (sent as 0).
+const char* const CSameSale =
+    "VEN_POV_ID IS NOT DISTINCT FROM :POV AND VEN_ING_ID IS NOT DISTINCT FROM :ING "
+    "AND VEN_EVE_ID IS NOT DISTINCT FROM :EVE AND VEN_VALOR IS NOT DISTINCT FROM :VALOR "
+    "AND VEN_TIPO IS NOT DISTINCT FROM :TIPO AND COALESCE(VEN_QTDE_LIDA, 0) = :QTDE "
+    "AND (:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR)) "
+    "AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM";
+
 // Stores one sale and answers with the digit of its TVendaGravacao (a blank
-// for a place the block leaves empty). The columns are compared at the
-// precision the web system holds them: a moment to the whole second (the
-// upload sends no fraction of it) and a missing reading count as 0 (sent as
-// 0). A row equal at that precision is not written; one that differs gets the
-// web system's values, keeping its own moment and count where they are equal.
-// A row a terminal holds undoes this sale's change alone.
+// for a place the block leaves empty). Of the rows with the bar code (one, but
+// for a mistake) it takes the highest check-in, then the oldest, without a
+// sort. A row equal to the web system's version (%1) is not written; one that
+// differs gets the web system's values, keeping its own moment and count where
+// they are equal. A row a terminal holds undoes this sale's change alone.
 const char* const CStoreFunction = R"(
 DECLARE FUNCTION GRAVA (EAN VARCHAR(128) CHARACTER SET NONE, POV BIGINT, ING BIGINT, EVE BIGINT,
   VALOR NUMERIC(18,2), TIPO VARCHAR(10) CHARACTER SET WIN1252, QTDE BIGINT, DTHR TIMESTAMP, AGORA TIMESTAMP,
@@ -41,12 +50,24 @@ DECLARE FUNCTION GRAVA (EAN VARCHAR(128) CHARACTER SET NONE, POV BIGINT, ING BIG
 DECLARE ID BIGINT;
 DECLARE LOCAL_CHECKIN SMALLINT;
 DECLARE LOCAL_ONLINE SMALLINT;
+DECLARE IGUAL BOOLEAN;
+DECLARE CAND_ID BIGINT;
+DECLARE CAND_CHECKIN SMALLINT;
+DECLARE CAND_ONLINE SMALLINT;
+DECLARE CAND_IGUAL BOOLEAN;
 BEGIN
   IF (EAN IS NULL) THEN
     RETURN ' ';
   BEGIN
-    SELECT FIRST 1 VEN_ID, VEN_CHECKIN, VEN_ONLINE FROM VENDA WHERE VEN_EAN = :EAN
-      ORDER BY VEN_CHECKIN DESC, VEN_ID INTO ID, LOCAL_CHECKIN, LOCAL_ONLINE;
+    FOR SELECT VEN_ID, VEN_CHECKIN, VEN_ONLINE, (%1) FROM VENDA WHERE VEN_EAN = :EAN
+      INTO CAND_ID, CAND_CHECKIN, CAND_ONLINE, CAND_IGUAL DO
+      IF (ID IS NULL OR CAND_CHECKIN > LOCAL_CHECKIN OR CAND_CHECKIN = LOCAL_CHECKIN AND CAND_ID < ID) THEN
+      BEGIN
+        ID = CAND_ID;
+        LOCAL_CHECKIN = CAND_CHECKIN;
+        LOCAL_ONLINE = CAND_ONLINE;
+        IGUAL = CAND_IGUAL;
+      END
     IF (ID IS NULL) THEN
     BEGIN
       INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_QTDE_LIDA,
@@ -57,16 +78,13 @@ BEGIN
     END
     IF (LOCAL_CHECKIN = 1 OR LOCAL_ONLINE = 0) THEN
       RETURN '2';
+    IF (IGUAL IS TRUE) THEN
+      RETURN '1';
     UPDATE VENDA SET VEN_POV_ID = :POV, VEN_ING_ID = :ING, VEN_EVE_ID = :EVE, VEN_VALOR = :VALOR,
       VEN_TIPO = :TIPO, VEN_QTDE_LIDA = IIF(COALESCE(VEN_QTDE_LIDA, 0) = :QTDE, VEN_QTDE_LIDA, :QTDE),
       VEN_DTHR = IIF(:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR), VEN_DTHR, :DTHR),
       VEN_CHECKIN = :CHECKIN, VEN_ORIGEM = :ORIGEM, VEN_ONLINE = 1
-    WHERE VEN_ID = :ID AND VEN_CHECKIN = 0 AND VEN_ONLINE = 1
-      AND NOT (VEN_POV_ID IS NOT DISTINCT FROM :POV AND VEN_ING_ID IS NOT DISTINCT FROM :ING
-        AND VEN_EVE_ID IS NOT DISTINCT FROM :EVE AND VEN_VALOR IS NOT DISTINCT FROM :VALOR
-        AND VEN_TIPO IS NOT DISTINCT FROM :TIPO AND COALESCE(VEN_QTDE_LIDA, 0) = :QTDE
-        AND (:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR))
-        AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM);
+    WHERE VEN_ID = :ID AND VEN_CHECKIN = 0 AND VEN_ONLINE = 1 AND NOT (%1);
     RETURN IIF(ROW_COUNT > 0, '0', '1');
     WHEN GDSCODE lock_conflict, GDSCODE lock_timeout, GDSCODE deadlock, GDSCODE update_conflict DO
       RETURN '3';
@@ -88,7 +106,7 @@ QString StoreBlockSql()
   return QStringLiteral("EXECUTE BLOCK (%1)\nRETURNS (R VARCHAR(%2)) AS%3BEGIN\n  R = '';\n%4  SUSPEND;\nEND")
       .arg(lParameters.join(QStringLiteral(",\n")))
       .arg(TVendaDownloadWriter::CVendasPorBloco)
-      .arg(QString::fromLatin1(CStoreFunction), lCalls);
+      .arg(QString::fromLatin1(CStoreFunction).arg(QString::fromLatin1(CSameSale)), lCalls);
 }
 
 void AppendValues(QVariantList& pValues, const TVendaBaixada& pVenda)
