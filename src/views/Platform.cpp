@@ -1,6 +1,7 @@
 #include "views/Platform.h"
 
 #include "common/StopSignals.h"
+#include "views/FileDialogLocale.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -206,6 +207,7 @@ QString ChooseFileToOpen(QWidget* pParent, const QString& pTitle, const QString&
   lDialog.setFileMode(QFileDialog::ExistingFile);
   lDialog.setAcceptMode(QFileDialog::AcceptOpen);
   lDialog.setOption(QFileDialog::ReadOnly, false);
+  ListInProgramLocale(lDialog);
   if (lDialog.exec() != QDialog::Accepted || lDialog.selectedFiles().isEmpty())
     return QString();
   return lDialog.selectedFiles().first();
@@ -215,7 +217,12 @@ QString ChooseFileToSave(QWidget* pParent, const QString& pTitle, const QString&
 {
   if (SaveChooser())
     return SaveChooser()(pTitle, pFilter);
-  return QFileDialog::getSaveFileName(pParent, pTitle, QString(), pFilter);
+  QFileDialog lDialog(pParent, pTitle, QString(), pFilter);
+  lDialog.setAcceptMode(QFileDialog::AcceptSave);
+  ListInProgramLocale(lDialog);
+  if (lDialog.exec() != QDialog::Accepted || lDialog.selectedFiles().isEmpty())
+    return QString();
+  return lDialog.selectedFiles().first();
 }
 
 void SetFileChoosers(TFileChooser pOpen, TFileChooser pSave)
