@@ -47,6 +47,19 @@ void TAutoSynchronizer::Start(int pMinutes)
   FTimer.start(pMinutes * 60 * 1000);
 }
 
+void TAutoSynchronizer::Cancel()
+{
+  if (FProgress)
+    FProgress->Cancel();
+}
+
+QDateTime TAutoSynchronizer::NextRun() const
+{
+  if (!FTimer.isActive())
+    return QDateTime();
+  return Now().addMSecs(FRetry.isActive() ? FRetry.remainingTime() : FTimer.remainingTime());
+}
+
 bool TAutoSynchronizer::RunNow()
 {
   if (FThread)

@@ -103,8 +103,12 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
       if (pOnStep)
         pOnStep(lStep);
     }
-    for (const auto& [lId, lNome] : lEventos)
+    for (int i = 0; i < lEventos.size(); ++i)
     {
+      const auto& [lId, lNome] = lEventos[i];
+      // The busy window names the event it is on.
+      const TProgressContext lContext(
+          QStringLiteral("Evento \"%1\" (%2 de %3): ").arg(lNome).arg(i + 1).arg(lEventos.size()));
       const QString lName = QStringLiteral("Evento %1 (%2)").arg(lId).arg(lNome);
       if (!lRun(lName + QStringLiteral(" upload"), UploadAction(lId, pProgress)) ||
           !lRun(lName + QStringLiteral(" download"), DownloadAction(lId, pProgress)))
