@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
+#include "common/OperatorMessage.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
@@ -122,7 +123,7 @@ QString AutoSyncStatusText(const QDateTime& pWhen, const TSynchronizeAllResult& 
     lText += QStringLiteral("adiada: ") + pResult.Message;
     break;
   default:
-    lText += QStringLiteral("FALHOU: ") + pResult.Message;
+    lText += QStringLiteral("FALHOU: ") + OperatorMessage(pResult.Message);
     break;
   }
   if (pResult.PendingRows >= 0)

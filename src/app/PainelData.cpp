@@ -14,7 +14,8 @@ QList<QPair<qint64, QString>> OutrosEventosComPendentes(TConnectionAdapter& pCon
   TIteratorDataSetPtr lRows =
       pConnection.Statement()
           .Build(QStringLiteral(
-              "SELECT EVE_ID, EVE_SITUACAO FROM EVENTO WHERE NOT (EVE_SITUACAO = 'Aberto' AND EVE_EXCLUIDO = 0) "
+              "SELECT EVE_ID, EVE_SITUACAO FROM EVENTO WHERE NOT (EVE_SITUACAO = 'Aberto' AND EVE_EXCLUIDO = "
+              "0) "
               "AND (EXISTS (SELECT 1 FROM VENDA WHERE VEN_EVE_ID = EVE_ID AND VEN_ONLINE = 0) "
               "OR EXISTS (SELECT 1 FROM CAIXA WHERE CAX_EVE_ID = EVE_ID AND CAX_ONLINE = 0) "
               "OR EXISTS (SELECT 1 FROM EQUIPAMENTO_CAIXA WHERE EQC_EVE_ID = EVE_ID AND EQC_ONLINE = 0) "
@@ -51,8 +52,9 @@ void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QD
           .Bind(QStringLiteral("DESDE"), pDesde)
           .AsIterator();
   while (lOrigens->HasNext())
-    pEvento.IngressosPorOrigem.append({lOrigens->FieldByName(QStringLiteral("VEN_ORIGEM")).AsString().trimmed(),
-                                       lOrigens->FieldByName(QStringLiteral("QTDE")).AsLargeInt()});
+    pEvento.IngressosPorOrigem.append(
+        {lOrigens->FieldByName(QStringLiteral("VEN_ORIGEM")).AsString().trimmed(),
+         lOrigens->FieldByName(QStringLiteral("QTDE")).AsLargeInt()});
 
   TIteratorDataSetPtr lCheckins =
       pConnection.Statement()
@@ -69,9 +71,10 @@ void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QD
 
   TIteratorDataSetPtr lFichas =
       pConnection.Statement()
-          .Build(QStringLiteral("SELECT COUNT(*) AS QTDE, COALESCE(SUM(FVE_VALOR), 0) AS VALOR FROM FICHA_VENDA "
-                                "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) WHERE FIC_EVE_ID = :EVE_ID "
-                                "AND FVE_DTHR >= :DESDE"))
+          .Build(
+              QStringLiteral("SELECT COUNT(*) AS QTDE, COALESCE(SUM(FVE_VALOR), 0) AS VALOR FROM FICHA_VENDA "
+                             "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) WHERE FIC_EVE_ID = :EVE_ID "
+                             "AND FVE_DTHR >= :DESDE"))
           .Bind(QStringLiteral("EVE_ID"), lId)
           .Bind(QStringLiteral("DESDE"), pDesde)
           .AsIterator();

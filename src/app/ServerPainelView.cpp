@@ -77,7 +77,8 @@ QString PendenteText(const TPendente& pPendente)
 {
   QStringList lParts{PendenciaCaption(pPendente.Tipo),
                      QLocale().toString(pPendente.DataHora, QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
-  lParts.append(pPendente.Terminal.isEmpty() ? QStringLiteral("(terminal desconhecido)") : pPendente.Terminal);
+  lParts.append(pPendente.Terminal.isEmpty() ? QStringLiteral("(terminal desconhecido)")
+                                             : pPendente.Terminal);
   if (!pPendente.Valor.isNull())
     lParts.append(Money(pPendente.Valor.toDouble()));
   if (!pPendente.Texto.isEmpty())
@@ -230,10 +231,11 @@ void TServerPainelView::SetLogo(const QPixmap& pLogo)
 void TServerPainelView::ShowResultado(const QString& pText, bool pFalhou)
 {
   LblResultado->setText(pText);
-  LblResultado->setStyleSheet(pFalhou ? QStringLiteral("QLabel { background: #fdecea; color: #8a1c1c; border: 1px "
-                                                       "solid #e0a3a3; padding: 6px; font-weight: bold; }")
-                                      : QStringLiteral("QLabel { background: #e8f5e9; color: #1b5e20; border: 1px "
-                                                       "solid #a5d6a7; padding: 6px; }"));
+  LblResultado->setStyleSheet(
+      pFalhou ? QStringLiteral("QLabel { background: #fdecea; color: #8a1c1c; border: 1px "
+                               "solid #e0a3a3; padding: 6px; font-weight: bold; }")
+              : QStringLiteral("QLabel { background: #e8f5e9; color: #1b5e20; border: 1px "
+                               "solid #a5d6a7; padding: 6px; }"));
   LblResultado->show();
 }
 
@@ -245,14 +247,14 @@ void TServerPainelView::ShowWebStatus()
     lText += QStringLiteral("verificando...");
   else
     lText += FWebStatus.Online ? QStringLiteral("online") : QStringLiteral("fora do ar");
-  lText += FProximaSincronizacao.isValid()
-               ? QStringLiteral(" • Próxima sincronização automática às ") +
-                     PainelTimeText(FProximaSincronizacao, lNow)
-               : QStringLiteral(" • Sincronização automática desligada");
+  lText += FProximaSincronizacao.isValid() ? QStringLiteral(" • Próxima sincronização automática às ") +
+                                                 PainelTimeText(FProximaSincronizacao, lNow)
+                                           : QStringLiteral(" • Sincronização automática desligada");
   LblSistemaWeb->setText(lText);
-  LblSistemaWeb->setStyleSheet(FWebStatus.Checked && !FWebStatus.Online
-                                   ? QStringLiteral("QLabel { font-size: 11pt; font-weight: bold; color: #c62828; }")
-                                   : QStringLiteral("QLabel { font-size: 11pt; font-weight: bold; }"));
+  LblSistemaWeb->setStyleSheet(
+      FWebStatus.Checked && !FWebStatus.Online
+          ? QStringLiteral("QLabel { font-size: 11pt; font-weight: bold; color: #c62828; }")
+          : QStringLiteral("QLabel { font-size: 11pt; font-weight: bold; }"));
 }
 
 void TServerPainelView::FillDetails(QTreeWidgetItem* pItem, const TPainelEvento& pEvento)
@@ -270,7 +272,8 @@ void TServerPainelView::FillDetails(QTreeWidgetItem* pItem, const TPainelEvento&
     if (lErro.DataHora.isValid())
       lAdd(QStringLiteral("Último erro de %1 (%2%3): %4")
                .arg(PendenciaCaption(CUploadTipos[i]), PainelTimeText(lErro.DataHora, lNow),
-                    lErro.Atual ? QString() : QStringLiteral(", enviado depois"), OperatorMessage(lErro.Texto)),
+                    lErro.Atual ? QString() : QStringLiteral(", enviado depois"),
+                    OperatorMessage(lErro.Texto)),
            lErro.Atual);
   }
   const TSincronizacaoErro& lDownload = pEvento.Pendencias.ErroDownload;
@@ -293,9 +296,9 @@ void TServerPainelView::ShowPainel()
   {
     const QString lMotivo = QStringLiteral("o banco de dados não respondeu às %1: %2")
                                 .arg(PainelTimeText(FFalhaQuando, lNow), OperatorMessage(FFalha));
-    LblAtualizado->setText(FPainel ? QStringLiteral("Dados de %1 (%2)").arg(PainelTimeText(FPainel->Lido, lNow),
-                                                                          lMotivo)
-                                   : QStringLiteral("Sem dados: ") + lMotivo);
+    LblAtualizado->setText(
+        FPainel ? QStringLiteral("Dados de %1 (%2)").arg(PainelTimeText(FPainel->Lido, lNow), lMotivo)
+                : QStringLiteral("Sem dados: ") + lMotivo);
     LblAtualizado->setStyleSheet(QStringLiteral("QLabel { color: #8a1c1c; font-weight: bold; }"));
     return;
   }
@@ -336,8 +339,8 @@ void TServerPainelView::ShowPainel()
     lItem->setText(coIngressos, IngressosText(lEvento));
     lItem->setText(coCheckin, QStringLiteral("Feitos %1 • Pendentes %2")
                                   .arg(Number(lEvento.CheckinsFeitos), Number(lEvento.CheckinsPendentes)));
-    lItem->setText(coFichas,
-                   QStringLiteral("%1 • %2").arg(Number(lEvento.FichasQuantidade), Money(lEvento.FichasValor)));
+    lItem->setText(coFichas, QStringLiteral("%1 • %2").arg(Number(lEvento.FichasQuantidade),
+                                                           Money(lEvento.FichasValor)));
     lItem->setText(coCaixa, QStringLiteral("Suprimentos %1 • Sangrias %2")
                                 .arg(Money(lEvento.Suprimentos), Money(lEvento.Sangrias)));
     if (lPendencias.TotalOffline() > 0)
@@ -351,7 +354,8 @@ void TServerPainelView::ShowPainel()
   }
   if (FPainel->Eventos.isEmpty())
   {
-    auto* lItem = new QTreeWidgetItem(GrdPainel, {QStringLiteral("Nenhum evento aberto nem registro pendente.")});
+    auto* lItem =
+        new QTreeWidgetItem(GrdPainel, {QStringLiteral("Nenhum evento aberto nem registro pendente.")});
     lItem->setFirstColumnSpanned(true);
   }
 }

@@ -29,7 +29,8 @@ TSynchronizeAllReport Report(const TSynchronizeAllResult& pResult, const QString
   switch (pResult.Result)
   {
   case TSynchronizeResult::srDone:
-    lReport.Text = QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") + lPendentes;
+    lReport.Text =
+        QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") + lPendentes;
     break;
   case TSynchronizeResult::srFailed:
   {

@@ -64,14 +64,18 @@ namespace
 {
 // The web system's own text of a 500 often begins with what the program's
 // sentence already says ("Erro interno do servidor web! Erro: Erro interno:
-// NullPointerException"): the cause is told once.
+// NullPointerException"): the cause is told once, after whatever names the
+// step ("Evento 41 (Festival) upload: ").
 QString WithoutRepeatedLead(const QString& pMessage)
 {
   static const QString lLead = QStringLiteral("Erro interno do servidor web! Erro: ");
-  if (!pMessage.startsWith(lLead))
-    return pMessage;
-  QString lCause = pMessage.mid(lLead.size()).trimmed();
   static const QString lRepeated = QStringLiteral("Erro interno");
+  const qsizetype lAt = pMessage.indexOf(lLead);
+  if (lAt < 0)
+    return pMessage;
+  QString lCause = pMessage.mid(lAt + lLead.size()).trimmed();
+  if (!lCause.startsWith(lRepeated, Qt::CaseInsensitive))
+    return pMessage;
   while (lCause.startsWith(lRepeated, Qt::CaseInsensitive))
   {
     lCause = lCause.mid(lRepeated.size());
@@ -79,19 +83,16 @@ QString WithoutRepeatedLead(const QString& pMessage)
            (lCause[0] == u':' || lCause[0] == u'!' || lCause[0] == u'.' || lCause[0].isSpace()))
       lCause.remove(0, 1);
   }
-  return lCause.isEmpty() ? QStringLiteral("Erro interno do servidor web!")
-                          : QStringLiteral("Erro interno do servidor web: ") + lCause;
+  return pMessage.left(lAt) + (lCause.isEmpty() ? QStringLiteral("Erro interno do servidor web!")
+                                                : QStringLiteral("Erro interno do servidor web: ") + lCause);
 }
 } // namespace
 
 QString OperatorMessage(const QString& pMessage)
 {
-  if (pMessage.startsWith(QStringLiteral("Erro interno do servidor web! Erro: Erro interno"),
-                          Qt::CaseInsensitive))
-    return WithoutRepeatedLead(pMessage);
   for (const TKnownCause& lCause : KnownCauses())
     for (const QString& lMark : lCause.Marks)
       if (pMessage.contains(lMark, Qt::CaseInsensitive))
         return lCause.Text;
-  return pMessage;
+  return WithoutRepeatedLead(pMessage);
 }

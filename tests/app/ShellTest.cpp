@@ -36,7 +36,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +50,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <csignal>
@@ -1449,10 +1449,8 @@ void TShellTest::StripKeepsTheLastPendingFigureWithTheReason()
   QVERIFY2(FPrincipal->LblWebStatus->text().contains(QStringLiteral("Pendentes: 1 •")),
            qPrintable(FPrincipal->LblWebStatus->text()));
 
-  // The file is gone for any new connection; the window's own stays open.
-  const QString lMoved = DatabasePath() + QStringLiteral(".fora");
-  QVERIFY(QFile::rename(DatabasePath(), lMoved));
-  const auto lRestoreFile = qScopeGuard([this, lMoved] { QFile::rename(lMoved, DatabasePath()); });
+  // The strip's query no longer runs.
+  Exec(QStringLiteral("ALTER TABLE EVENTO ALTER EVE_EXCLUIDO TO EVE_EXCLUIDO_FORA"));
   FPrincipal->WebStatusMonitor()->CheckNow();
   QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 2, 20000);
   QVERIFY2(FPrincipal->LblWebStatus->text().contains(
@@ -1469,7 +1467,8 @@ void TShellTest::EveryActionIsReachedByKeyboard()
   QCOMPARE(FPrincipal->NbiDashboard->text(), QStringLiteral("Dashboard\nAlt+D"));
 
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowSynchronizeView();
-  QApplication::setActiveWindow(FPrincipal.get());
+  FPrincipal->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(FPrincipal.get()));
   QStringList lMnemonics;
   for (QPushButton* lButton :
        {lView->BtnCancelar, lView->BtnDownload, lView->BtnUpload, lView->BtnSincronizarTudo})
@@ -1488,10 +1487,10 @@ void TShellTest::EveryActionIsReachedByKeyboard()
   lView->GrdEventos->setFocus();
   QTest::keyClick(lView->GrdEventos, Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lView->BtnCancelar));
-  // Alt+U runs the upload from the keyboard.
+  // Alt+U runs the upload from the keyboard (a mnemonic clicks a moment later).
   FAppender->AnswerNext(TResponse::reNo);
-  QTest::keyClick(lView.data(), Qt::Key_U, Qt::AltModifier);
-  QCOMPARE(FAppender->Texts().size(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+  QTRY_COMPARE(FAppender->Texts().size(), 1);
   QVERIFY(FAppender->Texts().first().startsWith(
       QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload")));
 

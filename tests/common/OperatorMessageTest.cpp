@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "Erro interno do servidor web! Erro: Erro interno: NullPointerException em VendaService",
                      "Erro interno do servidor web: NullPointerException em VendaService"},
         TMessageCase{"WebSystemSaysNothingMore", "Erro interno do servidor web! Erro: Erro interno!",
-                     "Erro interno do servidor web!"}),
+                     "Erro interno do servidor web!"},
+        TMessageCase{
+            "RepeatAfterTheStepsName",
+            "Evento 41 (Festival) upload: Erro interno do servidor web! Erro: Erro interno: recusado",
+            "Evento 41 (Festival) upload: Erro interno do servidor web: recusado"}),
     TCaseName());
 } // namespace
