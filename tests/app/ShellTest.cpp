@@ -208,8 +208,9 @@ private:
   // Answers "Sim", clicks pButton and presses the busy window's "Cancelar"
   // pDelayMs later; the last message must be the cancel warning and the
   // window must stay open.
+  // With pAfterPath, the delay counts from the web system's receiving it.
   void ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton, int pDelayMs,
-                      const QString& pExpected);
+                      const QString& pExpected, const QString& pAfterPath = QString());
   QString LogText() const;
 
   std::unique_ptr<TTempProgramFolder> FFolder;
@@ -247,6 +248,10 @@ void TShellTest::cleanup()
   SetShellLauncher({});
   ClearStopRequest();
   FFolder.reset();
+  // A stop signal's exit makes every later event loop (a modal box's) return
+  // at once; the application's loop, run once, ends that.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
 }
 
 void TShellTest::WriteServerProperties(const QList<QByteArray>& pExtra)
@@ -269,10 +274,25 @@ void TShellTest::Exec(const QString& pSql)
 }
 
 void TShellTest::ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton,
-                                int pDelayMs, const QString& pExpected)
+                                int pDelayMs, const QString& pExpected, const QString& pAfterPath)
 {
-  QTimer::singleShot(pDelayMs, FWatchers.get(),
-                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  const auto lCancel = [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); };
+  if (pAfterPath.isEmpty())
+    QTimer::singleShot(pDelayMs, FWatchers.get(), lCancel);
+  else
+  {
+    auto* lWatch = new QTimer(FWatchers.get());
+    connect(lWatch, &QTimer::timeout, [this, lWatch, lCancel, pDelayMs, pAfterPath] {
+      for (const auto& lRequest : FWeb->Requests())
+        if (lRequest.Path == pAfterPath)
+        {
+          lWatch->stop();
+          QTimer::singleShot(pDelayMs, FWatchers.get(), lCancel);
+          return;
+        }
+    });
+    lWatch->start(20);
+  }
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(pButton, Qt::LeftButton);
 
@@ -1150,8 +1170,9 @@ void TShellTest::CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem()
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
 
   ClickAndCancel(
-      lView, lView->BtnUpload, 400,
-      QStringLiteral("Operação cancelada: 1 de 2 registros chegou ao sistema web; 1 continua pendente."));
+      lView, lView->BtnUpload, 100,
+      QStringLiteral("Operação cancelada: 1 de 2 registros chegou ao sistema web; 1 continua pendente."),
+      QStringLiteral("/rest/venda/add"));
   if (QTest::currentTestFailed())
     return;
   QSqlQuery lQuery(ServerConnection().Database());
