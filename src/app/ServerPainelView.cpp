@@ -178,6 +178,20 @@ void TServerPainelView::Refresh()
     return;
   }
   FTimer.stop();
+  // The database is opened and brought up to date here first: two threads
+  // that upgrade the schema at once wait for each other.
+  try
+  {
+    ServerConnection();
+  }
+  catch (...)
+  {
+    FFalha = CurrentExceptionMessage();
+    FFalhaQuando = Now();
+    ShowPainel();
+    FTimer.start();
+    return;
+  }
   FThread = QThread::create([this] {
     FLido.reset();
     FFalha.clear();

@@ -191,6 +191,11 @@ void TServerPrincipalView::CreateNavigation()
   ActAjuda->setShortcutContext(Qt::ApplicationShortcut);
   connect(ActAjuda, &QAction::triggered, this, &TServerPrincipalView::ActAjudaExecute);
   addAction(ActAjuda);
+  ActSair = new QAction(QStringLiteral("Sair"), this);
+  ActSair->setObjectName(QStringLiteral("ActSair"));
+  ActSair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(ActSair, &QAction::triggered, this, &QWidget::close);
+  addAction(ActSair);
 
   NbgMenuPrincipal = new QLabel(QStringLiteral("Menu Principal"), dxNavBar1);
   NbgMenuPrincipal->setObjectName(QStringLiteral("NbgMenuPrincipal"));
@@ -276,10 +281,11 @@ void TServerPrincipalView::FormShow()
     Painel->SetLogo(MdiArea->Logo());
   }
   UpdateServer();
+  // Before the checks of other threads: the board opens the database here.
+  Painel->Refresh();
   StartAutoSynchronization();
   FWebStatus->Start(std::chrono::seconds(lConfig.WebStatusSeconds()));
   Painel->SetProximaSincronizacao(FAutoSynchronizer->NextRun());
-  Painel->Refresh();
   if (const std::optional<TUpdateOffer> lOffer = FindUpdateOffer(TVaduAplicacao::appServer))
     UpdateNotice->Offer(*lOffer);
 }

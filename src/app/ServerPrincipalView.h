@@ -73,6 +73,8 @@ public:
   QAction* ActWebSite = nullptr;
   // F1: the operator's help.
   QAction* ActAjuda = nullptr;
+  // Ctrl+Q: closes the program, as the window's own close does.
+  QAction* ActSair = nullptr;
   // The night at a glance, behind the child windows.
   TServerPainelView* Painel = nullptr;
   TLogoMdiArea* MdiArea = nullptr;

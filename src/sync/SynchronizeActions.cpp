@@ -162,8 +162,20 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
     }
     catch (const EOperacaoCancelada&)
     {
-      // What already reached the web system is told, not hidden by the cancel.
-      throw EOperacaoCancelada(UploadCanceladoText(lAntes, TotalOfflineEvento(pEventoId)));
+      // What already reached the web system is told, not hidden by the cancel;
+      // a database that cannot count leaves the plain cancel.
+      std::optional<qint64> lDepois;
+      try
+      {
+        lDepois = TotalOfflineEvento(pEventoId);
+      }
+      catch (...)
+      {
+        // The plain cancel below.
+      }
+      if (!lDepois)
+        throw;
+      throw EOperacaoCancelada(UploadCanceladoText(lAntes, *lDepois));
     }
   };
   return lAction;

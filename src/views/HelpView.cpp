@@ -23,6 +23,7 @@ erro de cada tipo. A tela se atualiza sozinha a cada minuto e depois de cada sin
 <tr><td>Alt+W</td><td>WebSite</td></tr>
 <tr><td>Alt+A</td><td>Sincronizar tudo agora (tela principal)</td></tr>
 <tr><td>F1</td><td>Esta ajuda</td></tr>
+<tr><td>Ctrl+Q</td><td>Fechar o programa</td></tr>
 <tr><td>Tab / Shift+Tab</td><td>Passa de um campo ou botão para o próximo</td></tr>
 <tr><td>Espaço</td><td>Aciona o botão destacado em azul</td></tr>
 </table>
