@@ -31,9 +31,13 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 # Debian 12 keeps the units of packages in /lib/systemd/system.
 install(FILES dist/systemd/vaduserver-sync@.service dist/systemd/vaduserver-sync@.timer
+              dist/systemd/vaduserver-backup@.service dist/systemd/vaduserver-backup@.timer
         DESTINATION lib/systemd/system)
-install(FILES dist/systemd/vaduserver-sync@.service.d/vaduserver.conf
-        DESTINATION lib/systemd/system/vaduserver-sync@.service.d)
+# One sandbox for both services.
+foreach(unit sync backup)
+  install(FILES dist/systemd/vaduserver-sync@.service.d/vaduserver.conf
+          DESTINATION lib/systemd/system/vaduserver-${unit}@.service.d)
+endforeach()
 # Bounds how long the Firebird server keeps a vanished client's locks.
 install(FILES dist/sysctl/60-vaduserver-keepalive.conf DESTINATION usr/lib/sysctl.d)
 

@@ -5,6 +5,11 @@
 #                                      VADU_TEST_FB_SERVER=127.0.0.1/PORT and
 #                                      VADU_TEST_FB_PASSWORD=... on stdout
 #   scripts/firebird-server.sh stop    stops it and removes its files
+#   scripts/firebird-server.sh restart starts it again on the same port with the
+#                                      same password (after a crash of the server)
+#
+# VADU_FB_STATE_DIR names the state folder, so that a test may run a second,
+# private server of its own (one it may kill) beside the shared one.
 #
 # It runs the installed firebird3.0-server binary with a configuration root of
 # its own (FIREBIRD=...): its own security database with its own SYSDBA
@@ -15,7 +20,7 @@
 set -euo pipefail
 
 repo_dir="$(cd "$(dirname "$0")/.." && pwd)"
-state_dir="${TMPDIR:-/tmp}/vadu-firebird-server-$(printf '%s' "$repo_dir" | md5sum | cut -c1-8)"
+state_dir="${VADU_FB_STATE_DIR:-${TMPDIR:-/tmp}/vadu-firebird-server-$(printf '%s' "$repo_dir" | md5sum | cut -c1-8)}"
 fb_lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 [ -d "$fb_lib" ] || fb_lib="$(dirname "$(find /usr/lib -path '*firebird/3.0/firebird.msg' -print -quit 2>/dev/null)")"
 server_bin=/usr/sbin/firebird
@@ -96,7 +101,16 @@ SQL
     exit 1
   fi
 
-  setsid "$server_bin" >"$state_dir/server.log" 2>&1 </dev/null &
+  printf '%s\n' "$port" >"$state_dir/port"
+  (umask 077 && printf '%s\n' "$password" >"$state_dir/password")
+  run_server "$port" "$password"
+}
+
+# Starts the configured server and waits until it answers.
+run_server() {
+  local port="$1" password="$2"
+  export FIREBIRD="$state_dir" FIREBIRD_LOCK="$state_dir/lock" FIREBIRD_TMP="$state_dir/tmp"
+  setsid "$server_bin" >>"$state_dir/server.log" 2>&1 </dev/null &
   echo $! >"$state_dir/pid"
 
   local ready=0
@@ -122,11 +136,26 @@ SQL
   echo "VADU_TEST_FB_PASSWORD=$password"
 }
 
+restart_server() {
+  if [ ! -f "$state_dir/port" ] || [ ! -f "$state_dir/password" ]; then
+    log "no server was started in $state_dir"
+    exit 1
+  fi
+  local pid
+  pid="$(cat "$state_dir/pid" 2>/dev/null || true)"
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid" 2>/dev/null || true
+    sleep 0.2
+  fi
+  run_server "$(cat "$state_dir/port")" "$(cat "$state_dir/password")"
+}
+
 case "${1:-}" in
   start) start_server ;;
+  restart) restart_server ;;
   stop) stop_server ;;
   *)
-    echo "Usage: $0 start|stop" >&2
+    echo "Usage: $0 start|stop|restart" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 // Times the dashboard against the floor: what the engine needs to hand over
 // the period's sale rows themselves (the sale tables' own columns, no join,
-// no sort, read forward only through Qt Sql). Measures Filtrar to the grouped
+// no sort, read forward only through Qt Sql). Measures the window opening (the
+// equipment and every cash session with its total), Filtrar to the grouped
 // lists ready, the chip sales' pivot, the exports, and the memory held
 // against the bytes of the values. Prints the figures and the ratios.
 
@@ -243,6 +244,13 @@ int main(int argc, char* argv[])
   const double lJoined = Seconds(lTimer);
   Trim();
 
+  // The window opening: the equipment and every cash session with its total.
+  lTimer.restart();
+  {
+    const TServerDashboardCTR lOpened;
+  }
+  const double lOpenSeconds = Seconds(lTimer);
+
   const qint64 lHeapBefore = HeapInUse();
   lTimer.restart();
   lCTR.Filtrar(lFrom, lTo);
@@ -339,6 +347,11 @@ int main(int argc, char* argv[])
   Out() << QStringLiteral("Filtrar to grouped lists ready:               %1 s  ratio %2 (target 2)\n")
                .arg(lListSeconds, 0, 'f', 2)
                .arg(lRatio(lListSeconds, lFloor));
+  Out()
+      << QStringLiteral("Opening (equipment, cash sessions, totals):   %1 s\n").arg(lOpenSeconds, 0, 'f', 2);
+  Out() << QStringLiteral("Opening and the period's lists ready:         %1 s  ratio %2 (target 2)\n")
+               .arg(lOpenSeconds + lListSeconds, 0, 'f', 2)
+               .arg(lRatio(lOpenSeconds + lListSeconds, lFloor));
   Out()
       << QStringLiteral("Pivot of the chip sales from their rows:      %1 s\n").arg(lPivotSeconds, 0, 'f', 2);
   Out() << QStringLiteral(

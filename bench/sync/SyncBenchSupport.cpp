@@ -1,10 +1,13 @@
 #include "SyncBenchSupport.h"
 
 #include "db/ServerDatabase.h"
+#include "db/SyncTransaction.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
+#include <QVariantList>
 
 QTextStream& Out()
 {
@@ -114,5 +117,43 @@ double MeasureFloor(int pRows)
   });
   Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(pRows + 1));
   Out() << QStringLiteral("floor: %1 s for %2 rows\n").arg(lFloor, 0, 'f', 2).arg(pRows);
+  return lFloor;
+}
+
+double MeasureBatchedFloor(int pRows)
+{
+  constexpr int CPerBlock = 250;
+  if (pRows % CPerBlock != 0)
+    qFatal("the batched floor takes a multiple of %d rows", CPerBlock);
+  QStringList lParameters;
+  QString lInserts;
+  for (int i = 0; i < CPerBlock; ++i)
+  {
+    lParameters.append(QStringLiteral("I%1 INTEGER = ?, E%1 VARCHAR(20) = ?").arg(i));
+    lInserts +=
+        QStringLiteral("INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+                       "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+                       "(:I%1, 1, 20, 2, :E%1, 25.5, 'Inteira', '2024-01-05 09:03:07', 'PDV', 1, 0, 0);\n")
+            .arg(i);
+  }
+  const QString lSql = QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END")
+                           .arg(lParameters.join(QStringLiteral(", ")), lInserts);
+  const double lFloor = Seconds([&] {
+    TSyncTransaction lTransaction(ServerConnection());
+    TSyncStatement lStatement(lTransaction, lSql);
+    for (int lStart = 0; lStart < pRows; lStart += CPerBlock)
+    {
+      QVariantList lValues;
+      for (int i = 0; i < CPerBlock; ++i)
+        lValues << (3 * pRows + lStart + i + 1) << QStringLiteral("BATCH%1").arg(lStart + i);
+      lStatement.Execute(lTransaction, lValues);
+    }
+    lTransaction.Commit();
+  });
+  Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(4 * pRows + 1));
+  Out() << QStringLiteral("batched floor (EXECUTE BLOCK, %1 inserts a round trip): %2 s for %3 rows\n")
+               .arg(CPerBlock)
+               .arg(lFloor, 0, 'f', 2)
+               .arg(pRows);
   return lFloor;
 }

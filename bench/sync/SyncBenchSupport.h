@@ -23,6 +23,10 @@ void InsertPendingFichaVendas(int pRows);
 // The floor: N sales of event 2 inserted with InsertRows, which also fills
 // the table with another event's sales; printed and returned in seconds.
 double MeasureFloor(int pRows);
+// The batched floor: N more sales of event 2 inserted by EXECUTE BLOCK, 250
+// plain inserts a round trip, in one transaction of the synchronisation's
+// kind: the fastest plain SQL stores rows; printed and returned in seconds.
+double MeasureBatchedFloor(int pRows);
 // N ticket sales of one event as the web system lists them, bar codes
 // pPrefix0, pPrefix1, ...
 QByteArray SalesJson(int pRows, int pEvento, const QByteArray& pPrefix, const QByteArray& pValor = "25.5");

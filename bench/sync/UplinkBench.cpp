@@ -6,13 +6,14 @@
 // through the link at its rate, one round trip per request and one for the
 // connection's handshake. The same run straight to the stand-in shows what the
 // run costs here, without the link (after a first run that grows the
-// database file), and so what the link adds.
+// database file), and so what the link adds. The database is a file of the
+// embedded engine, or one on the Firebird server over TCP as at a venue with
+// VADU_DB_SUITE=server and the variables scripts/firebird-server.sh prints.
+// The peak resident memory of the run through the link is printed too.
 //   build/bench/sync/bench_sync_uplink [sales [chip sales]]
-#include "config/ServerConfig.h"
 #include "config/WebConfig.h"
-#include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
-#include "support/TempProgramFolder.h"
+#include "support/db/TempDatabase.h"
 #include "support/web/WebSimulator.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/SynchronizeAll.h"
@@ -23,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace
 {
@@ -59,6 +61,26 @@ void Pending(int pChipSales)
   InsertPendingFichaVendas(pChipSales);
 }
 
+// The peak resident memory of the process, in megabytes, since the last
+// ResetPeakMemory().
+double PeakMemory()
+{
+  QFile lStatus(QStringLiteral("/proc/self/status"));
+  if (!lStatus.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray& lLine : lStatus.readAll().split('\n'))
+    if (lLine.startsWith("VmHWM:"))
+      return lLine.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return 0;
+}
+
+void ResetPeakMemory()
+{
+  QFile lClear(QStringLiteral("/proc/self/clear_refs"));
+  if (lClear.open(QIODevice::WriteOnly))
+    lClear.write("5");
+}
+
 // One "sync all" as the timer runs it, each step's time printed; the internet
 // check is left out, the web system's check goes through the link like every
 // request.
@@ -88,19 +110,19 @@ int main(int argc, char* argv[])
   const int lSales = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
   const int lChipSales = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20000;
 
-  TTempProgramFolder lFolder;
-  const QString lDatabase = lFolder.FilePath(QStringLiteral("VADUSERVER.FDB"));
-  CreateBaseDatabase(lDatabase, QStringLiteral("SYSDBA"), QStringLiteral("plovudrin"));
-  lFolder.WriteFile(QStringLiteral("VaduServer.properties"),
-                    "Server.Database=" + lDatabase.toUtf8() + "\r\nServer.DatabasePassword=plovudrin\r\n");
-  TServerConfig::FreeInstance();
+  TTempDatabase lDb;
+  lDb.CloseSideConnection();
+  const TTempProgramFolder& lFolder = lDb.Folder();
   TWebSimulator lWeb;
   InsertCatalogue();
   Exec("INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_SERIAL, SER_APIKEY) VALUES (1, 'S', 'S', "
        "'BENCHKEY')");
   SetCatalogue(lWeb);
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lSales, 1, "WEB"));
-  Out() << "sales to download: " << lSales << ", chip sales to send: " << lChipSales << "\n";
+  Out() << "sales to download: " << lSales << ", chip sales to send: " << lChipSales << ", database "
+        << (TTempDatabase::IsServerSuite() ? qEnvironmentVariable("VADU_TEST_FB_SERVER")
+                                           : QStringLiteral("embedded"))
+        << "\n";
 
   PointAt(lFolder, lWeb.Port());
   // The first run grows the database file, which the others then reuse.
@@ -116,7 +138,9 @@ int main(int argc, char* argv[])
   lWeb.ClearRequests();
   TLinkSim lLink({lWeb.Port(), CLatency, CRate});
   PointAt(lFolder, lLink.Port());
+  ResetPeakMemory();
   const double lLinked = SyncAll();
+  const double lPeak = PeakMemory();
   const qsizetype lRequests = lWeb.Requests().size();
   const qint64 lBytes = lLink.BytesUp() + lLink.BytesDown();
   const double lRoundTrip = 2 * double(CLatency.count()) / 1000;
@@ -132,7 +156,9 @@ int main(int argc, char* argv[])
                .arg(double(lBytes) / double(CRate), 0, 'f', 2)
                .arg(lRequests + 1)
                .arg(lRoundTrip, 0, 'f', 1);
-  Report("sync all through the link", lLinked, lFloor, 1.5);
+  Report("sync all through the link", lLinked, lFloor, 1.3);
+  Out() << QStringLiteral("peak resident memory during the run through the link: %1 MB\n")
+               .arg(lPeak, 0, 'f', 1);
   Out() << QStringLiteral("what the link adds to the run straight to the stand-in: %1 s, %2x the floor\n")
                .arg(lLinked - lLocal, 0, 'f', 2)
                .arg((lLinked - lLocal) / lFloor, 0, 'f', 2);

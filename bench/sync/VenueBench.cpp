@@ -1,11 +1,12 @@
 // The synchronisation as a venue runs it: through the Firebird server over
 // TCP (VADU_DB_SUITE=server, VADU_TEST_FB_SERVER and VADU_TEST_FB_PASSWORD, as
 // scripts/firebird-server.sh prints them). In one run against the same
-// server: the floor (N sales inserted one row per round trip with one
-// prepared statement in one transaction), the download of N sales into a table
-// of N others with every sale changed on the web since the last download, the
-// same download again with nothing changed (it writes no row), and the upload
-// of N pending chip sales (build, send, marking), each as a ratio to the floor.
+// server: the two floors (N sales inserted one row per round trip with one
+// prepared statement in one transaction; N more by EXECUTE BLOCK, 250 inserts
+// a round trip), the download of N sales into a table of others with every
+// sale changed on the web since the last download, the same download again
+// with nothing changed (it writes no row), and the upload of N pending chip
+// sales (build, send, marking), each as a ratio to both floors.
 //   env $(./scripts/firebird-server.sh start) VADU_DB_SUITE=server build/bench/sync/bench_sync_venue [rows]
 #include "support/db/TempDatabase.h"
 #include "support/web/WebSimulator.h"
@@ -37,6 +38,11 @@ int main(int argc, char* argv[])
         << qEnvironmentVariable("VADU_TEST_FB_SERVER") << "\n";
 
   const double lFloor = MeasureFloor(lRows);
+  const double lBatched = MeasureBatchedFloor(lRows);
+  const auto lReport = [&](const char* pName, double pSeconds, double pTarget) {
+    Report(pName, pSeconds, lBatched, pTarget);
+    Out() << QStringLiteral("  %1x the per-row floor\n").arg(pSeconds / lFloor, 0, 'f', 2);
+  };
 
   // The event's sales as an earlier download stored them, then changed on the web.
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows, 1, "WEB"));
@@ -48,16 +54,24 @@ int main(int argc, char* argv[])
   const double lDownload = Seconds([&] { lCount = TServerVendaBC().Save(lChanged); });
   if (lCount.Stored != lRows)
     qFatal("the download stored %lld of %d changed sales", lCount.Stored, lRows);
-  Report("download, every sale changed (store only)", lDownload, lFloor, 1.5);
+  lReport("download, every sale changed (store only), to the batched floor", lDownload, 1.3);
   const double lEndToEnd = Seconds([] { TServerVendaBC().Download(1); });
   Out() << QStringLiteral("download again, nothing changed, with HTTP and JSON: %1 s\n")
                .arg(lEndToEnd, 0, 'f', 2);
   const double lRepeat = Seconds([&] { lCount = TServerVendaBC().Save(lChanged); });
   if (lCount.Unchanged != lRows)
     qFatal("the repeated download wrote %lld sales", lCount.Stored);
-  Out() << QStringLiteral("download again, nothing changed (store only): %1 s, %2 rows written\n")
-               .arg(lRepeat, 0, 'f', 2)
-               .arg(lCount.Stored);
+  lReport("download again, nothing changed (store only), to the batched floor", lRepeat, 0.5);
+  Out() << QStringLiteral("  %1 rows written\n").arg(lCount.Stored);
+  // As a run does it: the answer read, converted and stored together.
+  lWeb.SetJson(QStringLiteral("/rest/venda/evento/1"), SalesJson(lRows, 1, "WEB", "35"));
+  const double lWhole = Seconds([] { TServerVendaBC().Download(1); });
+  lReport("download end to end (HTTP, JSON, storing), every sale changed, to the batched floor", lWhole, 1.3);
+  QSqlQuery lChangedRows(ServerConnection().Database());
+  if (!lChangedRows.exec(
+          QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_EVE_ID = 1 AND VEN_VALOR = 35")) ||
+      !lChangedRows.next() || lChangedRows.value(0).toInt() != lRows)
+    qFatal("the download stored %d of %d changed sales", lChangedRows.value(0).toInt(), lRows);
 
   InsertRows(
       QStringLiteral("INSERT INTO FICHA_VENDA (FVE_ID, FVE_FIC_ID, FVE_VALOR, FVE_DTHR, FVE_EAN, "
@@ -68,7 +82,7 @@ int main(int argc, char* argv[])
         pQuery.bindValue(1, QStringLiteral("CHIP%1").arg(pRow));
       });
   const double lUpload = Seconds([] { TServerFichaBC().Upload(1); });
-  Report("upload of pending chip sales (build, send, marking)", lUpload, lFloor, 1.5);
+  lReport("upload of pending chip sales (build, send, marking), to the batched floor", lUpload, 1.0);
   QSqlQuery lLeft(ServerConnection().Database());
   if (!lLeft.exec(QStringLiteral("SELECT COUNT(*) FROM FICHA_VENDA WHERE FVE_ONLINE = 0")) || !lLeft.next() ||
       lLeft.value(0).toInt() != 0)

@@ -122,6 +122,9 @@ QString AutoSyncStatusText(const QDateTime& pWhen, const TSynchronizeAllResult& 
   case TSynchronizeResult::srBusy:
     lText += QStringLiteral("adiada: ") + pResult.Message;
     break;
+  case TSynchronizeResult::srIncomplete:
+    lText += QStringLiteral("INCOMPLETA: ") + pResult.Message;
+    break;
   default:
     lText += QStringLiteral("FALHOU: ") + OperatorMessage(pResult.Message);
     break;

@@ -13,7 +13,8 @@ class QThread;
 
 // The desktop program's synchronisation by itself: every Server.AutoSyncMinutes
 // minutes, the whole synchronisation (this server, the catalogue, the upload
-// and sales download of every open event) on a worker thread with a database
+// of every event with offline rows and of every open event, the sales
+// download of every open event) on a worker thread with a database
 // connection of its own, without the busy window. It starts only while no other
 // operation runs (the busy window or a dialog is up); otherwise it tries again
 // shortly after. Failures go to the log and to Finished, never to a message box.

@@ -3,44 +3,8 @@
 #include "db/ConnectionAdapter.h"
 #include "db/Statement.h"
 
-#include <QSet>
-
 namespace
 {
-// The events that are not open but still hold offline rows: the night is not
-// over for them until those rows went up.
-QList<QPair<qint64, QString>> OutrosEventosComPendentes(TConnectionAdapter& pConnection)
-{
-  TIteratorDataSetPtr lRows =
-      pConnection.Statement()
-          .Build(QStringLiteral(
-              "SELECT EVE_ID, EVE_SITUACAO FROM EVENTO WHERE NOT (EVE_SITUACAO = 'Aberto' AND EVE_EXCLUIDO = "
-              "0) "
-              "AND (EXISTS (SELECT 1 FROM VENDA WHERE VEN_EVE_ID = EVE_ID AND VEN_ONLINE = 0) "
-              "OR EXISTS (SELECT 1 FROM CAIXA WHERE CAX_EVE_ID = EVE_ID AND CAX_ONLINE = 0) "
-              "OR EXISTS (SELECT 1 FROM EQUIPAMENTO_CAIXA WHERE EQC_EVE_ID = EVE_ID AND EQC_ONLINE = 0) "
-              "OR EXISTS (SELECT 1 FROM FICHA_VENDA INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
-              "WHERE FIC_EVE_ID = EVE_ID AND FVE_ONLINE = 0) "
-              "OR EXISTS (SELECT 1 FROM INGRESSO_REIMPRESSAO INNER JOIN INGRESSO ON (IRE_ING_ID = ING_ID) "
-              "WHERE ING_EVE_ID = EVE_ID AND IRE_ONLINE = 0) "
-              "OR EXISTS (SELECT 1 FROM FICHA_REIMPRESSAO INNER JOIN FICHA ON (FRE_FIC_ID = FIC_ID) "
-              "WHERE FIC_EVE_ID = EVE_ID AND FRE_ONLINE = 0)) ORDER BY EVE_ID DESC"))
-          .AsIterator();
-  QList<QPair<qint64, QString>> lEventos;
-  while (lRows->HasNext())
-    lEventos.append({lRows->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt(),
-                     lRows->FieldByName(QStringLiteral("EVE_SITUACAO")).AsString().trimmed()});
-  return lEventos;
-}
-
-QString EventoNome(TConnectionAdapter& pConnection, qint64 pEventoId)
-{
-  return pConnection.Statement()
-      .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_ID = :EVE_ID"))
-      .Bind(QStringLiteral("EVE_ID"), pEventoId)
-      .AsString();
-}
-
 void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QDateTime& pDesde)
 {
   const qint64 lId = pEvento.Pendencias.EventoId;
@@ -112,13 +76,14 @@ TPainel ReadPainel(TConnectionAdapter& pConnection, const QDateTime& pNow)
   TPainel lPainel;
   lPainel.Desde = NoiteInicio(pNow);
   lPainel.Lido = pNow;
-  for (const TEventoPendencias& lPendencias : FindPendenciasEventosAbertos(pConnection))
-    lPainel.Eventos.append({lPendencias, QStringLiteral("Aberto")});
-  for (const auto& [lId, lSituacao] : OutrosEventosComPendentes(pConnection))
+  for (const TEventoPendencias& lPendencias : FindPendenciasEventos(pConnection))
   {
-    TPainelEvento lEvento{FindPendenciasEvento(pConnection, lId), lSituacao};
-    lEvento.Pendencias.EventoNome = EventoNome(pConnection, lId);
-    lPainel.Eventos.append(lEvento);
+    QString lSituacao = lPendencias.EventoSituacao.trimmed();
+    if (lSituacao.isEmpty())
+      lSituacao = QStringLiteral("Desconhecido");
+    else if (lPendencias.EventoExcluido)
+      lSituacao += QStringLiteral(" (fora do sistema web)");
+    lPainel.Eventos.append({lPendencias, lSituacao});
   }
   for (TPainelEvento& lEvento : lPainel.Eventos)
   {

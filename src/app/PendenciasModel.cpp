@@ -31,7 +31,7 @@ void TPendenciasModel::Refresh()
   FPendencias.clear();
   try
   {
-    for (const TEventoPendencias& lEvento : FindPendenciasEventosAbertos(ServerConnection()))
+    for (const TEventoPendencias& lEvento : FindPendenciasEventos(ServerConnection()))
       FPendencias.insert(lEvento.EventoId, lEvento);
   }
   catch (...)

@@ -1,6 +1,7 @@
 #include "app/ServerPrincipalView.h"
 
 #include "app/AutoSynchronizer.h"
+#include "app/BackupStrip.h"
 #include "app/DashboardHook.h"
 #include "app/ServerPainelView.h"
 #include "app/ServerStep.h"
@@ -257,6 +258,8 @@ void TServerPrincipalView::CreateStatusBar()
   LblWebStatus->setObjectName(QStringLiteral("LblWebStatus"));
   LblWebStatus->setFrameShape(QFrame::StyledPanel);
   statusBar()->addPermanentWidget(LblWebStatus);
+  BackupStrip = new TBackupStrip(this);
+  statusBar()->addPermanentWidget(BackupStrip);
 }
 
 void TServerPrincipalView::showEvent(QShowEvent* pEvent)
@@ -299,8 +302,7 @@ void TServerPrincipalView::StartAutoSynchronization()
   QString lText = QStringLiteral("Sincronização automática: a cada %1 min").arg(lMinutes);
   try
   {
-    lText += QStringLiteral(" | Pendentes: %1")
-                 .arg(TotalOffline(FindPendenciasEventosAbertos(ServerConnection())));
+    lText += QStringLiteral(" | Pendentes: %1").arg(TotalOffline(FindPendenciasEventos(ServerConnection())));
   }
   catch (...)
   {
@@ -411,7 +413,7 @@ void TServerPrincipalView::ActSincronizarDadosExecute()
                   qint64 lPendentes = -1;
                   try
                   {
-                    lPendentes = TotalOffline(FindPendenciasEventosAbertos(ServerConnection()));
+                    lPendentes = TotalOffline(FindPendenciasEventos(ServerConnection()));
                   }
                   catch (...)
                   {
@@ -447,6 +449,7 @@ void TServerPrincipalView::ActSincronizarDadosExecute()
                     break;
                   case TSynchronizeResult::srBusy:
                   case TSynchronizeResult::srCancelled:
+                  case TSynchronizeResult::srIncomplete:
                     Logger().Error(lAction.LogPrefix + lOutcome.Message);
                     lView->ShowResultado(lOutcome.Message + QStringLiteral(" O catálogo não foi atualizado."),
                                          TSeverity::svWarn);
@@ -539,7 +542,7 @@ bool TServerPrincipalView::CloseWithPendentes()
     QList<TEventoPendencias> lEventos;
     try
     {
-      lEventos = FindPendenciasEventosAbertos(ServerConnection());
+      lEventos = FindPendenciasEventos(ServerConnection());
     }
     catch (...)
     {

@@ -18,6 +18,7 @@ class TServerPainelView;
 class TServerSynchronizeView;
 class TUpdateNotice;
 class TWebStatusMonitor;
+class TBackupStrip;
 
 // The MDI area of the main window; it shows the configured logo centred
 // behind the child windows.
@@ -87,6 +88,8 @@ public:
   // The web system's state, the rows still offline and the last upload;
   // red while the web system does not answer.
   QLabel* LblWebStatus = nullptr;
+  // The last good backup and a disk running low.
+  TBackupStrip* BackupStrip = nullptr;
   QTimer* TmrDataHora = nullptr;
   TAutoSynchronizer* AutoSynchronizer() const { return FAutoSynchronizer; }
   TWebStatusMonitor* WebStatusMonitor() const { return FWebStatus; }

@@ -27,7 +27,8 @@ TSynchronizeOutcome PerformSynchronizeInBackground(
 // (another synchronisation running among them).
 void RunServerStep();
 
-// The whole synchronisation of every open event ("Sincronizar tudo agora") on
+// The whole synchronisation ("Sincronizar tudo agora": every open event and
+// every event with offline rows) on
 // a worker thread under the busy window, with its steps and "Cancelar";
 // pOnStep hears each step on the worker thread. Shows nothing.
 TSynchronizeAllResult

@@ -9,7 +9,7 @@
 class TDataSet;
 
 // The data of the synchronisation window: the open events that the web system
-// still lists, newest first, read once on the shared connection when the
+// still lists and every event with offline rows, newest first, read once on the shared connection when the
 // controller is created. Creation raises the database's failure after writing
 // it to the log. GUI thread only.
 class TServerSynchronizeCTR final : public TWovenObject

@@ -183,7 +183,8 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
                                        QStringLiteral("Sincronizar &tudo agora"), this);
   BtnSincronizarTudo->setObjectName(QStringLiteral("BtnSincronizarTudo"));
   BtnSincronizarTudo->setToolTip(
-      QStringLiteral("Upload e download de todos os eventos abertos, com uma só confirmação"));
+      QStringLiteral("Upload de todos os eventos com pendentes e download dos eventos abertos, com uma só "
+                     "confirmação"));
   for (QPushButton* lButton : {BtnCancelar, BtnDownload, BtnUpload, BtnSincronizarTudo})
   {
     lButton->setAutoDefault(false);
@@ -243,11 +244,12 @@ void TServerSynchronizeView::showEvent(QShowEvent* pEvent)
   GrdEventos->setFocus();
 }
 
-int TServerSynchronizeView::SelectedEventoAberto()
+int TServerSynchronizeView::SelectedEvento(bool pDownload)
 {
   const QModelIndex lCurrent = GrdEventos->currentIndex();
   const int lRow = lCurrent.isValid() ? lCurrent.row() : (FModel->rowCount() > 0 ? 0 : -1);
-  if (lRow < 0 || !IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString()))
+  if (lRow < 0 ||
+      (pDownload && !IsEventoAberto(FModel->FieldValue(lRow, QStringLiteral("EVE_SITUACAO")).toString())))
   {
     MessageContext().Show(EventoNaoAbertoText(), TSeverity::svWarn);
     GrdEventos->setFocus();
@@ -268,7 +270,7 @@ TEventoPendencias TServerSynchronizeView::RowPendencias(int pRow) const
 
 void TServerSynchronizeView::RunAction(bool pDownload)
 {
-  const int lRow = SelectedEventoAberto();
+  const int lRow = SelectedEvento(pDownload);
   if (lRow < 0)
     return;
   const qint64 lEventoId = FModel->FieldValue(lRow, QStringLiteral("EVE_ID")).toLongLong();
@@ -308,8 +310,9 @@ void TServerSynchronizeView::RunAction(bool pDownload)
     break;
   case TSynchronizeResult::srBusy:
   case TSynchronizeResult::srCancelled:
+  case TSynchronizeResult::srIncomplete:
     Logger().Error(lAction.LogPrefix + lOutcome.Message);
-    ShowResultado(lOutcome.Message, TSeverity::svWarn);
+    ShowResultado(OperatorMessage(lOutcome.Message), TSeverity::svWarn);
     break;
   }
 }

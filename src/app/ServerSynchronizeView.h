@@ -14,15 +14,14 @@ class TDataSetModel;
 class TPendenciasModel;
 class TServerSynchronizeCTR;
 
-// The synchronisation window: the open events in a grid, "Download" of the
-// picked event's sales, "Upload" of its offline movements, "Sincronizar tudo
-// agora" of every open event, "Cancelar" (of the running operation, or of the
-// window when none runs). The questions name the event and the rows; the
-// window stays open after every action. The event list is read once, when the
-// window is created; beside each event, its offline rows per kind and its last
-// upload and download, read again after every action. Opened while the web
-// system does not answer, it is read-only with the warning inside it until
-// ShowOnline.
+// The synchronisation window: the open events and every event with offline
+// rows (of any state: its "Situação" says which) in a grid, "Download" of the
+// picked open event's sales, "Upload" of the picked event's offline
+// movements, "Sincronizar tudo agora" of every event of the grid, "Cancelar" (of the running operation, or of
+// the window when none runs). The questions name the event and the rows; the window stays open after every
+// action. The event list is read once, when the window is created; beside each event, its offline rows per
+// kind and its last upload and download, read again after every action. Opened while the web system does not
+// answer, it is read-only with the warning inside it until ShowOnline.
 class TServerSynchronizeView final : public TServerBaseMDIChildView
 {
   Q_OBJECT
@@ -66,8 +65,9 @@ protected:
   void showEvent(QShowEvent* pEvent) override;
 
 private:
-  // The selected open event's row, or -1 after the warning was shown.
-  int SelectedEventoAberto();
+  // The selected event's row, or -1 after the warning was shown: a download
+  // needs an open event, an upload any event of the grid.
+  int SelectedEvento(bool pDownload);
   void RunAction(bool pDownload);
   // "Sincronizar tudo agora" after its question, told when it ended.
   void RunSynchronizeAll();

@@ -29,8 +29,7 @@ TSynchronizeAllReport Report(const TSynchronizeAllResult& pResult, const QString
   switch (pResult.Result)
   {
   case TSynchronizeResult::srDone:
-    lReport.Text =
-        QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!") + lPendentes;
+    lReport.Text = QStringLiteral("Sincronização de todos os eventos efetuada com sucesso!") + lPendentes;
     break;
   case TSynchronizeResult::srFailed:
   {
@@ -47,6 +46,11 @@ TSynchronizeAllReport Report(const TSynchronizeAllResult& pResult, const QString
     lReport.Severity = TSeverity::svError;
     lReport.Text = pResult.Message;
     break;
+  case TSynchronizeResult::srIncomplete:
+    Logger().Error(CLogSincronizarTudo + pResult.Message);
+    lReport.Severity = TSeverity::svWarn;
+    lReport.Text = OperatorMessage(pResult.Message) + lPendentes;
+    break;
   case TSynchronizeResult::srBusy:
   case TSynchronizeResult::srCancelled:
     Logger().Error(CLogSincronizarTudo + pResult.Message);
@@ -60,7 +64,7 @@ TSynchronizeAllReport Report(const TSynchronizeAllResult& pResult, const QString
 
 TSynchronizeAllReport SynchronizeAllNow()
 {
-  const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+  const QList<TEventoPendencias> lEventos = FindPendenciasEventos(ServerConnection());
   if (MessageContext().Question(SynchronizeAllQuestionText(lEventos), TResponse::reNo) != TResponse::reYes)
     return {};
   QStringList lFailures;

@@ -20,13 +20,13 @@ QString TimeText(const QDateTime& pWhen, const QDateTime& pNow)
   return lLocale.toString(pWhen, QStringLiteral("dd/MM HH:mm"));
 }
 
-// The offline rows of the open events and their latest upload that moved rows.
+// The offline rows of every event and their latest upload that moved rows.
 void ReadPendencias(TWebStatus& pStatus)
 {
   try
   {
     WithThreadConnection([&pStatus] {
-      const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+      const QList<TEventoPendencias> lEventos = FindPendenciasEventos(ServerConnection());
       for (const TEventoPendencias& lEvento : lEventos)
         if (lEvento.UltimoEnvio.isValid() &&
             (!pStatus.UltimoEnvio.isValid() || lEvento.UltimoEnvio > pStatus.UltimoEnvio))
@@ -42,6 +42,14 @@ void ReadPendencias(TWebStatus& pStatus)
 }
 } // namespace
 
+QString PendentesText(qint64 pPendentes)
+{
+  if (pPendentes == 0)
+    return QStringLiteral("Tudo enviado ao sistema web");
+  return QStringLiteral("Pendentes: ") +
+         (pPendentes < 0 ? QStringLiteral("?") : QLocale().toString(pPendentes));
+}
+
 QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow)
 {
   QString lText = QStringLiteral("Sistema web: ");
@@ -49,13 +57,13 @@ QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow)
     lText += QStringLiteral("verificando...");
   else
     lText += pStatus.Online ? QStringLiteral("online") : QStringLiteral("offline");
-  lText += QStringLiteral(" • Pendentes: ");
-  if (pStatus.Pendentes < 0)
-    lText += pStatus.PendentesMotivo.isEmpty() ? QStringLiteral("?") : pStatus.PendentesMotivo;
+  if (pStatus.Pendentes < 0 && !pStatus.PendentesMotivo.isEmpty())
+    lText += QStringLiteral(" • Pendentes: ") + pStatus.PendentesMotivo;
   else
   {
-    lText += QLocale().toString(pStatus.Pendentes);
-    if (!pStatus.PendentesMotivo.isEmpty())
+    lText += QStringLiteral(" • ") + PendentesText(pStatus.Pendentes);
+    // A figure that could not be read again: its time and why.
+    if (pStatus.Pendentes >= 0 && !pStatus.PendentesMotivo.isEmpty())
       lText +=
           QStringLiteral(" às %1, %2").arg(TimeText(pStatus.PendentesLidos, pNow), pStatus.PendentesMotivo);
   }

@@ -12,7 +12,7 @@
 class QThread;
 
 // What the status bar says about the exchange with the web system: whether it
-// answered the last check, the rows still offline in the open events, the
+// answered the last check, the rows still offline in any event, the
 // last complete upload of an event, and when an unanswered check is tried
 // again.
 struct TWebStatus
@@ -28,7 +28,12 @@ struct TWebStatus
   QDateTime ProximaTentativa;
 };
 
-// "Sistema web: online • Pendentes: 0 • Último envio 23:41"; offline it ends
+// What the strip says of the rows of every event still offline: "Pendentes:
+// 12", "Pendentes: ?" when unknown, and "Tudo enviado ao sistema web" only when
+// no row of any event is offline.
+QString PendentesText(qint64 pPendentes);
+
+// "Sistema web: online • Pendentes: 3 • Último envio 23:41"; offline it ends
 // with the next try ("• Nova tentativa às 23:47"). Times of another day carry
 // the date. A figure that could not be read again stays with its time and the
 // reason ("Pendentes: 3 às 23:41, banco de dados sem resposta").

@@ -16,6 +16,12 @@ constexpr int CliBusy = 3;
 // A stop signal (SIGTERM, SIGINT, SIGHUP) cancelled the synchronisation: what
 // the web system accepted is marked online, the rest stays offline.
 constexpr int CliCancelled = 4;
+// The work ran without a failure, but rows stay offline: rows an upload sent
+// that a terminal changed or held meanwhile ("sync upload", "sync all"), or
+// rows of any event not yet sent ("status").
+constexpr int CliPendentes = 5;
+// db verify: the backup file does not restore into a sound database.
+constexpr int CliDamagedBackup = 6;
 
 // Where a command writes: its results to Out, failures to Err.
 struct TCliOutput

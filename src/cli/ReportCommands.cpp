@@ -133,7 +133,10 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
       return UsageError(pOutput,
                         QStringLiteral("--%1 vale só para a visão fechamento.").arg(QLatin1String(lOption)));
   TDashboardPeriod lPeriod;
-  if (lSales && !ReadPeriod(lOptions, lPeriod, pOutput))
+  // The equipment's cash sessions: those of the period when one is given, all otherwise.
+  const bool lPeriodGiven =
+      lOptions.contains(QStringLiteral("from")) || lOptions.contains(QStringLiteral("to"));
+  if ((lSales || lPeriodGiven) && !ReadPeriod(lOptions, lPeriod, pOutput))
     return CliFailure;
 
   try
@@ -149,6 +152,11 @@ int Report(const QStringList& pArgs, TCliOutput& pOutput)
       if (lDataSet.IsEmpty())
         pOutput.Out << "Nenhuma informação foi localizada no período informado!\n";
     }
+    else if (lPeriodGiven)
+      lCTR.FiltrarCaixas(lPeriod.Inicial, lPeriod.Final);
+    else
+      lCTR.FiltrarCaixas(QDateTime(QDate(1900, 1, 1), QTime(0, 0)),
+                         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
     TDashboardListLayout lLayout =
         lView == QLatin1String("ingressos")
             ? IngressosListLayout()

@@ -74,6 +74,8 @@ int RunAction(const TSynchronizeAction& pAction, TCliOutput& pOutput, TCliProgre
     return CliBusy;
   if (lResult == TSynchronizeResult::srCancelled)
     return CliCancelled;
+  if (lResult == TSynchronizeResult::srIncomplete)
+    return CliPendentes;
   if (lResult != TSynchronizeResult::srDone)
     return CliFailure;
   if (!pAction.SuccessText.isEmpty())
@@ -117,15 +119,17 @@ int ListEventos(TCliOutput& pOutput)
   }
 }
 
-// The windows act only on an event of the open-event list.
-bool IsEventoListado(qint64 pEventoId, TCliOutput& pOutput, bool& pFailed)
+// The windows act only on an event of their list: a download on an open one,
+// an upload on any (an event no longer open is listed while it has offline
+// rows).
+bool IsEventoListado(qint64 pEventoId, bool pAberto, TCliOutput& pOutput, bool& pFailed)
 {
   pFailed = false;
   try
   {
     std::unique_ptr<TDataSet> lEventos = OpenEventosLogged();
     return lEventos->Locate(QStringLiteral("EVE_ID"), pEventoId) &&
-           IsEventoAberto(lEventos->FieldByName(QStringLiteral("EVE_SITUACAO")).AsString());
+           (!pAberto || IsEventoAberto(lEventos->FieldByName(QStringLiteral("EVE_SITUACAO")).AsString()));
   }
   catch (...)
   {
@@ -136,14 +140,14 @@ bool IsEventoListado(qint64 pEventoId, TCliOutput& pOutput, bool& pFailed)
 }
 
 int RunEventoAction(const QStringList& pArgs, const QString& pWords, TCliOutput& pOutput,
-                    TSynchronizeAction (*pAction)(qint64, const TProgress*))
+                    TSynchronizeAction (*pAction)(qint64, const TProgress*), bool pAberto)
 {
   bool lValid = false;
   const qint64 lEventoId = pArgs.size() == 1 ? pArgs.first().toLongLong(&lValid) : 0;
   if (!lValid)
     return UsageError(pWords + QStringLiteral(" EVENT_ID"), pOutput);
   bool lFailed = false;
-  if (!IsEventoListado(lEventoId, pOutput, lFailed))
+  if (!IsEventoListado(lEventoId, pAberto, pOutput, lFailed))
   {
     if (!lFailed)
       MessageContext().Show(EventoNaoAbertoText(), TSeverity::svWarn);
@@ -199,19 +203,22 @@ TCliCommands SyncCommands()
                    }));
   lCommands.push_back(PlainCommand(
       QStringLiteral("events"),
-      QStringLiteral("lista os eventos abertos, um por linha, separados por tabulação"), &ListEventos));
+      QStringLiteral("lista os eventos abertos e os que têm linhas offline, um por linha, separados por "
+                     "tabulação"),
+      &ListEventos));
   lCommands.push_back({QStringLiteral("sync download"), QStringLiteral("EVENT_ID"),
                        QStringLiteral("baixa o servidor e as vendas de ingressos do evento"),
                        [](const QStringList& pArgs, TCliOutput& pOutput) {
                          TCommandScope lScope;
                          return RunEventoAction(pArgs, QStringLiteral("sync download"), pOutput,
-                                                &DownloadAction);
+                                                &DownloadAction, true);
                        }});
   lCommands.push_back({QStringLiteral("sync upload"), QStringLiteral("EVENT_ID"),
                        QStringLiteral("envia as movimentações offline do evento"),
                        [](const QStringList& pArgs, TCliOutput& pOutput) {
                          TCommandScope lScope;
-                         return RunEventoAction(pArgs, QStringLiteral("sync upload"), pOutput, &UploadAction);
+                         return RunEventoAction(pArgs, QStringLiteral("sync upload"), pOutput, &UploadAction,
+                                                false);
                        }});
   return lCommands;
 }

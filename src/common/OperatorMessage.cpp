@@ -1,5 +1,8 @@
 #include "common/OperatorMessage.h"
 
+#include "common/DiskSpace.h"
+
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace
@@ -90,6 +93,14 @@ QString WithoutRepeatedLead(const QString& pMessage)
 
 QString OperatorMessage(const QString& pMessage)
 {
+  // A full disk shows as an I/O error too: it says which file could not grow.
+  if (IsDiskFullMessage(pMessage))
+  {
+    static const QRegularExpression CFile(QStringLiteral("for file \"([^\"]+)\""));
+    const QString lFile = CFile.match(pMessage).captured(1);
+    if (!lFile.isEmpty())
+      return DiskFullText(lFile, DatabaseGrowthRoom(lFile));
+  }
   for (const TKnownCause& lCause : KnownCauses())
     for (const QString& lMark : lCause.Marks)
       if (pMessage.contains(lMark, Qt::CaseInsensitive))

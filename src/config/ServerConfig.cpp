@@ -16,6 +16,8 @@ TServerConfig::TServerConfig()
   Bind(QStringLiteral("LocalDatabaseServer"), &FLocalDatabaseServer);
   Bind(QStringLiteral("AutoSyncMinutes"), &FAutoSyncMinutes);
   Bind(QStringLiteral("WebStatusSeconds"), &FWebStatusSeconds);
+  Bind(QStringLiteral("BackupFolder"), &FBackupFolder);
+  Bind(QStringLiteral("BackupKeep"), &FBackupKeep);
   Reload();
 }
 
@@ -33,4 +35,11 @@ int TServerConfig::WebStatusSeconds() const
   bool lOk = false;
   const int lSeconds = FWebStatusSeconds.trimmed().toInt(&lOk);
   return lOk && lSeconds > 0 ? lSeconds : 0;
+}
+
+int TServerConfig::BackupKeep() const
+{
+  bool lOk = false;
+  const int lKeep = FBackupKeep.trimmed().toInt(&lOk);
+  return lOk && lKeep > 0 ? lKeep : 48;
 }

@@ -37,6 +37,11 @@ public:
   // Seconds between two checks of the status bar's web system strip; 60 when
   // empty, 0 (or not a number) turns the checks off.
   int WebStatusSeconds() const;
+  // The folder of the database's backups as written; empty means the folder
+  // "CopiasSeguranca" beside the database.
+  const QString& BackupFolder() const { return FBackupFolder; }
+  // How many backups the folder keeps: 48 when empty, not a number or below 1.
+  int BackupKeep() const;
 
 private:
   friend class TConfigInstance<TServerConfig>;
@@ -54,4 +59,6 @@ private:
   QString FLocalDatabaseServer;
   QString FAutoSyncMinutes;
   QString FWebStatusSeconds;
+  QString FBackupFolder;
+  QString FBackupKeep;
 };

@@ -40,6 +40,10 @@ QVariant StoredValue(const QVariant& pValue)
   return pValue;
 }
 
+// The chip list's count; layouts saved by earlier versions read "Quantidade.: #".
+constexpr const char* CQuantidadeMask = "Quantidade: #";
+const QString COldQuantidadeMask = QStringLiteral("Quantidade.: #");
+
 void CheckStatus(const QSettings& pSettings)
 {
   if (pSettings.status() != QSettings::NoError)
@@ -141,6 +145,8 @@ void TDashboardListLayout::Load(QSettings& pSettings, const QString& pGroup, con
                            : TSummaryKind::skSum,
                        pSettings.value(QStringLiteral("Mask")).toString(),
                        pSettings.value(QStringLiteral("Column")).toString()};
+    if (lItem.Mask == COldQuantidadeMask)
+      lItem.Mask = QString::fromUtf8(CQuantidadeMask);
     if (FindField(pFields, lItem.Field) && FindField(pFields, lItem.Column))
       lLayout.Summaries.push_back(lItem);
   }
@@ -261,7 +267,7 @@ TDashboardListLayout FichasListLayout()
                    "EVE_UF", "FVE_DTHR", "EQP_NOME", "EQP_DESCRICAO", "EQP_CAIXA_SITUACAO",
                    "EQC_ABERTURA_FECHAMENTO", "EQC_DTHR_ABERTURA", "EQC_DTHR_FECHAMENTO"});
   lLayout.Summaries = {Summary("FVE_VALOR", TSummaryKind::skSum, "R$ ,0.00;-R$ ,0.00", "FVE_VALOR"),
-                       Summary("FVE_ID", TSummaryKind::skCount, "Quantidade.: #", "FIC_DESCRICAO")};
+                       Summary("FVE_ID", TSummaryKind::skCount, CQuantidadeMask, "FIC_DESCRICAO")};
   return lLayout;
 }
 

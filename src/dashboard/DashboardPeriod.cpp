@@ -39,3 +39,20 @@ TDashboardPeriod CheckDashboardPeriod(const QString& pInicial, const QString& pF
             TDashboardPeriod::TEnd::peFinal, lPeriod.Final, lPeriod);
   return lPeriod;
 }
+
+TDashboardPeriod PeriodoHoje(const QDateTime& pAgora)
+{
+  const QDate lDia = pAgora.addSecs(-CHoraInicioDia * 3600).date();
+  TDashboardPeriod lPeriod;
+  lPeriod.Inicial = QDateTime(lDia, QTime(CHoraInicioDia, 0));
+  lPeriod.Final = lPeriod.Inicial.addDays(1).addSecs(-1);
+  return lPeriod;
+}
+
+TDashboardPeriod PeriodoDia(const QDate& pDia)
+{
+  TDashboardPeriod lPeriod;
+  lPeriod.Inicial = QDateTime(pDia, QTime(0, 0));
+  lPeriod.Final = QDateTime(pDia, QTime(23, 59, 59));
+  return lPeriod;
+}

@@ -8,4 +8,6 @@
 TDashboardDataSet* NewIngressosDataSet(QObject* pParent);
 TDashboardDataSet* NewFichasDataSet(QObject* pParent);
 TDashboardDataSet* NewEquipamentosDataSet(QObject* pParent);
+// The cash sessions open at some moment of the period (:INICIAL to :FINAL),
+// each with the total of its chip sales within the period.
 TDashboardDataSet* NewCaixasDataSet(QObject* pParent);

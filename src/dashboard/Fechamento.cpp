@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "db/ConnectionAdapter.h"
+#include "db/DatabaseBackup.h"
 #include "db/ServerSincronizacao.h"
 
 #include <functional>
@@ -10,14 +11,18 @@
 
 namespace
 {
-// The cash movement kinds as the points of sale record them.
+// The cash movement kinds as the points of sale record them: money put into
+// the drawer and money taken out of it.
+constexpr qint64 CTipoSuprimento = 1;
+constexpr qint64 CTipoSangria = 2;
+
 QString TipoCaixaText(qint64 pTipo)
 {
   switch (pTipo)
   {
-  case 1:
+  case CTipoSuprimento:
     return QStringLiteral("Suprimento");
-  case 2:
+  case CTipoSangria:
     return QStringLiteral("Sangria");
   default:
     break;
@@ -110,6 +115,7 @@ private:
 };
 
 const TParteCampos CVendaCampos{QStringLiteral("VEN_DTHR"), QStringLiteral("VEN_POV_ID"), QString()};
+const TParteCampos CCaixaCampos{QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_POV_ID"), QString()};
 
 QString Texto(TField pField)
 {
@@ -147,6 +153,35 @@ TFechamentoParte PendenciasParte(TConnectionAdapter& pConnection, qint64 pEvento
                                                                    : QStringLiteral("nunca")),
                            QVariant(), QVariant()});
   return lParte;
+}
+
+// Every other event that holds offline rows, whatever its state: whoever
+// closes the night sees all that is still to reach the web system.
+TFechamentoParte OutrosPendentesParte(TConnectionAdapter& pConnection, qint64 pEventoId)
+{
+  TFechamentoParte lParte{QStringLiteral("Pendentes de outros eventos"), {}};
+  qint64 lTotal = 0;
+  for (const TEventoPendencias& lEvento : FindPendenciasEventos(pConnection))
+  {
+    if (lEvento.EventoId == pEventoId || lEvento.TotalOffline() == 0)
+      continue;
+    QString lNome = QStringLiteral("Evento %1").arg(lEvento.EventoId);
+    if (!lEvento.EventoNome.isEmpty())
+      lNome += QStringLiteral(": ") + lEvento.EventoNome;
+    if (!lEvento.EventoSituacao.isEmpty())
+      lNome += QStringLiteral(" (%1)").arg(lEvento.EventoSituacao);
+    lParte.Linhas.push_back({lNome, lEvento.TotalOffline(), QVariant()});
+    lTotal += lEvento.TotalOffline();
+  }
+  lParte.Linhas.push_back({QStringLiteral("Total"), lTotal, QVariant()});
+  return lParte;
+}
+
+// When the database was last copied whole: the night closes safer with a copy.
+TFechamentoParte CopiaSegurancaParte()
+{
+  return {QStringLiteral("Cópia de segurança"),
+          {{LastBackupText(LastBackup(ConfiguredBackupFolder())), QVariant(), QVariant()}}};
 }
 
 // The name of a row by its id; raises EFechamentoDesconhecido with pMissing
@@ -213,12 +248,23 @@ TFechamento LoadFechamento(TConnectionAdapter& pConnection, qint64 pEventoId, co
       lPartes, QStringLiteral("Movimentos de caixa por tipo"),
       QStringLiteral("SELECT CAX_TIPO AS DESCRICAO, COUNT(*) AS QTDE, SUM(CAX_VALOR) AS VALOR FROM CAIXA "
                      "WHERE (CAX_EVE_ID = :EVE_ID)%1 GROUP BY CAX_TIPO ORDER BY CAX_TIPO"),
-      {QStringLiteral("CAX_DTHR"), QStringLiteral("CAX_POV_ID"), QString()},
-      [](TField pField) { return TipoCaixaText(pField.AsLargeInt()); },
+      CCaixaCampos, [](TField pField) { return TipoCaixaText(pField.AsLargeInt()); },
       // Sangria and suprimento go opposite ways: they are not added up.
       false);
+  lReader.Parte(
+      lPartes, QStringLiteral("Saldo de caixa por ponto de venda (suprimentos - sangrias)"),
+      QStringLiteral(
+          "SELECT PONTO_VENDA.POV_DESCRICAO AS DESCRICAO, COUNT(*) AS QTDE, "
+          "SUM(CASE CAIXA.CAX_TIPO WHEN %2 THEN CAIXA.CAX_VALOR ELSE -CAIXA.CAX_VALOR END) AS VALOR "
+          "FROM CAIXA LEFT JOIN PONTO_VENDA ON (CAIXA.CAX_POV_ID = PONTO_VENDA.POV_ID) "
+          "WHERE (CAX_EVE_ID = :EVE_ID) AND (CAIXA.CAX_TIPO IN (%2, %3))%1 "
+          "GROUP BY CAIXA.CAX_POV_ID, PONTO_VENDA.POV_DESCRICAO ORDER BY PONTO_VENDA.POV_DESCRICAO")
+          .arg(QStringLiteral("%1"), QString::number(CTipoSuprimento), QString::number(CTipoSangria)),
+      CCaixaCampos, &Texto);
   CheckinParte(lPartes, lReader);
   lPartes.push_back(PendenciasParte(pConnection, pEventoId));
+  lPartes.push_back(OutrosPendentesParte(pConnection, pEventoId));
+  lPartes.push_back(CopiaSegurancaParte());
   return lFechamento;
 }
 

@@ -21,18 +21,17 @@ void Reopen(TDashboardDataSet& pDataSet, const QDateTime& pInicial, const QDateT
 TServerDashboardCTR::TServerDashboardCTR(QObject* pParent, bool pEquipamentos)
     : QObject(pParent), FIngressos(NewIngressosDataSet(this)), FFichas(NewFichasDataSet(this)),
       FEquipamentos(NewEquipamentosDataSet(this)), FCaixas(NewCaixasDataSet(this)),
+      FEquipamentosAbertos(pEquipamentos),
       FAberturaIndex(FFichas->FieldIndex(QStringLiteral("EQC_DTHR_ABERTURA"))),
       FFechamentoIndex(FFichas->FieldIndex(QStringLiteral("EQC_DTHR_FECHAMENTO"))),
       FAberturaFechamentoIndex(FFichas->FieldIndex(QStringLiteral("EQC_ABERTURA_FECHAMENTO")))
 {
   FFichas->SetOnCalcFields([this](TDashboardDataSet& pFichas, int pRow) { FichasCalcFields(pFichas, pRow); });
+  if (pEquipamentos)
+    FEquipamentos->Open();
   // An empty period to start with: only a sale of that very second would show.
   const QDateTime lInicio = TextToDateTime(QStringLiteral("01/01/1900 00:00:00"));
   Filtrar(lInicio, lInicio);
-  if (!pEquipamentos)
-    return;
-  FEquipamentos->Open();
-  FCaixas->Open();
 }
 
 TServerDashboardCTR::~TServerDashboardCTR()
@@ -63,6 +62,13 @@ void TServerDashboardCTR::Filtrar(const QDateTime& pDtHrInicial, const QDateTime
   } lSuspended(*FIngressos, *FFichas);
   Reopen(*FIngressos, pDtHrInicial, pDtHrFinal);
   Reopen(*FFichas, pDtHrInicial, pDtHrFinal);
+  if (FEquipamentosAbertos)
+    FiltrarCaixas(pDtHrInicial, pDtHrFinal);
+}
+
+void TServerDashboardCTR::FiltrarCaixas(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal)
+{
+  Reopen(*FCaixas, pDtHrInicial, pDtHrFinal);
 }
 
 void TServerDashboardCTR::FiltrarPagina(TDashboardDataSet& pVendas, const QDateTime& pDtHrInicial,

@@ -9,10 +9,10 @@
 #include <QPair>
 
 // The data behind the dashboard: the ticket sales and chip sales of a period
-// (Ingressos, Fichas) and all equipment with their cash sessions (Equipamentos,
-// Caixas), read on the program's one database connection. Creating it runs the
-// initial empty period and opens the equipment queries, which stay open and
-// unfiltered for its life. Raises what the database raises.
+// (Ingressos, Fichas) and all equipment with the cash sessions of the period
+// (Equipamentos, Caixas), read on the program's one database connection.
+// Creating it runs the initial empty period and opens the equipment, which
+// stays open and unfiltered for its life. Raises what the database raises.
 class TServerDashboardCTR : public QObject, public TWovenObject
 {
   Q_OBJECT
@@ -26,10 +26,13 @@ public:
 
   QString ClassName() const override { return QStringLiteral("TServerDashboardCTR"); }
 
-  // Reopens Ingressos and Fichas for the period, both ends included. The
-  // display updates of both stay suspended until both are open, and resume
-  // also when one of them fails.
+  // Reopens Ingressos, Fichas and (when the equipment is open) Caixas for the
+  // period, both ends included. The display updates of the sales stay
+  // suspended until both are open, and resume also when one of them fails.
   void Filtrar(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
+
+  // Reopens only Caixas: the sessions open at some moment of the period.
+  void FiltrarCaixas(const QDateTime& pDtHrInicial, const QDateTime& pDtHrFinal);
 
   // Reopens only pVendas (Ingressos or Fichas) for the period: a report of
   // one page reads no more than that page.
@@ -50,6 +53,7 @@ private:
   TDashboardDataSet* FFichas;
   TDashboardDataSet* FEquipamentos;
   TDashboardDataSet* FCaixas;
+  bool FEquipamentosAbertos;
   int FAberturaIndex;
   int FFechamentoIndex;
   int FAberturaFechamentoIndex;

@@ -184,7 +184,7 @@ QString TDataSet::SelectList() const
   QStringList lItems;
   for (const TFieldDef& lField : FFields)
     if (IsSingleByteText(lField))
-      lItems.append(Win1252Cast(lField.Origin, lField.Size) + QStringLiteral(" AS ") + lField.FieldName());
+      lItems.append(BytesCast(lField.Origin, lField.Size) + QStringLiteral(" AS ") + lField.FieldName());
     else if (!lField.Origin.endsWith(lField.FieldName()))
       lItems.append(lField.Origin + QStringLiteral(" AS ") + lField.FieldName());
     else
@@ -254,12 +254,21 @@ void TDataSet::Open()
   }
   FRows.clear();
   const int lCount = int(FFields.size());
+  // A design's texts come as the bytes the columns hold (SelectList).
+  std::vector<bool> lBytes(std::size_t(lCount), false);
+  for (int lIndex = 0; lIndex < lCount; ++lIndex)
+    lBytes[std::size_t(lIndex)] = !FFree && IsSingleByteText(FFields.at(lIndex));
   while (lQuery->next())
   {
     TRow lRow;
     lRow.reserve(lCount);
     for (int lIndex = 0; lIndex < lCount; ++lIndex)
-      lRow.append(ValueFromDatabase(lQuery->value(lIndex), FFields.at(lIndex)));
+    {
+      const QVariant lValue = lQuery->value(lIndex);
+      lRow.append(ValueFromDatabase(
+          lBytes[std::size_t(lIndex)] && !lValue.isNull() ? QVariant(BytesCastText(lValue)) : lValue,
+          FFields.at(lIndex)));
+    }
     FRows.push_back(std::move(lRow));
   }
   if (lQuery->lastError().isValid())

@@ -139,12 +139,11 @@ struct TDataSetDesign
 
 // A query whose rows are held in memory: how the DAOs, the windows and the
 // reports reach the database (the synchronisation's batched writes and its
-// lock go through Firebird's own interface, db/SyncTransaction). Open runs the SQL text and reads every row, so no
-// cursor or read transaction stays open afterwards; the rows then stay as they
-// were read until the dataset is opened again. Insert, Edit, Post and Delete
-// write one row of the design's own table, located by its key column, through
-// bound parameters: outside an explicit transaction each Post is committed at
-// once. Texts are converted to and from the database's single-byte form here.
+// lock go through Firebird's own interface, db/SyncTransaction). Open runs the SQL text and reads every row,
+// so no cursor or read transaction stays open afterwards; the rows then stay as they were read until the
+// dataset is opened again. Insert, Edit, Post and Delete write one row of the design's own table, located by
+// its key column, through bound parameters: outside an explicit transaction each Post is committed at once.
+// Texts are converted to and from the database's single-byte form here.
 //
 // Database failures raise EDatabaseError with the engine's message; misuse
 // (editing a closed dataset, an unknown field) raises EDatabaseError too.

@@ -124,3 +124,21 @@ void CreateDatabaseFile(const QString& pPath, const QString& pUser, const QStrin
   if (FirebirdFailed(lStatus))
     throw EDatabaseError(FirebirdStatusMessage(lStatus));
 }
+
+void DropDatabaseFile(const QString& pDatabase, const QString& pUser, const QString& pPassword)
+{
+  QByteArray lDpb;
+  lDpb.append(char(isc_dpb_version1));
+  AppendParameter(lDpb, isc_dpb_user_name, pUser.toUtf8());
+  AppendParameter(lDpb, isc_dpb_password, pPassword.toUtf8());
+  const QByteArray lPath = pDatabase.toLocal8Bit();
+  ISC_STATUS_ARRAY lStatus;
+  isc_db_handle lDatabase = 0;
+  isc_attach_database(lStatus, short(lPath.size()), lPath.constData(), &lDatabase, short(lDpb.size()),
+                      lDpb.constData());
+  if (FirebirdFailed(lStatus))
+    return;
+  isc_drop_database(lStatus, &lDatabase);
+  if (FirebirdFailed(lStatus))
+    isc_detach_database(lStatus, &lDatabase);
+}

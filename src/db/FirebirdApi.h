@@ -32,3 +32,7 @@ bool IsRawText(const TColumnInfo& pColumn);
 // EDatabaseError with the engine's message.
 void CreateDatabaseFile(const QString& pPath, const QString& pUser, const QString& pPassword,
                         const QStringList& pStatements, bool pForcedWrites);
+
+// Drops the database pDatabase (a file, or "host:path"), when it exists and
+// nobody else is attached; a failure is ignored (a throw-away database).
+void DropDatabaseFile(const QString& pDatabase, const QString& pUser, const QString& pPassword);

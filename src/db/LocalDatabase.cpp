@@ -3,16 +3,11 @@
 #include <QFileInfo>
 #include <QSqlError>
 
-namespace
+bool NoDatabaseServerAnswered(const QString& pMessage)
 {
-// The client's answer when nothing listens at the server's address.
-bool NoServerAnswered(const QSqlError& pError)
-{
-  const QString lText = pError.databaseText() + u' ' + pError.driverText();
-  return lText.contains(QStringLiteral("Unable to complete network request"), Qt::CaseInsensitive) ||
-         lText.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive);
+  return pMessage.contains(QStringLiteral("Unable to complete network request"), Qt::CaseInsensitive) ||
+         pMessage.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive);
 }
-} // namespace
 
 bool NamesDatabaseServer(const QString& pPath)
 {
@@ -36,7 +31,8 @@ bool OpenLocalDatabase(QSqlDatabase& pDatabase, const QString& pPath, const QStr
     pDatabase.setDatabaseName(pLocalServer + u':' + QFileInfo(pPath).absoluteFilePath());
     if (pDatabase.open())
       return true;
-    if (!NoServerAnswered(pDatabase.lastError()))
+    const QSqlError lError = pDatabase.lastError();
+    if (!NoDatabaseServerAnswered(lError.databaseText() + u' ' + lError.driverText()))
       return false;
   }
   pDatabase.setDatabaseName(pPath);

@@ -8,6 +8,10 @@
 // A path without host names a file of this machine.
 bool NamesDatabaseServer(const QString& pPath);
 
+// True when the client's message says that nothing listens at the server's
+// address.
+bool NoDatabaseServerAnswered(const QString& pMessage);
+
 // Opens pDatabase (user and password already set) on pPath. A file of this
 // machine is opened through the Firebird server of this machine first
 // (pLocalServer: "localhost", "localhost/3051"), so that the sales terminals,

@@ -25,6 +25,7 @@ QString ParameterType(const TFieldDef& pDef)
   case TFieldType::ftFloat:
     return QStringLiteral("DOUBLE PRECISION");
   case TFieldType::ftString:
+    return QStringLiteral("VARCHAR(%1) CHARACTER SET OCTETS").arg(qMax(pDef.Size, 1));
   case TFieldType::ftFixedChar:
     return QStringLiteral("VARCHAR(%1) CHARACTER SET WIN1252").arg(qMax(pDef.Size, 1));
   case TFieldType::ftDate:
@@ -102,6 +103,11 @@ QString TOnlineMarker::BlockSql(qsizetype pRows) const
         lWhere += QStringLiteral(" AND (%1 IS NOT DISTINCT FROM :%2 OR (%1 >= :%2L AND %1 < :%2H))")
                       .arg(FFields.at(c), lName);
       }
+      // A text is compared as the bytes it holds, which the upload read and
+      // sent whatever they are (BytesCast).
+      else if (FDefs.at(c).Type == TFieldType::ftString)
+        lWhere +=
+            QStringLiteral(" AND CAST(%1 AS %2) IS NOT DISTINCT FROM :%3").arg(FFields.at(c), lType, lName);
       else
         lWhere += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :%2").arg(FFields.at(c), lName);
     }

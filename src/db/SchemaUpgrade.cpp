@@ -192,6 +192,9 @@ QList<TUpgradeStep> UpgradeSteps()
                       QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_ERRO VARCHAR(1000)")),
                Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_ERRO_DATA_HORA"),
                       QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_ERRO_DATA_HORA TIMESTAMP"))}},
+             // The dashboard sums each cash session's chip sales.
+             {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_EQC_ID"),
+                     QStringLiteral("CREATE INDEX IDX_FVE_EQC_ID ON FICHA_VENDA (FVE_EQC_ID);"))}},
          } +
          PendingCaptureSteps();
 }

@@ -3,38 +3,70 @@
 #include "db/Statement.h"
 
 #include <QHash>
+#include <QMap>
+
+#include <algorithm>
 
 namespace
 {
-// The offline rows of one kind for the event :EVE_ID, as the uploads select them.
-QString OfflineCountSql(TSincronizacaoTipo pTipo, const QString& pEventoId)
+// Where one upload kind's offline rows are: the table (joined to what names
+// their event), the column of their event and the offline condition, as the
+// uploads select them. The reprints come from two tables.
+struct TOfflineSource
+{
+  QString From;
+  QString EventoColumn;
+  QString Offline;
+};
+
+QList<TOfflineSource> OfflineSources(TSincronizacaoTipo pTipo)
 {
   switch (pTipo)
   {
   case TSincronizacaoTipo::stUploadVendas:
-    return QStringLiteral("(SELECT COUNT(*) FROM VENDA WHERE VEN_EVE_ID = %1 AND VEN_ONLINE = 0)")
-        .arg(pEventoId);
+    return {{QStringLiteral("VENDA"), QStringLiteral("VEN_EVE_ID"), QStringLiteral("VEN_ONLINE = 0")}};
   case TSincronizacaoTipo::stUploadCaixas:
-    return QStringLiteral("(SELECT COUNT(*) FROM CAIXA WHERE CAX_EVE_ID = %1 AND CAX_ONLINE = 0)")
-        .arg(pEventoId);
+    return {{QStringLiteral("CAIXA"), QStringLiteral("CAX_EVE_ID"), QStringLiteral("CAX_ONLINE = 0")}};
   case TSincronizacaoTipo::stUploadFichas:
-    return QStringLiteral("(SELECT COUNT(*) FROM FICHA_VENDA INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
-                          "WHERE FIC_EVE_ID = %1 AND FVE_ONLINE = 0)")
-        .arg(pEventoId);
+    return {{QStringLiteral("FICHA_VENDA INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID)"),
+             QStringLiteral("FIC_EVE_ID"), QStringLiteral("FVE_ONLINE = 0")}};
   case TSincronizacaoTipo::stUploadCaixasEquipamentos:
-    return QStringLiteral("(SELECT COUNT(*) FROM EQUIPAMENTO_CAIXA WHERE EQC_EVE_ID = %1 AND EQC_ONLINE = 0)")
-        .arg(pEventoId);
+    return {{QStringLiteral("EQUIPAMENTO_CAIXA"), QStringLiteral("EQC_EVE_ID"),
+             QStringLiteral("EQC_ONLINE = 0")}};
   case TSincronizacaoTipo::stUploadReimpressoes:
-    return QStringLiteral(
-               "((SELECT COUNT(*) FROM INGRESSO_REIMPRESSAO INNER JOIN INGRESSO ON (IRE_ING_ID = ING_ID) "
-               "WHERE ING_EVE_ID = %1 AND IRE_ONLINE = 0) + "
-               "(SELECT COUNT(*) FROM FICHA_REIMPRESSAO INNER JOIN FICHA ON (FRE_FIC_ID = FIC_ID) "
-               "WHERE FIC_EVE_ID = %1 AND FRE_ONLINE = 0))")
-        .arg(pEventoId);
+    return {{QStringLiteral("INGRESSO_REIMPRESSAO INNER JOIN INGRESSO ON (IRE_ING_ID = ING_ID)"),
+             QStringLiteral("ING_EVE_ID"), QStringLiteral("IRE_ONLINE = 0")},
+            {QStringLiteral("FICHA_REIMPRESSAO INNER JOIN FICHA ON (FRE_FIC_ID = FIC_ID)"),
+             QStringLiteral("FIC_EVE_ID"), QStringLiteral("FRE_ONLINE = 0")}};
   case TSincronizacaoTipo::stDownloadVendas:
     break;
   }
-  return QStringLiteral("0");
+  return {};
+}
+
+// The offline rows of one kind for the event pEventoId (a number).
+QString OfflineCountSql(TSincronizacaoTipo pTipo, const QString& pEventoId)
+{
+  QStringList lCounts;
+  for (const TOfflineSource& lSource : OfflineSources(pTipo))
+    lCounts.append(QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND %4)")
+                       .arg(lSource.From, lSource.EventoColumn, pEventoId, lSource.Offline));
+  return lCounts.isEmpty() ? QStringLiteral("0")
+                           : QStringLiteral("(%1)").arg(lCounts.join(QStringLiteral(" + ")));
+}
+
+// Every event's offline rows per kind in one pass over each table: rows of
+// (TIPO, EVE_ID, QTDE), TIPO the kind's index in CUploadTipos.
+QString OfflinePorEventoSql()
+{
+  QStringList lSelects;
+  for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
+    for (const TOfflineSource& lSource : OfflineSources(CUploadTipos[lIndex]))
+      lSelects.append(QStringLiteral("SELECT %1 AS TIPO, %2 AS EVE_ID, COUNT(*) AS QTDE FROM %3 WHERE %4 "
+                                     "GROUP BY %2")
+                          .arg(lIndex)
+                          .arg(lSource.EventoColumn, lSource.From, lSource.Offline));
+  return lSelects.join(QStringLiteral(" UNION ALL "));
 }
 
 // What SINCRONIZACAO holds of one kind of exchange of an event.
@@ -58,6 +90,21 @@ TEstado ReadEstado(IIteratorDataSet& pRow)
   lEstado.Erro.Atual = lEstado.Erro.DataHora.isValid() &&
                        (!lEstado.DataHora.isValid() || lEstado.Erro.DataHora >= lEstado.DataHora);
   return lEstado;
+}
+
+// The last exchanges of every event, by event and SIN_TIPO.
+QHash<qint64, QHash<QString, TEstado>> ReadUltimas(TConnectionAdapter& pConnection)
+{
+  QHash<qint64, QHash<QString, TEstado>> lUltimas;
+  TIteratorDataSetPtr lEstados =
+      pConnection.Statement()
+          .Build(QStringLiteral("SELECT SIN_EVE_ID, %1 FROM SINCRONIZACAO WHERE SIN_EVE_ID > 0")
+                     .arg(CEstadoColumns))
+          .AsIterator();
+  while (lEstados->HasNext())
+    lUltimas[lEstados->FieldByName(QStringLiteral("SIN_EVE_ID")).AsLargeInt()].insert(
+        lEstados->FieldByName(QStringLiteral("SIN_TIPO")).AsString().trimmed(), ReadEstado(*lEstados));
+  return lUltimas;
 }
 
 // The last exchanges of an event (by SIN_TIPO) as the event's times and failures.
@@ -154,41 +201,77 @@ qint64 TotalOffline(const QList<TEventoPendencias>& pEventos)
   return lTotal;
 }
 
-QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConnection)
+bool TEventoPendencias::EventoAberto() const
 {
-  QStringList lColumns = {QStringLiteral("EVENTO.EVE_ID"), QStringLiteral("EVENTO.EVE_NOME")};
-  for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
-    lColumns.append(OfflineCountSql(CUploadTipos[lIndex], QStringLiteral("EVENTO.EVE_ID")) +
-                    QStringLiteral(" AS OFFLINE_%1").arg(lIndex));
-  TIteratorDataSetPtr lEventos =
-      pConnection.Statement()
-          .Build(QStringLiteral("SELECT %1 FROM EVENTO WHERE (EVENTO.EVE_SITUACAO = 'Aberto') AND "
-                                "(EVENTO.EVE_EXCLUIDO = 0) ORDER BY EVENTO.EVE_ID DESC")
-                     .arg(lColumns.join(QStringLiteral(", "))))
-          .AsIterator();
+  return EventoSituacao == QStringLiteral("Aberto") && !EventoExcluido;
+}
 
-  QHash<qint64, QHash<QString, TEstado>> lUltimas;
-  TIteratorDataSetPtr lEstados =
-      pConnection.Statement()
-          .Build(QStringLiteral("SELECT SIN_EVE_ID, %1 FROM SINCRONIZACAO WHERE SIN_EVE_ID > 0")
-                     .arg(CEstadoColumns))
-          .AsIterator();
-  while (lEstados->HasNext())
-    lUltimas[lEstados->FieldByName(QStringLiteral("SIN_EVE_ID")).AsLargeInt()].insert(
-        lEstados->FieldByName(QStringLiteral("SIN_TIPO")).AsString().trimmed(), ReadEstado(*lEstados));
+QString EnvioText(const QList<TEventoPendencias>& pEventos)
+{
+  const qint64 lRegistros = TotalOffline(pEventos);
+  if (lRegistros == 0)
+    return QStringLiteral("Tudo enviado ao sistema web.");
+  const auto lEventos = std::count_if(pEventos.begin(), pEventos.end(), [](const TEventoPendencias& pEvento) {
+    return pEvento.TotalOffline() > 0;
+  });
+  return QStringLiteral("Ainda não enviados ao sistema web: %1 de %2.")
+      .arg(lRegistros == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(lRegistros),
+           lEventos == 1 ? QStringLiteral("1 evento") : QStringLiteral("%1 eventos").arg(lEventos));
+}
 
-  QList<TEventoPendencias> lResult;
-  while (lEventos->HasNext())
+QList<TEventoPendencias> FindPendenciasEventos(TConnectionAdapter& pConnection)
+{
+  QMap<qint64, TEventoPendencias> lEventos;
+  TIteratorDataSetPtr lOffline = pConnection.Statement().Build(OfflinePorEventoSql()).AsIterator();
+  while (lOffline->HasNext())
   {
-    TEventoPendencias lEvento;
-    lEvento.EventoId = lEventos->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt();
-    lEvento.EventoNome = lEventos->FieldByName(QStringLiteral("EVE_NOME")).AsString();
-    for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
-      lEvento.Offline[lIndex] = lEventos->FieldByName(QStringLiteral("OFFLINE_%1").arg(lIndex)).AsLargeInt();
-    SetUltimas(lEvento, lUltimas.value(lEvento.EventoId));
-    lResult.append(lEvento);
+    const qint64 lId = lOffline->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt();
+    TEventoPendencias& lEvento = lEventos[lId];
+    lEvento.EventoId = lId;
+    lEvento.EventoExcluido = true; // until the event's row says otherwise
+    lEvento.Offline[std::size_t(lOffline->FieldByName(QStringLiteral("TIPO")).AsLargeInt())] +=
+        lOffline->FieldByName(QStringLiteral("QTDE")).AsLargeInt();
+  }
+
+  TIteratorDataSetPtr lRows =
+      pConnection.Statement()
+          .Build(QStringLiteral("SELECT EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO FROM EVENTO"))
+          .AsIterator();
+  while (lRows->HasNext())
+  {
+    const qint64 lId = lRows->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt();
+    const QString lSituacao = lRows->FieldByName(QStringLiteral("EVE_SITUACAO")).AsString();
+    const bool lExcluido = lRows->FieldByName(QStringLiteral("EVE_EXCLUIDO")).AsInteger() != 0;
+    const auto lFound = lEventos.find(lId);
+    if (lFound == lEventos.end() && (lExcluido || lSituacao != QStringLiteral("Aberto")))
+      continue;
+    TEventoPendencias& lEvento = lFound == lEventos.end() ? lEventos[lId] : *lFound;
+    lEvento.EventoId = lId;
+    lEvento.EventoNome = lRows->FieldByName(QStringLiteral("EVE_NOME")).AsString();
+    lEvento.EventoSituacao = lSituacao;
+    lEvento.EventoExcluido = lExcluido;
+  }
+
+  const QHash<qint64, QHash<QString, TEstado>> lUltimas = ReadUltimas(pConnection);
+  QList<TEventoPendencias> lResult;
+  lResult.reserve(lEventos.size());
+  for (auto lAt = lEventos.end(); lAt != lEventos.begin();)
+  {
+    --lAt;
+    SetUltimas(*lAt, lUltimas.value(lAt.key()));
+    lResult.append(*lAt);
   }
   return lResult;
+}
+
+QString EventosComPendenciasSql()
+{
+  QStringList lSelects;
+  for (TSincronizacaoTipo lTipo : CUploadTipos)
+    for (const TOfflineSource& lSource : OfflineSources(lTipo))
+      lSelects.append(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                          .arg(lSource.EventoColumn, lSource.From, lSource.Offline));
+  return lSelects.join(QStringLiteral(" UNION "));
 }
 
 TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 pEventoId)

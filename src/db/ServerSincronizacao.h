@@ -9,7 +9,7 @@
 
 #include <array>
 
-// What is still offline per open event and when its exchanges last succeeded,
+// What is still offline per event and when its exchanges last succeeded,
 // kept in SINCRONIZACAO (one row per event and kind of exchange). Works on
 // the connection it is given; raises EDatabaseError.
 
@@ -43,8 +43,8 @@ struct TSincronizacaoErro
   bool Atual = false;
 };
 
-// One open event: its offline rows per upload kind (in CUploadTipos order) and
-// its last successful upload (the oldest of the five kinds' last successes,
+// One event: its offline rows per upload kind (in CUploadTipos order) and its
+// last successful upload (the oldest of the five kinds' last successes,
 // invalid until each kind succeeded once) and sales download; the last upload
 // that moved rows, and the last failure of each upload kind (in CUploadTipos
 // order) and of the sales download.
@@ -52,6 +52,11 @@ struct TEventoPendencias
 {
   qint64 EventoId = 0;
   QString EventoNome;
+  // "Aberto", "Finalizado", "Cancelado"; empty for rows of an event the
+  // database does not hold.
+  QString EventoSituacao;
+  // The web system no longer lists the event (or the database does not hold it).
+  bool EventoExcluido = false;
   std::array<qint64, 5> Offline{};
   QDateTime UltimoUpload;
   QDateTime UltimoDownload;
@@ -62,13 +67,26 @@ struct TEventoPendencias
   qint64 TotalOffline() const;
   // The latest failure that no success of its kind followed, or an empty one.
   TSincronizacaoErro UltimoErro() const;
+  // Open and still listed by the web system: its sales are downloaded.
+  bool EventoAberto() const;
 };
 
 // The offline rows of all of pEventos.
 qint64 TotalOffline(const QList<TEventoPendencias>& pEventos);
+// The night's last word over every event (FindPendenciasEventos): "Tudo
+// enviado ao sistema web." only when no row of any event is offline, else
+// "Ainda não enviados ao sistema web: 3 registros de 2 eventos."
+QString EnvioText(const QList<TEventoPendencias>& pEventos);
 
-// The open events of the synchronisation window, newest id first.
-QList<TEventoPendencias> FindPendenciasEventosAbertos(TConnectionAdapter& pConnection);
+// The events the synchronisation works on, newest id first: the open events
+// the web system still lists, and every event that holds offline rows whatever
+// its state and whether the web system still lists it (rows of an event the
+// database does not hold included), so that no offline row goes unsent or
+// uncounted.
+QList<TEventoPendencias> FindPendenciasEventos(TConnectionAdapter& pConnection);
+// The ids of the events that hold offline rows, as a SELECT of one column
+// (EVE_ID) for "EVE_ID IN (...)".
+QString EventosComPendenciasSql();
 // One event, open or not (EventoNome left empty): what the upload would send
 // of it now and when its exchanges last succeeded.
 TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 pEventoId);

@@ -52,6 +52,19 @@ QString Win1252Cast(const QString& pExpression, int pSize)
   return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET WIN1252)").arg(pExpression).arg(qMax(pSize, 1));
 }
 
+QString BytesCast(const QString& pExpression, int pSize)
+{
+  return QStringLiteral(
+             "CAST(CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS) AS VARCHAR(%2) CHARACTER SET ISO8859_1)")
+      .arg(pExpression)
+      .arg(qMax(pSize, 1));
+}
+
+QString BytesCastText(const QVariant& pValue)
+{
+  return FromWindows1252(pValue.toString().toLatin1());
+}
+
 TBoundSql BindNamed(const QString& pSql, const QVariantMap& pParams)
 {
   TBoundSql lBound;

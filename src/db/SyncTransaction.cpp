@@ -53,6 +53,7 @@ QByteArray TextBytes(const QString& pText, short pCharset)
   switch (pCharset & 0xFF)
   {
   case 0:  // NONE: the database's own single-byte text
+  case 1:  // OCTETS: the bytes of such a text
   case 53: // WIN1252
     return ToWindows1252(pText);
   default:

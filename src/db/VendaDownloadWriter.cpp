@@ -4,52 +4,100 @@
 #include "db/DatabaseException.h"
 #include "db/SyncTransaction.h"
 
+#include <QStringList>
+
 namespace
 {
 // Sizes of the text columns of VENDA.
 constexpr int CEanSize = 128;
 constexpr int CTipoSize = 10;
 constexpr int COrigemSize = 20;
+// Values bound per sale, in the order of CSaleParameters.
+constexpr int CValuesPerSale = 10;
 
-// The block answers in TVendaGravacao order (0 stored, 1 unchanged, 2 kept).
-// The bar code is compared as the column holds it (bytes of the database's
-// single-byte text), so the index on VEN_EAN serves the look-up.
-const char* const CStoreSql = R"(EXECUTE BLOCK (
-  EAN VARCHAR(128) CHARACTER SET NONE = ?, POV BIGINT = ?, ING BIGINT = ?, EVE BIGINT = ?,
-  VALOR NUMERIC(18,2) = ?, TIPO VARCHAR(10) CHARACTER SET WIN1252 = ?, QTDE BIGINT = ?, DTHR TIMESTAMP = ?,
-  AGORA TIMESTAMP = ?, CHECKIN SMALLINT = ?, ORIGEM VARCHAR(20) CHARACTER SET WIN1252 = ?)
-RETURNS (R INTEGER) AS
+// One sale's markers; %1 numbers them. The bar code is compared as the column
+// holds it (bytes of the database's single-byte text), so the index on VEN_EAN
+// serves the look-up.
+const char* const CSaleParameters =
+    "EAN%1 VARCHAR(128) CHARACTER SET NONE = ?, POV%1 BIGINT = ?, ING%1 BIGINT = ?, EVE%1 BIGINT = ?, "
+    "VALOR%1 NUMERIC(18,2) = ?, TIPO%1 VARCHAR(10) CHARACTER SET WIN1252 = ?, QTDE%1 BIGINT = ?, "
+    "DTHR%1 TIMESTAMP = ?, CHECKIN%1 SMALLINT = ?, ORIGEM%1 VARCHAR(20) CHARACTER SET WIN1252 = ?";
+
+const char* const CSaleCall =
+    "  R = R || GRAVA(:EAN%1, :POV%1, :ING%1, :EVE%1, :VALOR%1, :TIPO%1, :QTDE%1, :DTHR%1, :AGORA, "
+    ":CHECKIN%1, :ORIGEM%1);\n";
+
+// Stores one sale and answers with the digit of its TVendaGravacao (a blank
+// for a place the block leaves empty). The columns are compared at the
+// precision the web system holds them: a moment to the whole second (the
+// upload sends no fraction of it) and a missing reading count as 0 (sent as
+// 0). A row equal at that precision is not written; one that differs gets the
+// web system's values, keeping its own moment and count where they are equal.
+// A row a terminal holds undoes this sale's change alone.
+const char* const CStoreFunction = R"(
+DECLARE FUNCTION GRAVA (EAN VARCHAR(128) CHARACTER SET NONE, POV BIGINT, ING BIGINT, EVE BIGINT,
+  VALOR NUMERIC(18,2), TIPO VARCHAR(10) CHARACTER SET WIN1252, QTDE BIGINT, DTHR TIMESTAMP, AGORA TIMESTAMP,
+  CHECKIN SMALLINT, ORIGEM VARCHAR(20) CHARACTER SET WIN1252) RETURNS CHAR(1) AS
 DECLARE ID BIGINT;
 DECLARE LOCAL_CHECKIN SMALLINT;
 DECLARE LOCAL_ONLINE SMALLINT;
 BEGIN
-  SELECT FIRST 1 VEN_ID, VEN_CHECKIN, VEN_ONLINE FROM VENDA WHERE VEN_EAN = :EAN
-    ORDER BY VEN_CHECKIN DESC, VEN_ID INTO ID, LOCAL_CHECKIN, LOCAL_ONLINE;
-  IF (ID IS NULL) THEN
+  IF (EAN IS NULL) THEN
+    RETURN ' ';
   BEGIN
-    INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_QTDE_LIDA,
-      VEN_DTHR, VEN_CHECKIN, VEN_ORIGEM, VEN_ONLINE)
-    VALUES (NEXT VALUE FOR SEQ_VEN_ID, :POV, :ING, :EVE, :EAN, :VALOR, :TIPO, :QTDE, COALESCE(:DTHR, :AGORA),
-      :CHECKIN, :ORIGEM, 1);
-    R = 0;
-  END
-  ELSE IF (LOCAL_CHECKIN = 1 OR LOCAL_ONLINE = 0) THEN
-    R = 2;
-  ELSE
-  BEGIN
+    SELECT FIRST 1 VEN_ID, VEN_CHECKIN, VEN_ONLINE FROM VENDA WHERE VEN_EAN = :EAN
+      ORDER BY VEN_CHECKIN DESC, VEN_ID INTO ID, LOCAL_CHECKIN, LOCAL_ONLINE;
+    IF (ID IS NULL) THEN
+    BEGIN
+      INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_QTDE_LIDA,
+        VEN_DTHR, VEN_CHECKIN, VEN_ORIGEM, VEN_ONLINE)
+      VALUES (NEXT VALUE FOR SEQ_VEN_ID, :POV, :ING, :EVE, :EAN, :VALOR, :TIPO, :QTDE, COALESCE(:DTHR, :AGORA),
+        :CHECKIN, :ORIGEM, 1);
+      RETURN '0';
+    END
+    IF (LOCAL_CHECKIN = 1 OR LOCAL_ONLINE = 0) THEN
+      RETURN '2';
     UPDATE VENDA SET VEN_POV_ID = :POV, VEN_ING_ID = :ING, VEN_EVE_ID = :EVE, VEN_VALOR = :VALOR,
-      VEN_TIPO = :TIPO, VEN_QTDE_LIDA = :QTDE, VEN_DTHR = COALESCE(:DTHR, VEN_DTHR), VEN_CHECKIN = :CHECKIN,
-      VEN_ORIGEM = :ORIGEM, VEN_ONLINE = 1
+      VEN_TIPO = :TIPO, VEN_QTDE_LIDA = IIF(COALESCE(VEN_QTDE_LIDA, 0) = :QTDE, VEN_QTDE_LIDA, :QTDE),
+      VEN_DTHR = IIF(:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR), VEN_DTHR, :DTHR),
+      VEN_CHECKIN = :CHECKIN, VEN_ORIGEM = :ORIGEM, VEN_ONLINE = 1
     WHERE VEN_ID = :ID AND VEN_CHECKIN = 0 AND VEN_ONLINE = 1
       AND NOT (VEN_POV_ID IS NOT DISTINCT FROM :POV AND VEN_ING_ID IS NOT DISTINCT FROM :ING
         AND VEN_EVE_ID IS NOT DISTINCT FROM :EVE AND VEN_VALOR IS NOT DISTINCT FROM :VALOR
-        AND VEN_TIPO IS NOT DISTINCT FROM :TIPO AND VEN_QTDE_LIDA IS NOT DISTINCT FROM :QTDE
-        AND VEN_DTHR IS NOT DISTINCT FROM COALESCE(:DTHR, VEN_DTHR) AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN
-        AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM);
-    R = IIF(ROW_COUNT > 0, 0, 1);
+        AND VEN_TIPO IS NOT DISTINCT FROM :TIPO AND COALESCE(VEN_QTDE_LIDA, 0) = :QTDE
+        AND (:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR))
+        AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM);
+    RETURN IIF(ROW_COUNT > 0, '0', '1');
+    WHEN GDSCODE lock_conflict, GDSCODE lock_timeout, GDSCODE deadlock, GDSCODE update_conflict DO
+      RETURN '3';
   END
-  SUSPEND;
-END)";
+END
+)";
+
+// The block storing CVendasPorBloco sales: the moment for new sales without
+// one, then each sale's values; it answers with one digit per sale.
+QString StoreBlockSql()
+{
+  QStringList lParameters{QStringLiteral("AGORA TIMESTAMP = ?")};
+  QString lCalls;
+  for (qsizetype i = 1; i <= TVendaDownloadWriter::CVendasPorBloco; ++i)
+  {
+    lParameters.append(QString::fromLatin1(CSaleParameters).arg(i));
+    lCalls += QString::fromLatin1(CSaleCall).arg(i);
+  }
+  return QStringLiteral("EXECUTE BLOCK (%1)\nRETURNS (R VARCHAR(%2)) AS%3BEGIN\n  R = '';\n%4  SUSPEND;\nEND")
+      .arg(lParameters.join(QStringLiteral(",\n")))
+      .arg(TVendaDownloadWriter::CVendasPorBloco)
+      .arg(QString::fromLatin1(CStoreFunction), lCalls);
+}
+
+void AppendValues(QVariantList& pValues, const TVendaBaixada& pVenda)
+{
+  pValues << pVenda.Ean.left(CEanSize) << pVenda.PontoVendaId << pVenda.IngressoId << pVenda.EventoId
+          << pVenda.Valor.ToDouble() << pVenda.Tipo.left(CTipoSize) << pVenda.QtdeLida
+          << (pVenda.DtHr.isValid() ? QVariant(pVenda.DtHr) : QVariant()) << (pVenda.Checkin ? 1 : 0)
+          << pVenda.Origem.left(COrigemSize);
+}
 } // namespace
 
 TVendaDownloadWriter::TVendaDownloadWriter(TConnectionAdapter& pConnection) : FConnection(pConnection) {}
@@ -60,32 +108,37 @@ void TVendaDownloadWriter::Begin()
 {
   FTransaction = std::make_unique<TSyncTransaction>(FConnection);
   if (!FStatement)
-    FStatement = std::make_unique<TSyncStatement>(*FTransaction, QString::fromUtf8(CStoreSql));
+    FStatement = std::make_unique<TSyncStatement>(*FTransaction, StoreBlockSql());
 }
 
-TVendaGravacao TVendaDownloadWriter::Store(const TVendaBaixada& pVenda, const QDateTime& pAgora)
+QList<TVendaGravacao> TVendaDownloadWriter::Store(const QList<TVendaBaixada>& pVendas,
+                                                  const QDateTime& pAgora)
 {
   if (!FTransaction)
     throw EDatabaseError(QStringLiteral("Nenhuma transação de download foi iniciada!"));
-  const QVariantList lValues{pVenda.Ean.left(CEanSize),
-                             pVenda.PontoVendaId,
-                             pVenda.IngressoId,
-                             pVenda.EventoId,
-                             pVenda.Valor.ToDouble(),
-                             pVenda.Tipo.left(CTipoSize),
-                             pVenda.QtdeLida,
-                             pVenda.DtHr.isValid() ? QVariant(pVenda.DtHr) : QVariant(),
-                             pAgora,
-                             pVenda.Checkin ? 1 : 0,
-                             pVenda.Origem.left(COrigemSize)};
-  try
+  QList<TVendaGravacao> lResults;
+  lResults.reserve(pVendas.size());
+  for (qsizetype lStart = 0; lStart < pVendas.size(); lStart += CVendasPorBloco)
   {
-    return TVendaGravacao(FStatement->Execute(*FTransaction, lValues).value(0).toInt());
+    const qsizetype lCount = std::min(CVendasPorBloco, pVendas.size() - lStart);
+    constexpr qsizetype CValues = 1 + CVendasPorBloco * CValuesPerSale;
+    QVariantList lValues;
+    lValues.reserve(CValues);
+    lValues << pAgora;
+    for (qsizetype i = 0; i < lCount; ++i)
+      AppendValues(lValues, pVendas.at(lStart + i));
+    // The places left empty store nothing.
+    while (lValues.size() < CValues)
+      lValues << QVariant();
+    const QString lDigits = FStatement->Execute(*FTransaction, lValues).value(0).toString();
+    if (lDigits.size() < lCount)
+      throw EDatabaseError(QStringLiteral("O armazenamento das vendas respondeu %1 de %2 resultados!")
+                               .arg(lDigits.size())
+                               .arg(lCount));
+    for (qsizetype i = 0; i < lCount; ++i)
+      lResults.append(TVendaGravacao(lDigits.at(i).digitValue()));
   }
-  catch (const ERegistroOcupado&)
-  {
-    return TVendaGravacao::vgBusy;
-  }
+  return lResults;
 }
 
 void TVendaDownloadWriter::Commit()

@@ -3,6 +3,7 @@
 #include "common/Money.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -36,22 +37,28 @@ enum class TVendaGravacao
 };
 
 // Stores downloaded ticket sales by bar code, many to a transaction of the
-// synchronisation's own (read committed, no wait), one round trip each. A
-// stored sale counts as online: the web system holds it. A row checked in
-// locally, or with a local change still pending, is never overwritten (the
-// change goes up first, the next download brings the web system's version);
-// a row that already equals the web system's version is not written at all,
-// so it gets no new record version and no lock. Texts are cut to their
-// columns. Raises EDatabaseError; the part's transaction is then rolled back.
+// synchronisation's own (read committed, no wait) and CVendasPorBloco to a
+// round trip. A stored sale counts as online: the web system holds it. A row
+// checked in locally, or with a local change still pending, is never
+// overwritten (the change goes up first, the next download brings the web
+// system's version); a row that already equals the web system's version, at
+// the precision the web system keeps (whole seconds, a missing reading count
+// as 0), is not written at all, so it gets no new record version and no lock;
+// a row a terminal holds is left as it is, and the block goes on with the next
+// sale. Texts are cut to their columns. Raises EDatabaseError; the part's
+// transaction is then rolled back.
 class TVendaDownloadWriter
 {
 public:
+  static constexpr qsizetype CVendasPorBloco = 100;
+
   explicit TVendaDownloadWriter(TConnectionAdapter& pConnection);
   ~TVendaDownloadWriter();
 
   void Begin();
-  // pAgora: the moment stored for a new sale whose moment the web system left empty.
-  TVendaGravacao Store(const TVendaBaixada& pVenda, const QDateTime& pAgora);
+  // What storing each of pVendas did, in order. pAgora: the moment stored for
+  // a new sale whose moment the web system left empty.
+  QList<TVendaGravacao> Store(const QList<TVendaBaixada>& pVendas, const QDateTime& pAgora);
   void Commit();
   void Rollback();
 

@@ -6,8 +6,11 @@
 
 class TDataSet;
 
-// The list the synchronisation works on: the open events that the web system
-// still lists, with their category and organiser, newest id first.
+// The list the synchronisation window works on: the open events that the web
+// system still lists and every event holding offline rows, whatever its state
+// and whether the web system still lists it, with their category and
+// organiser, newest id first (the events of FindPendenciasEventos that the
+// database holds).
 QString OpenEventosSQL();
 
 // The list read now on the shared connection, as a read-only dataset named

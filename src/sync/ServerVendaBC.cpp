@@ -6,6 +6,7 @@
 #include "sync/FieldValues.h"
 #include "sync/UploadFrame.h"
 #include "web/VendaResource.h"
+#include "web/WebExceptions.h"
 
 namespace
 {
@@ -29,70 +30,126 @@ TVendaBaixada VendaBaixada(const TVendaDTO& pObj)
   lVenda.Origem = pObj.origem;
   return lVenda;
 }
+
+// The sales of one download as they arrive, stored a part at a time: each
+// part is read whole first (a sale without bar code stores nothing of its
+// part), then stored in one transaction of its own, a block of sales per
+// round trip, with "stored de received" and a cancel after each block.
+class TVendaPartes
+{
+public:
+  TVendaPartes(TConnectionAdapter& pConnection, const TProgress* pProgress)
+      : FWriter(pConnection), FProgress(pProgress)
+  {
+    FParte.reserve(CVendasPorParte);
+  }
+
+  void Add(const TVendaDTO& pVenda)
+  {
+    if (pVenda.ean.isEmpty())
+      throw EServerVendaDAOException(QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
+    ++FReceived;
+    FParte.append(VendaBaixada(pVenda));
+    if (FParte.size() == CVendasPorParte)
+      StoreParte();
+  }
+
+  void Finish()
+  {
+    if (!FParte.isEmpty())
+      StoreParte();
+  }
+
+  // Inside the catch block of a failed download: the part under way is
+  // rolled back and the failure raised again. With nothing stored a failure
+  // of the web system passes unchanged and any other as EServerVendaBCException;
+  // otherwise it says how many sales were stored (a cancel stays
+  // EOperacaoCancelada).
+  [[noreturn]] void RaiseFailure()
+  {
+    FWriter.Rollback();
+    const QString lMessage = CurrentExceptionMessage();
+    if (FCount.Total() == 0)
+    {
+      try
+      {
+        throw;
+      }
+      catch (const EVaduWebException&)
+      {
+        throw;
+      }
+      catch (...)
+      {
+        RethrowAs<EServerVendaBCException>(lMessage);
+      }
+    }
+    RethrowAs<EServerVendaBCException>(
+        lMessage +
+        QStringLiteral(" %1 de %2 vendas recebidas foram gravadas; o próximo download completa as demais.")
+            .arg(FCount.Total())
+            .arg(FReceived));
+  }
+
+  const TVendaDownloadCount& Count() const { return FCount; }
+
+private:
+  void StoreParte()
+  {
+    const QString lStep = QStringLiteral("Gravando vendas de ingressos");
+    TVendaDownloadCount lParte;
+    FWriter.Begin();
+    for (qsizetype i = 0; i < FParte.size(); i += TVendaDownloadWriter::CVendasPorBloco)
+    {
+      for (const TVendaGravacao lGravacao :
+           FWriter.Store(FParte.mid(i, TVendaDownloadWriter::CVendasPorBloco), Now()))
+        lParte.Add(lGravacao);
+      DownloadStep(FProgress, lStep, FCount.Total() + lParte.Total(), FReceived);
+    }
+    FWriter.Commit();
+    FCount += lParte;
+    FParte.clear();
+  }
+
+  TVendaDownloadWriter FWriter;
+  const TProgress* FProgress;
+  QList<TVendaBaixada> FParte;
+  TVendaDownloadCount FCount;
+  qint64 FReceived = 0;
+};
 } // namespace
 
 void TServerVendaBC::Download(qint64 pEventoId, const TProgress* pProgress)
 {
   LoggedCall(this, "Download", {LogParam("pEventoId", pEventoId)}, [&] {
-    const TVendaDTOList lVendas = NewVendaResource()->FindAll(pEventoId);
-    Save(lVendas, pProgress);
+    TVendaPartes lPartes(Persistence().Connection(), pProgress);
+    try
+    {
+      // Each part is stored while the rest of the answer is still on its way.
+      NewVendaResource()->FindAll(pEventoId, [&lPartes](TVendaDTO&& pVenda) { lPartes.Add(pVenda); });
+      lPartes.Finish();
+    }
+    catch (...)
+    {
+      lPartes.RaiseFailure();
+    }
   });
 }
 
 TVendaDownloadCount TServerVendaBC::Save(const QList<TVendaDTO>& pObjList, const TProgress* pProgress)
 {
-  const QString lStep = QStringLiteral("Gravando vendas de ingressos");
-  // Every sale is read before the first is stored: a sale without bar code
-  // stores nothing.
-  QList<TVendaBaixada> lVendas;
-  lVendas.reserve(pObjList.size());
+  TVendaPartes lPartes(Persistence().Connection(), pProgress);
   try
   {
     for (const TVendaDTO& lVenda : pObjList)
-    {
-      if (lVenda.ean.isEmpty())
-        throw EServerVendaDAOException(
-            QStringLiteral("Nenhum código de barra foi informado para filtragem!"));
-      lVendas.append(VendaBaixada(lVenda));
-    }
+      lPartes.Add(lVenda);
+    lPartes.Finish();
   }
   catch (...)
   {
-    RethrowAs<EServerVendaBCException>(CurrentExceptionMessage());
+    lPartes.RaiseFailure();
   }
-
-  TVendaDownloadCount lCount;
-  TVendaDownloadWriter lWriter(Persistence().Connection());
-  qsizetype lDone = 0;
-  try
-  {
-    while (lDone < lVendas.size())
-    {
-      const qsizetype lEnd = std::min(lDone + CVendasPorParte, lVendas.size());
-      TVendaDownloadCount lPart;
-      lWriter.Begin();
-      for (qsizetype i = lDone; i < lEnd; ++i)
-      {
-        lPart.Add(lWriter.Store(lVendas.at(i), Now()));
-        DownloadStep(pProgress, lStep, lCount.Total() + lPart.Total(), lVendas.size());
-      }
-      lWriter.Commit();
-      lCount += lPart;
-      lDone = lEnd;
-    }
-  }
-  catch (...)
-  {
-    lWriter.Rollback();
-    const QString lMessage = CurrentExceptionMessage();
-    if (lCount.Total() == 0)
-      RethrowAs<EServerVendaBCException>(lMessage);
-    RethrowAs<EServerVendaBCException>(
-        lMessage + QStringLiteral(" %1 de %2 vendas foram gravadas; o próximo download completa as demais.")
-                       .arg(lCount.Total())
-                       .arg(lVendas.size()));
-  }
-  return lCount;
+  return lPartes.Count();
 }
 
 void TServerVendaBC::Save(const TVendaDTO& pObj)

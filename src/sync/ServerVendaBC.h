@@ -34,14 +34,16 @@ public:
 
   QString ClassName() const override { return QStringLiteral("TServerVendaBC"); }
 
-  // Stores the event's sales as the web system holds them (TVendaDownloadWriter),
-  // committed in parts: each sale is either as it was or as the web system sent
-  // it. Failures of the web call propagate unchanged (no sale on the web system
-  // is EVaduWebContentNotFound); a sale without bar code stores nothing; a
-  // failure while storing rolls back the part under way and raises
-  // EServerVendaBCException with its message and how many sales were stored
-  // (the next download completes the rest). A cancel between sales rolls the
-  // part back and passes on as EOperacaoCancelada.
+  // Stores the event's sales as the web system holds them (TVendaDownloadWriter)
+  // while they arrive, committed in parts of 1,000: each sale is either as it
+  // was or as the web system sent it, and the answer is never held whole.
+  // Failures of the web call before any sale was stored propagate unchanged
+  // (no sale on the web system is EVaduWebContentNotFound); a sale without bar
+  // code stores nothing of its part; any failure rolls back the part under
+  // way and, once a part was stored, raises EServerVendaBCException with its
+  // message and how many sales were stored (the next download completes the
+  // rest). A cancel between blocks of sales rolls the part back and passes on
+  // as EOperacaoCancelada.
   virtual void Download(qint64 pEventoId, const TProgress* pProgress = nullptr);
   TVendaDownloadCount Save(const QList<TVendaDTO>& pObjList, const TProgress* pProgress = nullptr);
   // Stores one sale keyed by its bar code; does nothing for an empty object.

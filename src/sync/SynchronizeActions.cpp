@@ -10,6 +10,7 @@
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/Synchronize.h"
+#include "sync/UploadFrame.h"
 #include "web/WebExceptions.h"
 
 #include <QLocale>
@@ -146,6 +147,7 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
   lAction.FailureText = QStringLiteral("Não foi possível fazer o upload: ");
   lAction.Steps = [pEventoId, pProgress] {
     const qint64 lAntes = TotalOfflineEvento(pEventoId);
+    const TUploadTally lTally;
     try
     {
       // A cancel stops between kinds: what was accepted stays online.
@@ -177,6 +179,8 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
         throw;
       throw EOperacaoCancelada(UploadCanceladoText(lAntes, *lDepois));
     }
+    if (lTally.Unmarked() > 0)
+      throw EUploadIncompleto(UploadIncompletoText(lTally.Unmarked()));
   };
   return lAction;
 }
@@ -217,6 +221,10 @@ TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction,
   {
     return {TSynchronizeResult::srBusy, CurrentExceptionMessage()};
   }
+  catch (const EUploadIncompleto&)
+  {
+    return {TSynchronizeResult::srIncomplete, CurrentExceptionMessage()};
+  }
   catch (const EOperacaoCancelada&)
   {
     // "Operação cancelada pelo usuário.", with how many rows an interrupted
@@ -242,6 +250,7 @@ void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchron
     break;
   case TSynchronizeResult::srBusy:
   case TSynchronizeResult::srCancelled:
+  case TSynchronizeResult::srIncomplete:
     Logger().Error(pAction.LogPrefix + pOutcome.Message);
     MessageContext().Show(pOutcome.Message, TSeverity::svWarn);
     break;
@@ -256,6 +265,17 @@ TSynchronizeResult ExecuteSynchronizeAction(const TSynchronizeAction& pAction,
   const TSynchronizeOutcome lOutcome = PerformSynchronizeAction(pAction, pShell);
   ReportSynchronizeOutcome(pAction, lOutcome);
   return lOutcome.Result;
+}
+
+QString UploadIncompletoText(qint64 pRows)
+{
+  return pRows == 1
+             ? QStringLiteral(
+                   "Upload incompleto: 1 registro enviado continua offline (um terminal o alterou ou "
+                   "o usava durante o envio) e vai no próximo upload.")
+             : QStringLiteral("Upload incompleto: %1 registros enviados continuam offline (um terminal os "
+                              "alterou ou os usava durante o envio) e vão no próximo upload.")
+                   .arg(pRows);
 }
 
 bool IsEventoAberto(const QString& pSituacao)

@@ -38,12 +38,19 @@ struct TSynchronizeAction
 
 enum class TSynchronizeResult
 {
-  srOffline,   // a first check failed; its warning was shown
-  srFailed,    // the guarded steps failed; logged and shown
-  srBusy,      // another synchronisation of the database did not end in time
-  srCancelled, // the user cancelled; what was done stays as the steps left it
+  srOffline,    // a first check failed; its warning was shown
+  srFailed,     // the guarded steps failed; logged and shown
+  srBusy,       // another synchronisation of the database did not end in time
+  srCancelled,  // the user cancelled; what was done stays as the steps left it
+  srIncomplete, // the steps ran, but rows the upload sent stay offline; logged and shown
   srDone
 };
+
+// How an upload ends whose every list the web system accepted while some of
+// its rows stay offline (a terminal changed or held them as they went): the
+// message says how many.
+VADU_DECLARE_EXCEPTION(EUploadIncompleto, Exception)
+QString UploadIncompletoText(qint64 pRows);
 
 // How an action ended, before anything is shown: what the shell's thread
 // reports to the user (ReportSynchronizeOutcome).
@@ -64,7 +71,8 @@ TSynchronizeAction InitialSynchronizeAction(const TProgress* pProgress = nullptr
 TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress = nullptr);
 // "Upload": ticket sales, cash movements, chip sales, equipment cash sessions and
 // reprints of the event, in that order; the first failure ends it, a cancel
-// stops before the next kind. Each kind that succeeded is recorded.
+// stops before the next kind. Each kind that succeeded is recorded. Sent rows
+// that stay offline end it with EUploadIncompleto after the last kind.
 TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress = nullptr);
 
 // Checks the internet, then the web system, showing the environment warning and

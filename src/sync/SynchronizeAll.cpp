@@ -1,6 +1,5 @@
 #include "sync/SynchronizeAll.h"
 
-#include "db/DataSet.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
 #include "db/SynchronizationLock.h"
@@ -67,12 +66,18 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
   const auto lRun = [&](const QString& pName, TSynchronizeAction pAction) {
     TSynchronizeAllStep lStep{pName, std::move(pAction), {}};
     lStep.Outcome = PerformSynchronizeAction(lStep.Action, StepShell());
-    if (lStep.Outcome.Result == TSynchronizeResult::srCancelled)
+    // A failure outweighs rows left offline, which outweigh a success.
+    const TSynchronizeResult lStepResult = lStep.Outcome.Result;
+    if (lStepResult == TSynchronizeResult::srCancelled)
       lResult.Result = TSynchronizeResult::srCancelled;
-    else if (lStep.Outcome.Result != TSynchronizeResult::srDone &&
-             lResult.Result == TSynchronizeResult::srDone)
+    else if ((lStepResult == TSynchronizeResult::srIncomplete &&
+              lResult.Result == TSynchronizeResult::srDone) ||
+             (lStepResult != TSynchronizeResult::srDone && lStepResult != TSynchronizeResult::srIncomplete &&
+              (lResult.Result == TSynchronizeResult::srDone ||
+               lResult.Result == TSynchronizeResult::srIncomplete)))
     {
-      lResult.Result = TSynchronizeResult::srFailed;
+      lResult.Result = lStepResult == TSynchronizeResult::srIncomplete ? TSynchronizeResult::srIncomplete
+                                                                       : TSynchronizeResult::srFailed;
       lResult.Message = pName + QStringLiteral(": ") + lStep.Outcome.Message;
     }
     if (pOnStep)
@@ -83,13 +88,10 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
   if (lRun(QStringLiteral("Servidor"), ServidorAction(pProgress)) &&
       lRun(QStringLiteral("Catálogo"), InitialSynchronizeAction(pProgress)))
   {
-    QList<QPair<qint64, QString>> lEventos;
+    QList<TEventoPendencias> lEventos;
     try
     {
-      std::unique_ptr<TDataSet> lOpen = OpenEventos();
-      for (lOpen->First(); !lOpen->Eof(); lOpen->Next())
-        lEventos.append({lOpen->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt(),
-                         lOpen->FieldByName(QStringLiteral("EVE_NOME")).AsString()});
+      lEventos = FindPendenciasEventos(ServerConnection());
     }
     catch (...)
     {
@@ -103,15 +105,21 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
       if (pOnStep)
         pOnStep(lStep);
     }
+    // Every event with offline rows is uploaded, whatever its state; only the
+    // open events the web system lists have sales to download.
     for (int i = 0; i < lEventos.size(); ++i)
     {
-      const auto& [lId, lNome] = lEventos[i];
+      const TEventoPendencias& lEvento = lEventos[i];
       // The busy window names the event it is on.
-      const TProgressContext lContext(
-          QStringLiteral("Evento \"%1\" (%2 de %3): ").arg(lNome).arg(i + 1).arg(lEventos.size()));
-      const QString lName = QStringLiteral("Evento %1 (%2)").arg(lId).arg(lNome);
-      if (!lRun(lName + QStringLiteral(" upload"), UploadAction(lId, pProgress)) ||
-          !lRun(lName + QStringLiteral(" download"), DownloadAction(lId, pProgress)))
+      const TProgressContext lContext(QStringLiteral("Evento \"%1\" (%2 de %3): ")
+                                          .arg(lEvento.EventoNome)
+                                          .arg(i + 1)
+                                          .arg(lEventos.size()));
+      const QString lName = QStringLiteral("Evento %1 (%2)").arg(lEvento.EventoId).arg(lEvento.EventoNome);
+      if (!lRun(lName + QStringLiteral(" upload"), UploadAction(lEvento.EventoId, pProgress)))
+        break;
+      if (lEvento.EventoAberto() &&
+          !lRun(lName + QStringLiteral(" download"), DownloadAction(lEvento.EventoId, pProgress)))
         break;
     }
   }
@@ -119,7 +127,7 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     lResult.Message = OperacaoCanceladaText();
   try
   {
-    lResult.PendingRows = TotalOffline(FindPendenciasEventosAbertos(ServerConnection()));
+    lResult.PendingRows = TotalOffline(FindPendenciasEventos(ServerConnection()));
   }
   catch (...)
   {

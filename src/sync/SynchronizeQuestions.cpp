@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace
 {
 QString Number(qint64 pValue)
@@ -51,9 +53,16 @@ QString DownloadQuestionText(const QString& pEventoNome)
 
 QString SynchronizeAllQuestionText(const QList<TEventoPendencias>& pEventos)
 {
-  const QString lEventos = pEventos.size() == 1
-                               ? QStringLiteral("o evento aberto")
-                               : QStringLiteral("os %1 eventos abertos").arg(pEventos.size());
+  const auto lFechados =
+      std::count_if(pEventos.begin(), pEventos.end(),
+                    [](const TEventoPendencias& pEvento) { return !pEvento.EventoAberto(); });
+  QString lEventos = pEventos.size() == 1 ? QStringLiteral("o evento")
+                                          : QStringLiteral("os %1 eventos").arg(pEventos.size());
+  if (lFechados == 0)
+    lEventos += pEventos.size() == 1 ? QStringLiteral(" aberto") : QStringLiteral(" abertos");
+  else
+    lEventos += lFechados == 1 ? QStringLiteral(" (1 não aberto: só o envio dos pendentes)")
+                               : QStringLiteral(" (%1 não abertos: só o envio dos pendentes)").arg(lFechados);
   return QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar agora %1?\n\n"
                         "Registros pendentes a enviar: %2. As vendas de cada evento são baixadas em seguida.")
       .arg(lEventos, Number(TotalOffline(pEventos)));

@@ -21,7 +21,8 @@ QString ClosePendentesText(const QList<TEventoPendencias>& pEventos);
 QString UploadQuestionText(const TEventoPendencias& pEvento);
 // "ATENÇÃO! Tem certeza que deseja fazer o download das vendas do evento "Festival"?"
 QString DownloadQuestionText(const QString& pEventoNome);
-// The question of "Sincronizar tudo agora": how many open events and rows.
+// The question of "Sincronizar tudo agora": how many events (and how many of
+// them are no longer open, whose rows are only sent) and rows.
 QString SynchronizeAllQuestionText(const QList<TEventoPendencias>& pEventos);
 
 // The success of an upload: the action's text, the rows sent and those still

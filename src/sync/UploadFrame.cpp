@@ -4,6 +4,27 @@
 #include "db/PendingCapture.h"
 #include "sync/BaseBC.h"
 
+namespace
+{
+thread_local TUploadTally* GUploadTally = nullptr;
+} // namespace
+
+TUploadTally::TUploadTally() : FOuter(GUploadTally)
+{
+  GUploadTally = this;
+}
+
+TUploadTally::~TUploadTally()
+{
+  GUploadTally = FOuter;
+}
+
+void TUploadTally::Add(qint64 pRows)
+{
+  if (GUploadTally)
+    GUploadTally->FUnmarked += pRows;
+}
+
 int UploadBatchSize()
 {
   return TWebConfig::Instance().UploadBatchSize();

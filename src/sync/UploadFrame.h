@@ -76,6 +76,27 @@ int UploadBatchSize();
 // go unsent, so it raises EServerBaseBCException.
 TOnlineMarker NewOnlineMarker(TDataSet& pRows, const QString& pTable, const QStringList& pFields);
 
+// The rows that uploads on this thread sent and the web system accepted but
+// that stay offline (a terminal changed or held them meanwhile, so the marking
+// left them for the next upload), counted while the tally lives; tallies nest,
+// the innermost counts.
+class TUploadTally
+{
+public:
+  TUploadTally();
+  ~TUploadTally();
+  TUploadTally(const TUploadTally&) = delete;
+  TUploadTally& operator=(const TUploadTally&) = delete;
+
+  qint64 Unmarked() const { return FUnmarked; }
+  // Counts pRows for the thread's innermost tally, if any.
+  static void Add(qint64 pRows);
+
+private:
+  qint64 FUnmarked = 0;
+  TUploadTally* FOuter;
+};
+
 // Called inside the catch block of a failed upload that had pMarked of pTotal
 // rows marked online: with none marked the failure passes unchanged;
 // otherwise it is raised again with how many rows reached the web system and
@@ -89,6 +110,7 @@ TOnlineMarker NewOnlineMarker(TDataSet& pRows, const QString& pTable, const QStr
 // one transaction, row by row only where the row still holds what was sent and
 // no terminal holds it. A rejected list changes no row and ends the upload; the
 // lists accepted before it stay online. A cancel is honoured before each list.
+// The accepted rows the marking left offline go to the thread's TUploadTally.
 template <typename TDTO, typename FSend>
 void UploadOfflineRows(TDataSet& pRows, const TUploadKind<TDTO>& pKind, FSend&& pSend,
                        const TProgress* pProgress)
@@ -126,5 +148,6 @@ void UploadOfflineRows(TDataSet& pRows, const TUploadKind<TDTO>& pKind, FSend&& 
   {
     RaiseUploadFailure(lMarked, lTotal);
   }
+  TUploadTally::Add(lTotal - lMarked);
   ReportProgress(pProgress, pKind.Step, lTotal, lTotal);
 }

@@ -325,10 +325,14 @@ TJSONBody ParseJSONBody(const QByteArray& pUtf8, rapidjson::Document& pDocument)
 {
   if (pUtf8.trimmed().isEmpty())
     return TJSONBody::Empty;
+  return ParseJSONElement(pUtf8.constData(), static_cast<size_t>(pUtf8.size()), pDocument)
+             ? TJSONBody::Parsed
+             : TJSONBody::Invalid;
+}
+
+bool ParseJSONElement(const char* pUtf8, size_t pSize, rapidjson::Document& pDocument)
+{
   // The iterative parser keeps deeply nested input from exhausting the stack.
-  pDocument.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
-      pUtf8.constData(), static_cast<size_t>(pUtf8.size()));
-  if (pDocument.HasParseError())
-    return TJSONBody::Invalid;
-  return TJSONBody::Parsed;
+  pDocument.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(pUtf8, pSize);
+  return !pDocument.HasParseError();
 }

@@ -175,6 +175,8 @@ enum class TJSONBody
 
 // Parses an answer body into pDocument.
 TJSONBody ParseJSONBody(const QByteArray& pUtf8, rapidjson::Document& pDocument);
+// Parses one JSON value into pDocument; false when it is no JSON.
+bool ParseJSONElement(const char* pUtf8, size_t pSize, rapidjson::Document& pDocument);
 
 // A request body: the JSON array of the list's DTOs, in list order.
 template <typename T> QByteArray WriteDTOList(const QList<T>& pList)

@@ -13,12 +13,53 @@
 
 #include <curl/curl.h>
 
+#include <exception>
+
 namespace
 {
-size_t AppendBody(char* pData, size_t pSize, size_t pCount, void* pTarget)
+// Where the bytes of one answer's body go: into the response, or to the
+// stream that accepted them.
+struct TBodyTarget
 {
-  static_cast<QByteArray*>(pTarget)->append(pData, static_cast<qsizetype>(pSize * pCount));
-  return pSize * pCount;
+  CURL* Handle = nullptr;
+  TRESTfulResponse* Response = nullptr;
+  const TBodyStream* Stream = nullptr;
+  bool Decided = false;
+  std::exception_ptr Failure;
+};
+
+size_t ReceiveBody(char* pData, size_t pSize, size_t pCount, void* pTarget)
+{
+  auto* lTarget = static_cast<TBodyTarget*>(pTarget);
+  const size_t lSize = pSize * pCount;
+  if (!lTarget->Decided)
+  {
+    lTarget->Decided = true;
+    if (lTarget->Stream)
+    {
+      long lStatus = 0;
+      curl_easy_getinfo(lTarget->Handle, CURLINFO_RESPONSE_CODE, &lStatus);
+      const char* lContentType = nullptr;
+      curl_easy_getinfo(lTarget->Handle, CURLINFO_CONTENT_TYPE, &lContentType);
+      lTarget->Response->Streamed = lTarget->Stream->Accept(int(lStatus), QByteArray(lContentType));
+    }
+  }
+  if (!lTarget->Response->Streamed)
+  {
+    lTarget->Response->Body.append(pData, static_cast<qsizetype>(lSize));
+    return lSize;
+  }
+  // No exception may cross libcurl: it is kept and raised once the transfer ended.
+  try
+  {
+    lTarget->Stream->Write(pData, lSize);
+    return lSize;
+  }
+  catch (...)
+  {
+    lTarget->Failure = std::current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
 }
 
 void Check(CURLcode pCode)
@@ -159,7 +200,7 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   // byte (less than one a second) for that long aborts.
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L));
   Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_TIME, pSettings.ReadTimeoutSeconds));
-  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &AppendBody));
+  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &ReceiveBody));
   // Every encoding this libcurl decodes is offered; the web system chooses.
   Check(curl_easy_setopt(lCurl, CURLOPT_ACCEPT_ENCODING, ""));
   FCurl->Cancel.Handle = lCurl;
@@ -178,12 +219,17 @@ QString TRESTfulClient::Url() const
 
 TRESTfulResponse TRESTfulClient::Get()
 {
-  return Perform(nullptr);
+  return Perform(nullptr, nullptr);
+}
+
+TRESTfulResponse TRESTfulClient::Get(const TBodyStream& pStream)
+{
+  return Perform(nullptr, &pStream);
 }
 
 TRESTfulResponse TRESTfulClient::Post(const QByteArray& pBody)
 {
-  return Perform(&pBody);
+  return Perform(&pBody, nullptr);
 }
 
 bool TRESTfulClient::IsConfiguredServer(const QUrl& pUrl) const
@@ -192,7 +238,7 @@ bool TRESTfulClient::IsConfiguredServer(const QUrl& pUrl) const
   return pUrl.host().compare(FServer, Qt::CaseInsensitive) == 0 && pUrl.port(lDefaultPort) == FPort;
 }
 
-TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
+TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody, const TBodyStream* pStream)
 {
   const TWebRetryPlan& lPlan = WebRetryPlan();
   const int lRetries = FRetryHiccups ? int(lPlan.Pauses.size()) : 0;
@@ -201,7 +247,7 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
     QString lCause;
     try
     {
-      TRESTfulResponse lResponse = PerformFollowing(pBody);
+      TRESTfulResponse lResponse = PerformFollowing(pBody, pStream);
       if (!IsHiccupStatus(lResponse.StatusCode) || lRetry > lRetries)
         return lResponse;
       lCause = QStringLiteral("HTTP %1").arg(lResponse.StatusCode);
@@ -222,14 +268,14 @@ TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody)
   }
 }
 
-TRESTfulResponse TRESTfulClient::PerformFollowing(const QByteArray* pBody)
+TRESTfulResponse TRESTfulClient::PerformFollowing(const QByteArray* pBody, const TBodyStream* pStream)
 {
   QByteArray lUrl = Url().toUtf8();
   bool lConfiguredServer = true;
   for (int lHop = 0;; ++lHop)
   {
     QByteArray lRedirect;
-    TRESTfulResponse lResponse = PerformOnce(lUrl, pBody, lConfiguredServer, lRedirect);
+    TRESTfulResponse lResponse = PerformOnce(lUrl, pBody, pStream, lConfiguredServer, lRedirect);
     if (!IsRedirect(lResponse.StatusCode) || lRedirect.isEmpty())
       return lResponse;
     if (pBody)
@@ -260,14 +306,16 @@ TRESTfulResponse TRESTfulClient::PerformFollowing(const QByteArray* pBody)
 }
 
 TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByteArray* pBody,
-                                             bool pConfiguredServer, QByteArray& pRedirect)
+                                             const TBodyStream* pStream, bool pConfiguredServer,
+                                             QByteArray& pRedirect)
 {
   CURL* lCurl = FCurl->Handle;
   TRESTfulResponse lResponse;
+  TBodyTarget lTarget{lCurl, &lResponse, pStream, false, nullptr};
   Check(curl_easy_setopt(lCurl, CURLOPT_URL, pUrl.constData()));
   Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER,
                          pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
-  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lResponse.Body));
+  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lTarget));
   // Once the web system began to answer a send, it decided: its answer is read.
   FCurl->Cancel.KeepStartedAnswer = pBody != nullptr;
   FCurl->Cancel.Reported = 0;
@@ -284,6 +332,8 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
   FCurl->ErrorBuffer[0] = '\0';
   const CURLcode lCode = curl_easy_perform(lCurl);
   Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, nullptr));
+  if (lTarget.Failure)
+    std::rethrow_exception(lTarget.Failure);
   // libcurl only says its TLS set-up failed; name the file that could not be read.
   if (lCode == CURLE_SSL_CACERT_BADFILE && !FCurl->CAFile.isEmpty())
   {
@@ -325,6 +375,11 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
   Check(curl_easy_getinfo(lCurl, CURLINFO_REDIRECT_URL, &lRedirect));
   pRedirect = QByteArray(lRedirect);
   return lResponse;
+}
+
+bool IsUtf8ContentType(const QByteArray& pContentType)
+{
+  return IsUtf8Name(CharsetOf(pContentType));
 }
 
 QString TRESTfulResponse::BodyAsText() const

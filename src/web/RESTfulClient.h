@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 #include <memory>
 
 // The answer of the web system to one request: any status, with its body.
@@ -15,12 +17,28 @@ struct TRESTfulResponse
   QByteArray Body;
   // The Content-Type header as sent, empty when there was none.
   QByteArray ContentType;
+  // The body went to a TBodyStream as it arrived; Body is empty.
+  bool Streamed = false;
 
   // The body decoded with the charset named in Content-Type (UTF-8 when none
   // is named or the name is unknown).
   QString BodyAsText() const;
   // The same text as UTF-8 bytes, ready for the JSON reader.
   QByteArray BodyAsUtf8() const;
+};
+
+// Whether a Content-Type names UTF-8 or no charset: a body the JSON reader
+// takes as it stands.
+bool IsUtf8ContentType(const QByteArray& pContentType);
+
+// Where the body of an answer goes while it arrives. When its first bytes
+// come, Accept decides from the status and the Content-Type whether the body
+// goes to Write, piece by piece as it arrives, instead of into the response.
+// Write may raise: the transfer ends and the exception passes to the caller.
+struct TBodyStream
+{
+  std::function<bool(int pStatus, const QByteArray& pContentType)> Accept;
+  std::function<void(const char* pData, size_t pSize)> Write;
 };
 
 // One HTTP(S) client over one libcurl easy handle, configured once and used for
@@ -84,14 +102,16 @@ public:
   QString Url() const;
 
   TRESTfulResponse Get();
+  // A GET whose body pStream may take as it arrives (TBodyStream).
+  TRESTfulResponse Get(const TBodyStream& pStream);
   TRESTfulResponse Post(const QByteArray& pBody);
 
 private:
   struct TCurl;
-  TRESTfulResponse Perform(const QByteArray* pBody);
-  TRESTfulResponse PerformFollowing(const QByteArray* pBody);
-  TRESTfulResponse PerformOnce(const QByteArray& pUrl, const QByteArray* pBody, bool pConfiguredServer,
-                               QByteArray& pRedirect);
+  TRESTfulResponse Perform(const QByteArray* pBody, const TBodyStream* pStream);
+  TRESTfulResponse PerformFollowing(const QByteArray* pBody, const TBodyStream* pStream);
+  TRESTfulResponse PerformOnce(const QByteArray& pUrl, const QByteArray* pBody, const TBodyStream* pStream,
+                               bool pConfiguredServer, QByteArray& pRedirect);
   bool IsConfiguredServer(const QUrl& pUrl) const;
 
   QString FScheme;

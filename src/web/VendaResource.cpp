@@ -24,7 +24,15 @@ public:
 
   TVendaDTOList FindAll(qint64 pEventoId) override
   {
-    return ReadList<TVendaDTO>(ResourcePath(QStringLiteral("/rest/venda/evento/") + IdSegment(pEventoId)));
+    TVendaDTOList lVendas;
+    FindAll(pEventoId, [&lVendas](TVendaDTO&& pVenda) { lVendas.append(std::move(pVenda)); });
+    return lVendas;
+  }
+
+  void FindAll(qint64 pEventoId, const std::function<void(TVendaDTO&&)>& pEach) override
+  {
+    ReadListEach<TVendaDTO>(ResourcePath(QStringLiteral("/rest/venda/evento/") + IdSegment(pEventoId)),
+                            pEach);
   }
 };
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Ticket sales of an event: download and upload.
@@ -16,6 +17,9 @@ public:
   virtual void Send(const QString& pPontoVendaApiKey, const TVendaDTOList& pObjList) = 0;
   virtual void Send(const TVendaDTOList& pObjList) = 0;
   virtual TVendaDTOList FindAll(qint64 pEventoId) = 0;
+  // The same sales, each handed to pEach as soon as it arrived whole, on the
+  // calling thread, while the rest is still on its way (TWebResource::ReadListEach).
+  virtual void FindAll(qint64 pEventoId, const std::function<void(TVendaDTO&&)>& pEach) = 0;
 };
 
 std::unique_ptr<IVendaResource> NewVendaResource();

@@ -19,10 +19,15 @@ namespace
 {
 // A page for a person (a captive portal, a proxy's notice), not an answer of
 // the web system's API.
+bool IsHtml(const QByteArray& pContentType)
+{
+  const QByteArray lType = pContentType.split(';').first().trimmed().toLower();
+  return lType == "text/html" || lType == "application/xhtml+xml";
+}
+
 bool IsHtml(const TRESTfulResponse& pResponse)
 {
-  const QByteArray lType = pResponse.ContentType.split(';').first().trimmed().toLower();
-  return lType == "text/html" || lType == "application/xhtml+xml";
+  return IsHtml(pResponse.ContentType);
 }
 
 // Adds ";charset=<name>" unless the type already names a charset.
@@ -80,6 +85,11 @@ TRESTfulResponse TWebResource::GetFrom(const QString& pPath)
 {
   RESTClient().SetResource(pPath);
   return RESTClient().Get();
+}
+
+bool TWebResource::IsListAnswer(int pStatus, const QByteArray& pContentType)
+{
+  return pStatus == 200 && !IsHtml(pContentType) && IsUtf8ContentType(pContentType);
 }
 
 void TWebResource::CheckNotHtml(const TRESTfulResponse& pResponse)

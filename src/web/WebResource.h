@@ -1,12 +1,14 @@
 #pragma once
 
 #include "web/DTOJson.h"
+#include "web/DTOListStream.h"
 #include "web/RESTfulClient.h"
 #include "web/WebExceptions.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -67,6 +69,28 @@ protected:
     return Convert([&] { return ReadDTOList<T>(lResponse.BodyAsUtf8()); });
   }
 
+  // The list read rule over an answer read as it arrives: each DTO goes to
+  // pEach, on the calling thread, as soon as its object is whole, while the
+  // rest is still on its way; the answer is never held whole. A body that
+  // turns out not to convert raises EVaduWebConverter after the DTOs before
+  // the fault were handed on. A failure of pEach ends the transfer and passes
+  // on unchanged.
+  template <typename T> void ReadListEach(const QString& pPath, const std::function<void(T&&)>& pEach)
+  {
+    TDTOListStream<T> lList(pEach);
+    const TBodyStream lStream{&IsListAnswer,
+                              [&lList](const char* pData, size_t pSize) { lList.Write(pData, pSize); }};
+    RESTClient().SetResource(pPath);
+    const TRESTfulResponse lResponse = Convert([&] { return RESTClient().Get(lStream); });
+    if (!lResponse.Streamed)
+    {
+      ApplyListReadRule(lResponse);
+      const QByteArray lBody = lResponse.BodyAsUtf8();
+      Convert([&] { lList.Write(lBody.constData(), size_t(lBody.size())); });
+    }
+    Convert([&] { lList.Finish(); });
+  }
+
   // A single object answer under the list read rule.
   template <typename T> T ReadObject(const QString& pPath)
   {
@@ -113,6 +137,8 @@ protected:
 
 private:
   TRESTfulResponse GetFrom(const QString& pPath);
+  // A 200 answer in JSON of UTF-8: read as it arrives.
+  static bool IsListAnswer(int pStatus, const QByteArray& pContentType);
   static void ApplyListReadRule(const TRESTfulResponse& pResponse);
   static void ApplySendRule(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage);
   [[noreturn]] static void RaiseStatus(const TRESTfulResponse& pResponse, const QString& pNotFoundMessage);

@@ -167,6 +167,7 @@ private Q_SLOTS:
   void DownloadSuccessNamesTheEventAndKeepsTheWindowOpen();
   void UploadNamesTheEventAndItsRowsAndKeepsTheWindowOpen();
   void UploadFailureKeepsTheWindowOpenAndLogs();
+  void AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded();
   void InitialSynchronizationOpensTheWindow();
   void InitialSynchronizationWithTheWebSystemDownOpensTheWindowReadOnly();
   void SynchronizeAllNowRunsEveryOpenEventAfterOneQuestion();
@@ -937,6 +938,49 @@ void TShellTest::UploadFailureKeepsTheWindowOpenAndLogs()
   QCOMPARE(lQuery.value(0).toInt(), 0);
 }
 
+// The promoter closed event 40 on the web system while a till still held a
+// cash movement of it: the window lists it, with its state, beside the open
+// event; its rows go up, its sales are not downloaded.
+void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded()
+{
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 40, '2026-12-01 23:50:00', 1, 100, 'Sangria', 0)"));
+  WaitForFormShow();
+  FWeb->ClearRequests();
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  QCOMPARE(lView->Model()->rowCount(), 2);
+  QCOMPARE(lView->Model()->FieldValue(1, QStringLiteral("EVE_NOME")).toString(),
+           QStringLiteral("Show Encerrado"));
+  QCOMPARE(lView->Model()->FieldValue(1, QStringLiteral("EVE_SITUACAO")).toString(),
+           QStringLiteral("Finalizado"));
+  QCOMPARE(lView->PendenciasModel()->Pendencias(1)->TotalOffline(), 1);
+
+  lView->GrdEventos->selectRow(1);
+  QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
+  QCOMPARE(FAppender->Texts(),
+           QStringList{QStringLiteral("ATENÇÃO! Você deve selecionar um evento ***Aberto***!")});
+  QVERIFY(FWeb->Requests().isEmpty());
+
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
+  QCOMPARE(lEntries.size(), 3);
+  QCOMPARE(lEntries[1].Text,
+           QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"Show Encerrado\"?"
+                          "\n\nRegistros pendentes a enviar: 1 (Caixas 1)."));
+  QCOMPARE(lEntries[2].Text,
+           QStringLiteral("Upload efetuado com sucesso!\n\nEvento \"Show Encerrado\": 1 registro "
+                          "enviado; pendentes agora: 0."));
+  QStringList lPaths;
+  for (const auto& lRequest : FWeb->Requests())
+    lPaths.append(lRequest.Path);
+  QCOMPARE(lPaths.count(QStringLiteral("/rest/caixa/add")), 1);
+  QVERIFY2(!lPaths.contains(QStringLiteral("/rest/venda/add")), "the open event's sale is its own");
+  QVERIFY(!lPaths.contains(QStringLiteral("/rest/venda/evento/40")));
+  QCOMPARE(lView->PendenciasModel()->Pendencias(1)->TotalOffline(), 0);
+  QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 1);
+}
+
 void TShellTest::InitialSynchronizationOpensTheWindow()
 {
   PrepareSynchronization(false);
@@ -997,7 +1041,7 @@ void TShellTest::SynchronizeAllNowRunsEveryOpenEventAfterOneQuestion()
                           "em seguida."));
   QCOMPARE(lEntries[0].DefaultFocus, TResponse::reNo);
   QCOMPARE(lView->LblResultado->text(),
-           QStringLiteral("Sincronização de todos os eventos abertos efetuada com sucesso!\n"
+           QStringLiteral("Sincronização de todos os eventos efetuada com sucesso!\n"
                           "Pendentes agora: 0."));
   QStringList lPaths;
   for (const auto& lRequest : FWeb->Requests())
@@ -1040,8 +1084,12 @@ void TShellTest::WebStatusText_data()
   lOnline.Pendentes = 0;
   lOnline.UltimoEnvio = QDateTime(QDate(2026, 12, 13), QTime(23, 41, 10));
   lOnline.ProximaTentativa = lNow.addSecs(60);
-  QTest::newRow("online") << lOnline
-                          << QStringLiteral("Sistema web: online • Pendentes: 0 • Último envio 23:41");
+  QTest::newRow("online, nothing offline")
+      << lOnline << QStringLiteral("Sistema web: online • Tudo enviado ao sistema web • Último envio 23:41");
+  TWebStatus lOnePending = lOnline;
+  lOnePending.Pendentes = 1;
+  QTest::newRow("online, one row offline")
+      << lOnePending << QStringLiteral("Sistema web: online • Pendentes: 1 • Último envio 23:41");
   TWebStatus lOffline = lOnline;
   lOffline.Online = false;
   lOffline.Pendentes = 12345;
@@ -1053,7 +1101,8 @@ void TShellTest::WebStatusText_data()
   TWebStatus lYesterday = lOnline;
   lYesterday.UltimoEnvio = QDateTime(QDate(2026, 12, 12), QTime(22, 5));
   QTest::newRow("last upload yesterday")
-      << lYesterday << QStringLiteral("Sistema web: online • Pendentes: 0 • Último envio 12/12 22:05");
+      << lYesterday
+      << QStringLiteral("Sistema web: online • Tudo enviado ao sistema web • Último envio 12/12 22:05");
   QTest::newRow("before the first check, nothing known")
       << TWebStatus() << QStringLiteral("Sistema web: verificando... • Pendentes: ? • Nenhum envio completo");
 }

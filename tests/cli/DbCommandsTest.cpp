@@ -47,19 +47,19 @@ TEST_F(DbCommandsTest, CreateMakesABaseDatabaseThatUpgradePrintsStepsFor)
 
   TCliRun lUpgrade = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
   ASSERT_EQ(lUpgrade.Code, 0) << qPrintable(lUpgrade.Err);
-  EXPECT_EQ(
-      lUpgrade.Out.split(u'\n', Qt::SkipEmptyParts),
-      (QStringList{
-          QStringLiteral("Coluna ORGANIZADOR.ORG_LOGO_CABECALHO criada"),
-          QStringLiteral("Tabela CAIXA criada"), QStringLiteral("Tabela INGRESSO_REIMPRESSAO criada"),
-          QStringLiteral("Tabela FICHA_REIMPRESSAO criada"), QStringLiteral("Tabela FICHA_VIA criada"),
-          QStringLiteral("Índice IDX_VEN_DTHR criado"), QStringLiteral("Índice IDX_FVE_DTHR criado"),
-          QStringLiteral("Tabela SINCRONIZACAO criada"), QStringLiteral("Gatilho TRG_VEN_PENDENTE criado"),
-          QStringLiteral("Gatilho TRG_CAX_PENDENTE criado"),
-          QStringLiteral("Gatilho TRG_FVE_PENDENTE criado"),
-          QStringLiteral("Gatilho TRG_EQC_PENDENTE criado"),
-          QStringLiteral("Gatilho TRG_IRE_PENDENTE criado"),
-          QStringLiteral("Gatilho TRG_FRE_PENDENTE criado")}));
+  EXPECT_EQ(lUpgrade.Out.split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{
+                QStringLiteral("Coluna ORGANIZADOR.ORG_LOGO_CABECALHO criada"),
+                QStringLiteral("Tabela CAIXA criada"), QStringLiteral("Tabela INGRESSO_REIMPRESSAO criada"),
+                QStringLiteral("Tabela FICHA_REIMPRESSAO criada"), QStringLiteral("Tabela FICHA_VIA criada"),
+                QStringLiteral("Índice IDX_VEN_DTHR criado"), QStringLiteral("Índice IDX_FVE_DTHR criado"),
+                QStringLiteral("Tabela SINCRONIZACAO criada"), QStringLiteral("Índice IDX_FVE_EQC_ID criado"),
+                QStringLiteral("Gatilho TRG_VEN_PENDENTE criado"),
+                QStringLiteral("Gatilho TRG_CAX_PENDENTE criado"),
+                QStringLiteral("Gatilho TRG_FVE_PENDENTE criado"),
+                QStringLiteral("Gatilho TRG_EQC_PENDENTE criado"),
+                QStringLiteral("Gatilho TRG_IRE_PENDENTE criado"),
+                QStringLiteral("Gatilho TRG_FRE_PENDENTE criado")}));
 
   TCliRun lAgain = RunCommand({QStringLiteral("db"), QStringLiteral("upgrade")});
   EXPECT_EQ(lAgain.Code, 0);

@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "-Error while trying to open file\n-No such file or directory",
                      "O arquivo do banco de dados não pôde ser aberto ou está bloqueado. Confira o caminho "
                      "em Server.Database, as permissões do arquivo e se outro programa o mantém aberto."},
+        // /proc is a disk without room on every Linux machine.
+        TMessageCase{"DiskFull",
+                     "I/O error during \"write\" operation for file \"/proc/VADUSERVER.FDB\"\n"
+                     "-Error while trying to write to file\n-No space left on device",
+                     "O disco /proc está cheio (ao gravar /proc/VADUSERVER.FDB): restam 0 MB livres. Libere "
+                     "pelo menos 64 MB nesse disco e tente novamente; nada do que já estava gravado foi "
+                     "perdido."},
         TMessageCase{"LockConflict", "lock conflict on no wait transaction\n-deadlock",
                      "Outro programa (um terminal) está gravando os mesmos dados neste momento. Aguarde "
                      "alguns instantes e tente novamente."},

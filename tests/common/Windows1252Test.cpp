@@ -22,6 +22,16 @@ TEST(Windows1252, ACharacterOutsideTheSetBecomesOneQuestionMark)
             QByteArray("x?y")); // emoji, two UTF-16 units
 }
 
+// The five bytes Windows-1252 leaves undefined read as the C1 characters of
+// the same number, as Windows reads them: never as nothing, never as NUL.
+TEST(Windows1252, UndefinedBytesBecomeTheirC1Characters)
+{
+  EXPECT_EQ(FromWindows1252(QByteArray("a\x81\x8D\x8F\x90\x9D"
+                                       "b")),
+            QStringLiteral("a\u0081\u008D\u008F\u0090\u009Db"));
+  EXPECT_EQ(FromWindows1252(QByteArray("Sangria\xC3\x81")), QStringLiteral("Sangria\u00C3\u0081"));
+}
+
 TEST(Windows1252, EveryByteDecodesAndEncodesBack)
 {
   QByteArray lAll;

@@ -1,13 +1,18 @@
 #include "DashboardFixture.h"
 
 #include "common/Conversions.h"
+#include "dashboard/EventoNoite.h"
 #include "dashboard/ServerDashboardCTR.h"
+#include "db/ServerDatabase.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
 
 namespace
 {
@@ -61,10 +66,52 @@ TEST_F(DashboardDataTest, StartsWithAnEmptyPeriodAndTheEquipmentOpen)
   EXPECT_TRUE(lCTR.Ingressos().IsEmpty());
   EXPECT_TRUE(lCTR.Fichas().IsEmpty());
   EXPECT_EQ(lCTR.Ingressos().Param(QStringLiteral("INICIAL")).toDateTime(), At("01/01/1900 00:00:00"));
-  // Every piece of equipment, excluded ones too, and every cash session.
+  // Every piece of equipment, excluded ones too; the cash sessions follow the
+  // period, so none yet.
   EXPECT_EQ(Column(lCTR.Equipamentos(), "EQP_ID"), (std::vector<qint64>{7, 8}));
-  EXPECT_EQ(Column(lCTR.Caixas(), "EQC_ID"), (std::vector<qint64>{1, 2, 3}));
+  EXPECT_TRUE(lCTR.Caixas().Active());
+  EXPECT_TRUE(lCTR.Caixas().IsEmpty());
 }
+
+// The cash sessions of a period are those open at some moment of it (a
+// session still open counts until it closes), each with its chip sales of the
+// period.
+struct TCaixasCase
+{
+  const char* Name;
+  const char* Inicial;
+  const char* Final;
+  std::vector<qint64> Sessions;
+  std::vector<qint64> Cents;
+};
+
+void PrintTo(const TCaixasCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class CaixasPeriodTest : public DashboardDataTest, public testing::WithParamInterface<TCaixasCase>
+{
+};
+
+TEST_P(CaixasPeriodTest, ListsTheSessionsOpenInThePeriodWithItsSales)
+{
+  TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At(GetParam().Inicial), At(GetParam().Final));
+  EXPECT_EQ(Column(lCTR.Caixas(), "EQC_ID"), GetParam().Sessions);
+  EXPECT_EQ(Column(lCTR.Caixas(), "FVE_VALOR"), GetParam().Cents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, CaixasPeriodTest,
+    testing::Values(
+        TCaixasCase{"FirstNight", "10/05/2024 06:00:00", "11/05/2024 05:59:59", {1}, {520}},
+        TCaixasCase{"StartsAsTheFirstCloses", "10/05/2024 23:00:00", "11/05/2024 17:59:59", {1}, {0}},
+        TCaixasCase{"PartOfASession", "10/05/2024 19:15:00", "10/05/2024 19:45:00", {1}, {20}},
+        TCaixasCase{
+            "SecondNightTheOpenSessionsToo", "12/05/2024 06:00:00", "13/05/2024 05:59:59", {2, 3}, {0, 0}},
+        TCaixasCase{"BeforeAnySession", "01/05/2024 00:00:00", "10/05/2024 17:59:59", {}, {}}),
+    [](const testing::TestParamInfo<TCaixasCase>& pInfo) { return std::string(pInfo.param.Name); });
 
 TEST_F(DashboardDataTest, OnlyASaleOfTheVeryFirstSecondShowsAtStart)
 {
@@ -175,11 +222,73 @@ TEST_F(DashboardDataTest, SalesWhoseCatalogueRowsAreMissingStayWithEmptyTexts)
 TEST_F(DashboardDataTest, CashSessionsSumTheirChipSalesAndASessionWithoutSalesShowsZero)
 {
   TServerDashboardCTR lCTR;
+  lCTR.Filtrar(At("01/05/2024 00:00:00"), At("31/05/2024 23:59:59"));
   EXPECT_EQ(Column(lCTR.Caixas(), "FVE_VALOR"), (std::vector<qint64>{520, 1200, 0}));
   EXPECT_FALSE(Cell(lCTR.Caixas(), 2, "FVE_VALOR").isNull());
   EXPECT_EQ(Cell(lCTR.Equipamentos(), 0, "EQP_CORTESIA").toString(), QStringLiteral("Sim"));
   EXPECT_EQ(Cell(lCTR.Equipamentos(), 1, "EQP_CORTESIA").toString(), QStringLiteral("Não"));
   EXPECT_EQ(Cell(lCTR.Equipamentos(), 1, "EQP_CAIXA_SITUACAO").toString(), QStringLiteral("Disponível"));
+}
+
+// Tonight's event: a festival of two nights (event 1), an older one-night
+// event, a short pre-party that started after the festival, and an excluded
+// event that would otherwise be under way.
+struct TNoiteCase
+{
+  const char* Name;
+  const char* Agora;
+  qint64 Evento;
+  const char* EstaNoiteInicio;
+  const char* EstaNoiteFim;
+};
+
+void PrintTo(const TNoiteCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class EventoNoiteTest : public DashboardDataTest, public testing::WithParamInterface<TNoiteCase>
+{
+};
+
+TEST_P(EventoNoiteTest, FindsTheEventUnderWayOrTheLatestStartedAndItsNight)
+{
+  FFixture->SetEventoPeriodo(1, QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("12/05/2024 04:00:00"));
+  FFixture->SetEventoPeriodo(2, QStringLiteral("11/05/2024 01:30:00"), QStringLiteral("11/05/2024 05:00:00"));
+  const QString lEvento = QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
+                                         "VALUES (:ID, :NOME, 'Aberto', 0)");
+  FFixture->Execute(lEvento, {{"ID", 3}, {"NOME", QStringLiteral("Festa de Inverno")}});
+  FFixture->SetEventoPeriodo(3, QStringLiteral("01/04/2024 20:00:00"), QStringLiteral("02/04/2024 04:00:00"));
+  FFixture->Execute(lEvento, {{"ID", 4}, {"NOME", QStringLiteral("Pré-festa")}});
+  FFixture->SetEventoPeriodo(4, QStringLiteral("11/05/2024 00:00:00"), QStringLiteral("11/05/2024 01:00:00"));
+  FFixture->Execute(lEvento, {{"ID", 5}, {"NOME", QStringLiteral("Sem data")}});
+
+  const std::optional<TEventoNoite> lNoite = FindEventoNoite(ServerConnection(), At(GetParam().Agora));
+  ASSERT_TRUE(lNoite.has_value());
+  EXPECT_EQ(lNoite->Id, GetParam().Evento);
+  const TDashboardPeriod lEstaNoite = PeriodoEstaNoite(*lNoite, At(GetParam().Agora));
+  EXPECT_EQ(DateTimeToText(lEstaNoite.Inicial), QString::fromLatin1(GetParam().EstaNoiteInicio));
+  EXPECT_EQ(DateTimeToText(lEstaNoite.Final), QString::fromLatin1(GetParam().EstaNoiteFim));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, EventoNoiteTest,
+                         testing::Values(TNoiteCase{"FirstNightAfterMidnight", "11/05/2024 02:00:00", 1,
+                                                    "10/05/2024 20:00:00", "11/05/2024 05:59:59"},
+                                         TNoiteCase{"AfternoonBeforeTheSecondNight", "11/05/2024 15:00:00", 1,
+                                                    "11/05/2024 20:00:00", "12/05/2024 05:59:59"},
+                                         TNoiteCase{"SecondNight", "12/05/2024 01:00:00", 1,
+                                                    "11/05/2024 20:00:00", "12/05/2024 05:59:59"},
+                                         TNoiteCase{"AfterAllEndedTheLatestStarted", "20/05/2024 12:00:00", 4,
+                                                    "11/05/2024 00:00:00", "11/05/2024 05:59:59"},
+                                         TNoiteCase{"NoneStartedTheNext", "01/03/2024 12:00:00", 3,
+                                                    "01/04/2024 20:00:00", "02/04/2024 05:59:59"}),
+                         [](const testing::TestParamInfo<TNoiteCase>& pInfo) {
+                           return std::string(pInfo.param.Name);
+                         });
+
+TEST_F(DashboardDataTest, WithoutADatedEventThereIsNoEventOfTonight)
+{
+  EXPECT_FALSE(FindEventoNoite(ServerConnection(), At("11/05/2024 02:00:00")).has_value());
 }
 
 TEST_F(DashboardDataTest, FiltrarResetsEachListOnce)

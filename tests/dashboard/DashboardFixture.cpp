@@ -110,6 +110,19 @@ void TDashboardFixture::AddSampleVendas()
   AddVenda(3, 1, 100, 10, QStringLiteral("11/05/2024 09:03:07"), 0, 1);
 }
 
+void TDashboardFixture::SetEventoPeriodo(int pEventoId, const QString& pInicio, const QString& pFim)
+{
+  const QDateTime lInicio = TextToDateTime(pInicio);
+  const QDateTime lFim = TextToDateTime(pFim);
+  Execute(QStringLiteral("UPDATE EVENTO SET EVE_DT_INICIO = :DI, EVE_HR_INICIO = :HI, EVE_DT_FIM = :DF, "
+                         "EVE_HR_FIM = :HF WHERE EVE_ID = :ID"),
+          {{"DI", lInicio.date()},
+           {"HI", lInicio.time()},
+           {"DF", lFim.date()},
+           {"HF", lFim.time()},
+           {"ID", pEventoId}});
+}
+
 void TDashboardFixture::AddCaixa(int pId, int pEquipamentoId, int pEventoId, const QString& pAbertura,
                                  const QString& pFechamento)
 {

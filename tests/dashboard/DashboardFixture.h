@@ -24,6 +24,9 @@ public:
   // checked in, read twice), 10/05/2024 21:15:30 (R$ 1,234.50) and
   // 11/05/2024 09:03:07 (R$ 10.00, read once).
   void AddSampleVendas();
+  // Sets the start and end of an event ("dd/mm/yyyy hh:mm:ss", stored as the
+  // web system sends them: a date and a time each).
+  void SetEventoPeriodo(int pEventoId, const QString& pInicio, const QString& pFim);
   void AddCaixa(int pId, int pEquipamentoId, int pEventoId, const QString& pAbertura,
                 const QString& pFechamento);
   void AddFichaVenda(int pId, int pFichaId, int pEquipamentoId, int pCaixaId, double pValor,

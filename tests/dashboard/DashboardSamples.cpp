@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 
 QDateTime At(const QString& pText)
 {
@@ -82,4 +83,26 @@ QString PdfText(const QString& pFileName)
   lProcess.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pFileName, QStringLiteral("-")});
   lProcess.waitForFinished(120000);
   return QString::fromUtf8(lProcess.readAllStandardOutput());
+}
+
+std::vector<TPdfWord> PdfWords(const QString& pFileName)
+{
+  QProcess lProcess;
+  lProcess.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pFileName, QStringLiteral("-")});
+  lProcess.waitForFinished(120000);
+  const QString lHtml = QString::fromUtf8(lProcess.readAllStandardOutput());
+  static const QRegularExpression lWord(QStringLiteral(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+  std::vector<TPdfWord> lWords;
+  for (const QRegularExpressionMatch& lMatch : lWord.globalMatch(lHtml))
+  {
+    QString lText = lMatch.captured(4);
+    lText.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    lWords.push_back(
+        {lText, lMatch.captured(1).toDouble(), lMatch.captured(3).toDouble(), lMatch.captured(2).toDouble()});
+  }
+  return lWords;
 }

@@ -35,3 +35,14 @@ QJsonObject ReadExport(const QString& pFormat, const QString& pFileName);
 QJsonArray ReadXlsRows(const QString& pFileName);
 // pdftotext's text of a PDF, in layout mode.
 QString PdfText(const QString& pFileName);
+
+// One word of a PDF where pdftotext finds it, in points from the page's top left.
+struct TPdfWord
+{
+  QString Text;
+  double XMin = 0;
+  double XMax = 0;
+  double YMin = 0;
+};
+// The words of a PDF's pages, in reading order.
+std::vector<TPdfWord> PdfWords(const QString& pFileName);

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/ProgramFolder.h"
+#include "common/ProgramLocale.h"
 #include "dashboard/pivotviews/PagedPreview.h"
 #include "dashboard/pivotviews/ServerChartView.h"
 #include "dashboard/pivotviews/ServerPivotView.h"
@@ -27,19 +28,28 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
+#include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -244,7 +254,10 @@ TEST_F(DashboardViewTest, ListsShowGroupsWithSummariesAndTheFooterTotal)
   // The navigator walks the rows in the order shown.
   lList.Navigator()->findChild<QAction*>(QStringLiteral("Last"))->trigger();
   EXPECT_EQ(lList.CurrentPosition(), 2);
-  EXPECT_EQ(lList.Navigator()->findChild<QAction*>(QStringLiteral("Append"))->isEnabled(), false);
+  // The lists are read-only: the navigator offers nothing that adds a row.
+  EXPECT_EQ(lList.Navigator()->findChild<QAction*>(QStringLiteral("Append")), nullptr);
+  for (const QAction* lAction : lList.Navigator()->actions())
+    EXPECT_NE(lAction->text(), QStringLiteral("+"));
   EXPECT_EQ(lList.Model().data(lList.Tree().currentIndex(), TDashboardGroupingModel::SourceRowRole).toInt(),
             1);
 }
@@ -352,7 +365,8 @@ TEST_F(DashboardViewTest, FechamentoAsksForTheEventAndPreviewsItsClosingReport)
   });
   FView->findChild<QPushButton*>(QStringLiteral("BtnFechamento"))->click();
   EXPECT_EQ(lOffered, QStringList{QStringLiteral("1 - Festa de São João")});
-  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Fechamento")});
+  // The preview's name is what its print to a file proposes.
+  EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Fechamento - Festa de São João - 10-05-2024")});
   for (const char* lExpected :
        {"Fechamento • Festa de São João • 10/05/2024 00:00:00 até 10/05/2024 23:59:59",
         "Impresso em: 15/05/2024 12:00:00", "Vendas de ingressos por origem",
@@ -370,8 +384,8 @@ TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
 
   // The clock says 15/05/2024 12:00:00: nothing was sold that day.
   FView->findChild<QPushButton*>(QStringLiteral("BtnHoje"))->click();
-  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/05/2024 00:00:00"));
-  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("15/05/2024 23:59:59"));
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/05/2024 06:00:00"));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QStringLiteral("16/05/2024 05:59:59"));
   EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(0));
   EXPECT_EQ(FAppender->Texts(),
             QStringList{QStringLiteral("Nenhuma informação foi localizada no período informado!")});
@@ -386,9 +400,98 @@ TEST_F(DashboardViewTest, EnterF5AndHojeSearchCtrlPPrints)
   EXPECT_EQ(FPreviews, QStringList{QStringLiteral("Listagem")});
 }
 
+// The night of 10/05/2024 runs past midnight: at 02:00 of the 11th the
+// buttons beside "Pesquisar..." search the venue's day, tonight's event from
+// its start this night, and its whole period (two nights).
+struct TPeriodButtonCase
+{
+  const char* Name;
+  const char* Button;
+  const char* Start;
+  const char* End;
+  int Tickets;
+  const char* Line;
+};
+
+void PrintTo(const TPeriodButtonCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class PeriodButtonTest : public DashboardViewTest, public testing::WithParamInterface<TPeriodButtonCase>
+{
+};
+
+TEST_P(PeriodButtonTest, SearchesThePeriodAcrossMidnight)
+{
+  const TPeriodButtonCase& lCase = GetParam();
+  FFixture->SetEventoPeriodo(1, QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("12/05/2024 04:00:00"));
+  SetClock([] { return At(QStringLiteral("11/05/2024 02:00:00")); });
+  auto* lButton = FView->findChild<QPushButton*>(QString::fromLatin1(lCase.Button));
+  ASSERT_NE(lButton, nullptr) << lCase.Button;
+  lButton->click();
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QString::fromLatin1(lCase.Start));
+  EXPECT_EQ(FView->EdtDtHrFim().text(), QString::fromLatin1(lCase.End));
+  EXPECT_EQ(FView->GrdIngListagem().Model().Order().size(), size_t(lCase.Tickets));
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+  EXPECT_EQ(FView->LblResultado().text(), QString::fromUtf8(lCase.Line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PeriodButtonTest,
+    testing::Values(TPeriodButtonCase{"Hoje", "BtnHoje", "10/05/2024 06:00:00", "11/05/2024 05:59:59", 2, ""},
+                    TPeriodButtonCase{"EstaNoite", "BtnEstaNoite", "10/05/2024 20:00:00",
+                                      "11/05/2024 05:59:59", 2, "Evento: Festa de São João"},
+                    TPeriodButtonCase{"PeriodoDoEvento", "BtnPeriodoEvento", "10/05/2024 20:00:00",
+                                      "12/05/2024 05:59:59", 3, "Evento: Festa de São João"}),
+    TCaseName());
+
+TEST_F(DashboardViewTest, WithoutADatedEventEstaNoiteSaysSoAndSearchesNothing)
+{
+  FView->findChild<QPushButton*>(QStringLiteral("BtnEstaNoite"))->click();
+  EXPECT_EQ(FAppender->Texts(),
+            QStringList{QStringLiteral("Nenhum evento com data de início foi encontrado!")});
+  EXPECT_EQ(FView->EdtDtHrInicio().text(), QStringLiteral("15/04/2024 12:00:00"));
+}
+
+// The closing report opens on tonight's event, not on the newest, and offers
+// its PDF under the event's name and the night's date in the documents
+// folder; the window then says where it went.
+TEST_F(DashboardViewTest, FechamentoOffersTonightsEventAndItsPdfByName)
+{
+  FFixture->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) "
+                                   "VALUES (3, 'Festa de Inverno', 'Aberto', 0)"),
+                    {});
+  FFixture->SetEventoPeriodo(3, QStringLiteral("01/04/2024 20:00:00"), QStringLiteral("02/04/2024 04:00:00"));
+  FFixture->SetEventoPeriodo(1, QStringLiteral("10/05/2024 20:00:00"), QStringLiteral("12/05/2024 04:00:00"));
+  SetClock([] { return At(QStringLiteral("11/05/2024 02:00:00")); });
+  FView->findChild<QPushButton*>(QStringLiteral("BtnEstaNoite"))->click();
+  QString lChosen;
+  QTimer::singleShot(0, [&lChosen] {
+    auto* lDialog = qobject_cast<TFechamentoDialog*>(QApplication::activeModalWidget());
+    if (!lDialog)
+      return;
+    lChosen = lDialog->CbxEvento->currentText();
+    lDialog->BtnSalvarPdf->click();
+  });
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("fechamento.pdf"));
+  FAnswers = {lFile};
+  FView->findChild<QPushButton*>(QStringLiteral("BtnFechamento"))->click();
+  EXPECT_EQ(lChosen, QStringLiteral("1 - Festa de São João"));
+  ASSERT_EQ(FRequests.size(), 1u);
+  EXPECT_EQ(FRequests[0].ProposedName, QStringLiteral("Fechamento - Festa de São João - 10-05-2024.pdf"));
+  EXPECT_EQ(FRequests[0].StartFolder, DocumentsFolder());
+  EXPECT_TRUE(FPreviews.isEmpty());
+  EXPECT_TRUE(PdfText(lFile).contains(QStringLiteral("Saldo de caixa por ponto de venda")))
+      << PdfText(lFile).toStdString();
+  EXPECT_TRUE(FView->LblResultado().text().contains(lFile.toHtmlEscaped()))
+      << FView->LblResultado().text().toStdString();
+}
+
 struct TCalendarCase
 {
   const char* Name;
+  bool End; // the end of the period, else its start
   const char* Typed;
   QDate OpensOn;
   QDate Picked;
@@ -404,10 +507,13 @@ class CalendarTest : public DashboardViewTest, public testing::WithParamInterfac
 {
 };
 
-TEST_P(CalendarTest, PicksTheDateAndKeepsTheTypedTime)
+// A day picked in the calendar is the whole day: the start from 00:00:00, the
+// end to 23:59:59, whatever time the field held.
+TEST_P(CalendarTest, PicksTheWholeDay)
 {
   const TCalendarCase& lCase = GetParam();
-  TDateTimeEdit& lField = FView->EdtDtHrInicio();
+  TDateTimeEdit& lField = lCase.End ? FView->EdtDtHrFim() : FView->EdtDtHrInicio();
+  TDateTimeEdit& lOther = lCase.End ? FView->EdtDtHrInicio() : FView->EdtDtHrFim();
   lField.setText(QString::fromLatin1(lCase.Typed));
   QTest::keyClick(&lField, Qt::Key_Down, Qt::AltModifier);
   QCalendarWidget* lCalendar = lField.Calendar();
@@ -420,21 +526,25 @@ TEST_P(CalendarTest, PicksTheDateAndKeepsTheTypedTime)
   EXPECT_FALSE(lCalendar->isVisible());
   EXPECT_EQ(lField.text(), QString::fromLatin1(lCase.Result));
 
-  // The picked start searches as a typed one does.
-  FView->EdtDtHrFim().setText(QStringLiteral("30/06/2024 00:00:00"));
+  // The picked day searches as a typed one does.
+  lOther.setText(QString::fromLatin1(lCase.End ? "01/05/2024 00:00:00" : "30/06/2024 00:00:00"));
   QTest::keyClick(&lField, Qt::Key_Return);
   EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CalendarTest,
-    testing::Values(TCalendarCase{"DateAndTime", "10/05/2024 18:30:00", QDate(2024, 5, 10),
-                                  QDate(2024, 5, 12), "12/05/2024 18:30:00"},
-                    TCalendarCase{"DateOnly", "10/05/2024", QDate(2024, 5, 10), QDate(2024, 5, 9),
-                                  "09/05/2024 00:00:00"},
-                    TCalendarCase{"Empty", "", QDate(2024, 5, 15), QDate(2024, 5, 1), "01/05/2024 00:00:00"},
-                    TCalendarCase{"NotADate", "32/05/2024", QDate(2024, 5, 15), QDate(2024, 5, 11),
-                                  "11/05/2024 00:00:00"}),
+    testing::Values(
+        TCalendarCase{"StartWithTime", false, "10/05/2024 18:30:00", QDate(2024, 5, 10), QDate(2024, 5, 12),
+                      "12/05/2024 00:00:00"},
+        TCalendarCase{"StartDateOnly", false, "10/05/2024", QDate(2024, 5, 10), QDate(2024, 5, 9),
+                      "09/05/2024 00:00:00"},
+        TCalendarCase{"StartEmpty", false, "", QDate(2024, 5, 15), QDate(2024, 5, 1), "01/05/2024 00:00:00"},
+        TCalendarCase{"StartNotADate", false, "32/05/2024", QDate(2024, 5, 15), QDate(2024, 5, 11),
+                      "11/05/2024 00:00:00"},
+        TCalendarCase{"EndWithTime", true, "10/05/2024 18:30:00", QDate(2024, 5, 10), QDate(2024, 5, 12),
+                      "12/05/2024 23:59:59"},
+        TCalendarCase{"EndEmpty", true, "", QDate(2024, 5, 15), QDate(2024, 5, 10), "10/05/2024 23:59:59"}),
     TCaseName());
 
 TEST_F(DashboardViewTest, TheCalendarButtonOfEachEndOpensItsCalendar)
@@ -492,7 +602,7 @@ TEST_F(DashboardViewTest, SalesWhoseCatalogueRowsAreMissingAreCountedEverywhere)
   TDashboardListView& lChips = FView->GrdFichasListagem();
   EXPECT_EQ(lChips.Model().Order().size(), 3u);
   EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 110.00"));
-  EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FIC_DESCRICAO")), QStringLiteral("Quantidade.: 3"));
+  EXPECT_EQ(lChips.Footer().TextUnder(QStringLiteral("FIC_DESCRICAO")), QStringLiteral("Quantidade: 3"));
 
   TServerPivotView& lPivot = Pivot(TServerDashboardView::pgIngressos);
   lPivot.MoveField(QStringLiteral("ING_DESCRICAO"), TPivotArea::paRow);
@@ -581,7 +691,8 @@ TEST_F(DashboardViewTest, LayoutsComeBackAsTheyWereSaved)
   EXPECT_EQ(FRequests[0].ProposedName, QStringLiteral("Ingresso_Listagem"));
   EXPECT_EQ(FRequests[0].DefaultSuffix, QStringLiteral("lst"));
   EXPECT_EQ(FRequests[0].Filter, QStringLiteral("Listagem (*.lst)|*.lst"));
-  EXPECT_EQ(FAppender->Texts(), QStringList{lFile + QStringLiteral(" salvo com sucesso!")});
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+  EXPECT_EQ(FView->LblResultado().text(), lFile + QStringLiteral(" salvo com sucesso!"));
 
   lList.ApplyLayout(IngressosListLayout());
   EXPECT_NE(lList.CurrentLayout(), lSaved);
@@ -697,7 +808,10 @@ TEST_F(DashboardViewTest, LoadingAFileThatDoesNotExistSaysSo)
   EXPECT_EQ(FAppender->Entries().first().Severity, TSeverity::svWarn);
 }
 
-TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
+// An export proposes a name made of the view, the event and the day in the
+// documents folder, and says in the window where the file went, with a link
+// that opens it: no box to close.
+TEST_F(DashboardViewTest, ExportsProposeANameAndSayInTheWindowWhereTheFileWent)
 {
   Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
   Trigger("ExportarparaExcel1Click");
@@ -705,26 +819,34 @@ TEST_F(DashboardViewTest, ExportsAskToOpenTheFileAndACancelSaysSo)
   EXPECT_EQ(FRequests[0].Title, QStringLiteral("Exportar Dashboard Excel"));
   EXPECT_EQ(FRequests[0].Filter, QStringLiteral("Excel .xls|*.xls"));
   EXPECT_EQ(FRequests[0].DefaultSuffix, QStringLiteral("xls"));
-  EXPECT_EQ(FAppender->Texts(), QStringList{QStringLiteral("A operação de exportação foi cancelada!")});
+  EXPECT_EQ(FRequests[0].ProposedName,
+            QStringLiteral("Ingressos Listagem - Festa de São João - 01-05-2024.xls"));
+  EXPECT_EQ(FRequests[0].StartFolder, DocumentsFolder());
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+  EXPECT_EQ(FView->LblResultado().text(), QStringLiteral("A operação de exportação foi cancelada!"));
 
-  FAppender->Clear();
   const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("vendas.txt"));
   FAnswers = {lFile};
-  FAppender->AnswerNext(TResponse::reYes);
   Trigger("ExportarparaTexto1Click");
   EXPECT_EQ(FRequests.back().Title, QStringLiteral("Exportar Dashboard Texto"));
   ASSERT_TRUE(QFileInfo::exists(lFile));
-  ASSERT_EQ(FAppender->Entries().size(), 1);
-  EXPECT_TRUE(FAppender->Entries().first().IsQuestion);
-  EXPECT_EQ(FAppender->Entries().first().Text,
-            QStringLiteral("Arquivo gerado com sucesso! Deseja abrir o arquivo?"));
-  EXPECT_EQ(FAppender->Entries().first().DefaultFocus, TResponse::reYes);
+  EXPECT_TRUE(FAppender->Entries().isEmpty()) << FAppender->Texts().join(u'|').toStdString();
+  QLabel& lResultado = FView->LblResultado();
+  EXPECT_TRUE(lResultado.isVisible());
+  EXPECT_TRUE(lResultado.text().startsWith(QStringLiteral("Arquivo gerado com sucesso: <a href=\"")))
+      << lResultado.text().toStdString();
+  EXPECT_TRUE(lResultado.text().contains(lFile.toHtmlEscaped())) << lResultado.text().toStdString();
+  EXPECT_TRUE(FLauncher->Opened.isEmpty());
+  Q_EMIT lResultado.linkActivated(QUrl::fromLocalFile(lFile).toString());
   EXPECT_EQ(FLauncher->Opened, QStringList{lFile});
 
-  FAnswers = {FFixture->Database().Folder().FilePath(QStringLiteral("vendas.pdf"))};
-  FAppender->AnswerNext(TResponse::reNo);
+  // The chip page of another day proposes its own name.
+  FView->PcDashboard().setCurrentIndex(TServerDashboardView::pgFichas);
+  FView->InnerPages(TServerDashboardView::pgFichas).setCurrentIndex(TServerDashboardView::ipOLAP);
+  Search(QStringLiteral("12/06/2024 00:00:00"), QStringLiteral("12/06/2024 23:59:59"));
   Trigger("ExportarparaPDF1Click");
-  EXPECT_EQ(FLauncher->Opened.size(), 1);
+  EXPECT_EQ(FRequests.back().ProposedName,
+            QStringLiteral("Fichas OLAP - Festa de São João - 12-06-2024.pdf"));
 }
 
 // Cancelar in the busy window ends the export of a list between its lines:
@@ -761,7 +883,7 @@ TEST_F(DashboardViewTest, CancelarStopsTheExportOfAListAndWritesNoFile)
   Trigger("ExportarparaTexto1Click");
   EXPECT_FALSE(lCancelar.isActive());
   EXPECT_FALSE(QFileInfo::exists(lFile));
-  EXPECT_EQ(FAppender->Texts(), QStringList{QStringLiteral("A operação de exportação foi cancelada!")});
+  EXPECT_EQ(FView->LblResultado().text(), QStringLiteral("A operação de exportação foi cancelada!"));
   EXPECT_TRUE(FLauncher->Opened.isEmpty());
 }
 
@@ -784,7 +906,6 @@ TEST_F(DashboardViewTest, ExportarAndImprimirAreButtonsOfTheFooter)
   Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
   const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("vendas.txt"));
   FAnswers = {lFile};
-  FAppender->AnswerNext(TResponse::reNo);
   lExportar->menu()->actions().last()->trigger();
   ASSERT_EQ(FRequests.size(), 1u);
   EXPECT_EQ(FRequests[0].Title, QStringLiteral("Exportar Dashboard Texto"));
@@ -813,6 +934,7 @@ TEST_F(DashboardViewTest, FilterButtonOpensTheListOfThePageEvenOnThePivotPage)
 
 TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
 {
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
   FView->PcDashboard().setCurrentIndex(TServerDashboardView::pgEquipamentos);
   TDashboardListView& lGrid = FView->GrdEquipamentos();
   ASSERT_EQ(lGrid.Model().Order().size(), 2u);
@@ -832,12 +954,134 @@ TEST_F(DashboardViewTest, EquipmentRowsOpenOntoTheirCashSessions)
 
   const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("equipamentos.txt"));
   FAnswers = {lFile};
-  FAppender->AnswerNext(TResponse::reNo);
   Trigger("ExportarparaTexto1Click");
   QFile lText(lFile);
   ASSERT_TRUE(lText.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(lText.readAll())
                   .contains(QStringLiteral("\tFesta de São João\t11/05/2024 18:00:00\t\tR$ 0.00")));
+}
+
+// Opening an equipment row as the operator does (its branch) shows the list of
+// its cash sessions open in the period searched, each with its chip sales of
+// the period, with room for every session; another period brings its own.
+TEST_F(DashboardViewTest, AnOpenedEquipmentShowsItsCashSessionsOfThePeriod)
+{
+  FFixture->AddFichaVenda(2, 50, 7, 1, 20, QStringLiteral("10/05/2024 19:30:00"));
+  Search(QStringLiteral("10/05/2024 00:00:00"), QStringLiteral("10/05/2024 23:59:59"));
+  FView->PcDashboard().setCurrentIndex(TServerDashboardView::pgEquipamentos);
+  TDashboardListView& lGrid = FView->GrdEquipamentos();
+  TListTree& lTree = lGrid.Tree();
+  lTree.expand(lGrid.Model().DataIndex(0));
+  QApplication::processEvents();
+  TDashboardListView* lDetail = lGrid.DetailView(0);
+  ASSERT_NE(lDetail, nullptr);
+  // The session opened on the 11th is not of this period; the chip sale of
+  // June is not counted in the session's total.
+  EXPECT_EQ(lDetail->Model().Order().size(), 1u);
+  EXPECT_EQ(lDetail->Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 20.00"));
+  const auto lShowsItsRows = [&lTree](TDashboardListView& pDetail) {
+    EXPECT_TRUE(pDetail.isVisible());
+    const QRect lPlace = pDetail.geometry();
+    EXPECT_TRUE(lTree.viewport()->rect().contains(lPlace.topLeft())) << lPlace.x() << "," << lPlace.y();
+    const QModelIndex lLast = pDetail.Model()
+                                  .DataIndex(static_cast<int>(pDetail.Model().Order().size()) - 1)
+                                  .siblingAtColumn(pDetail.Tree().header()->logicalIndex(0));
+    const QRect lLastRow = pDetail.Tree().visualRect(lLast);
+    EXPECT_TRUE(pDetail.Tree().viewport()->rect().contains(lLastRow))
+        << lLastRow.x() << "," << lLastRow.y() << " " << lLastRow.width() << "x" << lLastRow.height()
+        << " in " << pDetail.Tree().viewport()->width() << "x" << pDetail.Tree().viewport()->height()
+        << " of " << lPlace.width() << "x" << lPlace.height();
+  };
+  lShowsItsRows(*lDetail);
+
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  QApplication::processEvents();
+  lDetail = lGrid.DetailView(0);
+  ASSERT_NE(lDetail, nullptr);
+  EXPECT_EQ(lDetail->Model().Order().size(), 2u);
+  EXPECT_EQ(lDetail->Footer().TextUnder(QStringLiteral("FVE_VALOR")), QStringLiteral("R$ 120.00"));
+  lShowsItsRows(*lDetail);
+}
+
+// The print preview shows its zoom as a whole figure, also after a zoom in:
+// "111%", never "111.3%".
+TEST_F(DashboardViewTest, ThePrintPreviewShowsARoundZoomFigure)
+{
+  SetPagedPreviewHandler({});
+  Search(QStringLiteral("01/05/2024 00:00:00"), QStringLiteral("30/06/2024 00:00:00"));
+  QStringList lZooms;
+  QTimer::singleShot(0, [&lZooms] {
+    auto* lPreview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!lPreview)
+      return;
+    auto* lZoom = lPreview->findChild<QComboBox*>();
+    lZooms << lZoom->currentText();
+    // The dialog writes the figure anew whenever the page changes size.
+    lPreview->resize(lPreview->width() - 137, lPreview->height());
+    QTest::qWait(50);
+    lZooms << lZoom->currentText();
+    lPreview->reject();
+  });
+  FView->findChild<QPushButton*>(QStringLiteral("BtnImprimir"))->click();
+  ASSERT_EQ(lZooms.size(), 2);
+  static const QRegularExpression lWhole(QStringLiteral("^[1-9][0-9]*%$"));
+  for (const QString& lZoom : lZooms)
+    EXPECT_TRUE(lWhole.match(lZoom).hasMatch()) << lZoom.toStdString();
+}
+
+// The file chooser of a machine in C.UTF-8 lists the files in the program's
+// pt_BR: folders are "Pasta" and dates read day first, as Qt's Portuguese
+// texts around them do.
+TEST(FileChooserTest, ListsFilesInTheProgramsLanguage)
+{
+  UseProgramLocale();
+  ASSERT_TRUE(InstallQtTranslations());
+  QTemporaryDir lFolder;
+  ASSERT_TRUE(QDir(lFolder.path()).mkdir(QStringLiteral("noites")));
+  QFile lLayout(lFolder.filePath(QStringLiteral("vendas.lst")));
+  ASSERT_TRUE(lLayout.open(QIODevice::WriteOnly));
+  lLayout.write("[Listagem]\n");
+  lLayout.close();
+  QHash<QString, QStringList> lRows;
+  QString lLookIn;
+  QTimer::singleShot(0, [&lRows, &lLookIn] {
+    auto* lDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!lDialog)
+      return;
+    auto* lList = lDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTest::qWaitFor([lList] { return lList->model()->rowCount(lList->rootIndex()) >= 2; });
+    for (int r = 0; r < lList->model()->rowCount(lList->rootIndex()); ++r)
+    {
+      QStringList lCells;
+      for (int c = 0; c < 4; ++c)
+        lCells << lList->model()->index(r, c, lList->rootIndex()).data().toString();
+      lRows.insert(lCells.first(), lCells);
+    }
+    lLookIn = lDialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+    lDialog->reject();
+  });
+  TFileChooserRequest lRequest;
+  lRequest.Kind = TFileChooserRequest::TKind::fkOpen;
+  lRequest.StartFolder = lFolder.path() + u'/';
+  lRequest.Filter = QStringLiteral("Listagem (*.lst)|*.lst");
+  EXPECT_EQ(ChooseFile(lRequest), QString());
+  for (QTranslator* lTranslator : QCoreApplication::instance()->findChildren<QTranslator*>())
+  {
+    QCoreApplication::removeTranslator(lTranslator);
+    delete lTranslator;
+  }
+  const QLocale lProgram = QLocale();
+  QLocale::setDefault(QLocale::c());
+
+  EXPECT_EQ(lLookIn, QStringLiteral("Procurar em:"));
+  ASSERT_TRUE(lRows.contains(QStringLiteral("noites")));
+  ASSERT_TRUE(lRows.contains(QStringLiteral("vendas.lst")));
+  EXPECT_EQ(lRows.value(QStringLiteral("noites")).at(2), QStringLiteral("Pasta"));
+  const QDateTime lModified = QFileInfo(lFolder.filePath(QStringLiteral("vendas.lst"))).lastModified();
+  EXPECT_EQ(lRows.value(QStringLiteral("vendas.lst")).at(3),
+            lProgram.toString(lModified, QLocale::ShortFormat));
+  EXPECT_EQ(lRows.value(QStringLiteral("vendas.lst")).at(3).left(10),
+            lModified.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TEST_F(DashboardViewTest, CustomizeTogglesTheColumnChooserOfTheCurrentList)

@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
+#include "dashboard/export/DashboardExport.h"
 #include "dashboard/Fechamento.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -49,6 +52,9 @@ protected:
     FFixture->Execute(lCaixa, {{"ID", 1}, {"DTHR", At("10/05/2024 19:00:00")}, {"TIPO", 1}, {"VALOR", 500}});
     FFixture->Execute(lCaixa, {{"ID", 2}, {"DTHR", At("10/05/2024 23:00:00")}, {"TIPO", 2}, {"VALOR", 300}});
     FFixture->Execute(lCaixa, {{"ID", 3}, {"DTHR", At("12/05/2024 23:30:00")}, {"TIPO", 2}, {"VALOR", 200}});
+    FFixture->Execute(
+        QString(lCaixa).replace(QStringLiteral("VALUES (:ID, 10,"), QStringLiteral("VALUES (:ID, 11,")),
+        {{"ID", 4}, {"DTHR", At("11/05/2024 01:00:00")}, {"TIPO", 1}, {"VALOR", 150}});
     for (TSincronizacaoTipo lTipo : CUploadTipos)
       RecordSincronizacao(
           ServerConnection(), 1, lTipo, 1,
@@ -79,30 +85,37 @@ TEST_F(FechamentoTest, TotalsEveryPartOfTheWholeEvent)
   EXPECT_EQ(lFechamento.EventoNome, QStringLiteral("Festa de São João"));
   EXPECT_FALSE(lFechamento.Inicial.isValid());
   EXPECT_EQ(lFechamento.Impresso, At("13/12/2026 23:50:00"));
-  EXPECT_EQ(Flat(lFechamento),
-            (QStringList{
-                QStringLiteral("Vendas de ingressos por origem | Bilheteria | 3 | 136500"),
-                QStringLiteral("Vendas de ingressos por origem | Site | 1 | 2824000"),
-                QStringLiteral("Vendas de ingressos por origem | Total | 4 | 2960500"),
-                QStringLiteral("Vendas de ingressos por ponto de venda | Bilheteria Única | 3 | 136500"),
-                QStringLiteral("Vendas de ingressos por ponto de venda | Portaria Norte | 1 | 2824000"),
-                QStringLiteral("Vendas de ingressos por ponto de venda | Total | 4 | 2960500"),
-                QStringLiteral("Vendas de fichas por equipamento | POS 7 | 2 | 1000"),
-                QStringLiteral("Vendas de fichas por equipamento | POS 8 | 1 | 250"),
-                QStringLiteral("Vendas de fichas por equipamento | Total | 3 | 1250"),
-                QStringLiteral("Movimentos de caixa por tipo | Suprimento | 1 | 50000"),
-                QStringLiteral("Movimentos de caixa por tipo | Sangria | 2 | 50000"),
-                QStringLiteral("Check-in dos ingressos | Concluídos | 2 | "),
-                QStringLiteral("Check-in dos ingressos | Pendentes | 2 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Vendas | 3 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Caixas | 3 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Fichas | 3 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Caixas de Equipamentos | 1 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Reimpressões | 0 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Total | 10 | "),
-                QStringLiteral(
-                    "Pendentes de envio ao sistema web | Último envio completo: 13/12/2026 23:40:05 |  | "),
-            }));
+  EXPECT_EQ(
+      Flat(lFechamento),
+      (QStringList{
+          QStringLiteral("Vendas de ingressos por origem | Bilheteria | 3 | 136500"),
+          QStringLiteral("Vendas de ingressos por origem | Site | 1 | 2824000"),
+          QStringLiteral("Vendas de ingressos por origem | Total | 4 | 2960500"),
+          QStringLiteral("Vendas de ingressos por ponto de venda | Bilheteria Única | 3 | 136500"),
+          QStringLiteral("Vendas de ingressos por ponto de venda | Portaria Norte | 1 | 2824000"),
+          QStringLiteral("Vendas de ingressos por ponto de venda | Total | 4 | 2960500"),
+          QStringLiteral("Vendas de fichas por equipamento | POS 7 | 2 | 1000"),
+          QStringLiteral("Vendas de fichas por equipamento | POS 8 | 1 | 250"),
+          QStringLiteral("Vendas de fichas por equipamento | Total | 3 | 1250"),
+          QStringLiteral("Movimentos de caixa por tipo | Suprimento | 2 | 65000"),
+          QStringLiteral("Movimentos de caixa por tipo | Sangria | 2 | 50000"),
+          QStringLiteral(
+              "Saldo de caixa por ponto de venda (suprimentos - sangrias) | Bilheteria Única | 3 | 0"),
+          QStringLiteral(
+              "Saldo de caixa por ponto de venda (suprimentos - sangrias) | Portaria Norte | 1 | 15000"),
+          QStringLiteral("Saldo de caixa por ponto de venda (suprimentos - sangrias) | Total | 4 | 15000"),
+          QStringLiteral("Check-in dos ingressos | Concluídos | 2 | "),
+          QStringLiteral("Check-in dos ingressos | Pendentes | 2 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Vendas | 3 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Caixas | 4 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Fichas | 3 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Caixas de Equipamentos | 1 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Reimpressões | 0 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Total | 11 | "),
+          QStringLiteral(
+              "Pendentes de envio ao sistema web | Último envio completo: 13/12/2026 23:40:05 |  | "),
+          QStringLiteral("Cópia de segurança | Nenhuma cópia de segurança foi feita |  | "),
+      }));
 }
 
 // The period bounds what was sold and moved; what waits for the upload is
@@ -117,8 +130,11 @@ TEST_F(FechamentoTest, ThePeriodBoundsSalesAndCashButNotThePendingRows)
   for (const char* lExpected :
        {"Vendas de ingressos por origem | Total | 3 | 136500",
         "Vendas de fichas por equipamento | Total | 2 | 1000",
-        "Movimentos de caixa por tipo | Sangria | 1 | 30000", "Check-in dos ingressos | Concluídos | 1 | ",
-        "Check-in dos ingressos | Pendentes | 2 | ", "Pendentes de envio ao sistema web | Total | 10 | ",
+        "Movimentos de caixa por tipo | Sangria | 1 | 30000",
+        "Saldo de caixa por ponto de venda (suprimentos - sangrias) | Bilheteria Única | 2 | 20000",
+        "Saldo de caixa por ponto de venda (suprimentos - sangrias) | Total | 3 | 35000",
+        "Check-in dos ingressos | Concluídos | 1 | ", "Check-in dos ingressos | Pendentes | 2 | ",
+        "Pendentes de envio ao sistema web | Total | 11 | ",
         "Pendentes de envio ao sistema web | Último envio completo: nunca |  | "})
     EXPECT_TRUE(lLines.contains(QString::fromUtf8(lExpected))) << lExpected << "\n"
                                                                << lLines.join(u'\n').toStdString();
@@ -141,8 +157,9 @@ TEST_F(FechamentoTest, APointOfSaleOrABarHasAReportOfItsOwn)
   const QStringList lLines = Flat(lBilheteria);
   for (const char* lExpected :
        {"Vendas de ingressos por origem | Total | 3 | 136500",
-        "Movimentos de caixa por tipo | Sangria | 2 | 50000", "Check-in dos ingressos | Concluídos | 1 | ",
-        "Pendentes de envio ao sistema web | Total | 10 | "})
+        "Movimentos de caixa por tipo | Sangria | 2 | 50000",
+        "Saldo de caixa por ponto de venda (suprimentos - sangrias) | Total | 3 | 0",
+        "Check-in dos ingressos | Concluídos | 1 | ", "Pendentes de envio ao sistema web | Total | 11 | "})
     EXPECT_TRUE(lLines.contains(QString::fromUtf8(lExpected))) << lExpected << "\n"
                                                                << lLines.join(u'\n').toStdString();
   EXPECT_FALSE(lLines.join(u'\n').contains(QStringLiteral("fichas")));
@@ -167,6 +184,36 @@ TEST_F(FechamentoTest, AnUnknownEventPointOfSaleOrBarIsRefused)
   lEscopo.EquipamentoId = 99;
   EXPECT_THROW(LoadFechamento(ServerConnection(), 1, QDateTime(), QDateTime(), lEscopo),
                EFechamentoDesconhecido);
+}
+
+// In the printed report each caption stands over its figures: "Quantidade"
+// and "R$ Valor" end where the quantities and amounts of their column end.
+TEST_F(FechamentoTest, TheCaptionsStandOverTheirFigures)
+{
+  const QString lFile = FFixture->Database().Folder().FilePath(QStringLiteral("fechamento.pdf"));
+  ExportSheet(FechamentoSheet(LoadFechamento(ServerConnection(), 1)), TExportFormat::efPdf, lFile);
+  const std::vector<TPdfWord> lWords = PdfWords(lFile);
+  const auto lFind = [&lWords](const QString& pText) {
+    const auto lIt = std::find_if(lWords.cbegin(), lWords.cend(),
+                                  [&pText](const TPdfWord& pWord) { return pWord.Text == pText; });
+    return lIt == lWords.cend() ? TPdfWord() : *lIt;
+  };
+  const TPdfWord lQuantidade = lFind(QStringLiteral("Quantidade"));
+  const TPdfWord lValor = lFind(QStringLiteral("Valor"));
+  // The total of the ticket sales: 4 tickets, R$ 29,605.00 (this process's locale is C).
+  const TPdfWord lAmount = lFind(QStringLiteral("29,605.00"));
+  QStringList lRead;
+  for (const TPdfWord& lWord : lWords)
+    lRead << lWord.Text;
+  ASSERT_FALSE(lQuantidade.Text.isEmpty() || lValor.Text.isEmpty() || lAmount.Text.isEmpty())
+      << lRead.join(u' ').toStdString();
+  TPdfWord lCount;
+  for (const TPdfWord& lWord : lWords)
+    if (lWord.Text == QLatin1String("4") && std::abs(lWord.YMin - lAmount.YMin) < 1)
+      lCount = lWord;
+  ASSERT_FALSE(lCount.Text.isEmpty());
+  EXPECT_NEAR(lQuantidade.XMax, lCount.XMax, 1.5);
+  EXPECT_NEAR(lValor.XMax, lAmount.XMax, 1.5);
 }
 
 struct TFormatCase
@@ -231,18 +278,20 @@ TEST_P(FechamentoReportTest, TheCommandLineWritesTheReportAnIndependentReaderRea
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, FechamentoReportTest,
-    testing::Values(TFormatCase{"Pdf",
-                                "pdf",
-                                {QStringLiteral("R$ 29.605,00"), QStringLiteral("R$ 28.240,00"),
-                                 QStringLiteral("Sangria"), QStringLiteral("Portaria Norte")}},
-                    TFormatCase{"Xls",
-                                "xls",
-                                {QStringLiteral("Total\n4.00\n29605.00"),
-                                 QStringLiteral("Sangria\n2.00\n500.00"), QStringLiteral("Pendentes\n2.00")}},
-                    TFormatCase{"Text",
-                                "txt",
-                                {QStringLiteral("Total\t4\tR$ 29.605,00"),
-                                 QStringLiteral("Site\t1\tR$ 28.240,00"),
-                                 QStringLiteral("Caixas de Equipamentos\t1\t")}}),
+    testing::Values(
+        TFormatCase{"Pdf",
+                    "pdf",
+                    {QStringLiteral("R$ 29.605,00"), QStringLiteral("R$ 28.240,00"),
+                     QStringLiteral("Sangria"), QStringLiteral("Portaria Norte"),
+                     QStringLiteral("Saldo de caixa por ponto de venda"), QStringLiteral("R$ 150,00")}},
+        TFormatCase{"Xls",
+                    "xls",
+                    {QStringLiteral("Total\n4.00\n29605.00"), QStringLiteral("Sangria\n2.00\n500.00"),
+                     QStringLiteral("Pendentes\n2.00"), QStringLiteral("Portaria Norte\n1.00\n150.00")}},
+        TFormatCase{"Text",
+                    "txt",
+                    {QStringLiteral("Total\t4\tR$ 29.605,00"), QStringLiteral("Site\t1\tR$ 28.240,00"),
+                     QStringLiteral("Caixas de Equipamentos\t1\t"),
+                     QStringLiteral("Portaria Norte\t1\tR$ 150,00")}}),
     [](const testing::TestParamInfo<TFormatCase>& pInfo) { return std::string(pInfo.param.Name); });
 } // namespace

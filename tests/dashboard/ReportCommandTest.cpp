@@ -157,12 +157,28 @@ TEST_F(ReportCommandTest, APeriodWithoutSalesSaysSoAndWritesTheEmptyList)
   EXPECT_TRUE(QFile::exists(lFile));
 }
 
-TEST_F(ReportCommandTest, EquipmentNeedsNoPeriod)
+// The equipment lists every cash session without a period, and only those
+// open at some moment of a period given.
+TEST_F(ReportCommandTest, EquipmentListsEverySessionOrThoseOfThePeriod)
 {
+  const QString lSession = QStringLiteral("\tFesta de São João\t10/05/2024 18:00:00\t\tR$ 0.00");
   const QString lFile = Path("equipamentos.txt");
   ASSERT_EQ(Run(ReportArgs(QStringLiteral("equipamentos"), QStringLiteral("txt"), lFile)), CliSuccess)
       << FErr.toStdString();
-  EXPECT_TRUE(Lines(lFile).contains(QStringLiteral("\tFesta de São João\t10/05/2024 18:00:00\t\tR$ 0.00")));
+  EXPECT_TRUE(Lines(lFile).contains(lSession));
+  ASSERT_EQ(Run(ReportArgs(QStringLiteral("equipamentos"), QStringLiteral("txt"), lFile,
+                           QStringLiteral("09/05/2024 06:00:00"), QStringLiteral("10/05/2024 05:59:59"))),
+            CliSuccess)
+      << FErr.toStdString();
+  EXPECT_FALSE(Lines(lFile).contains(lSession));
+  // The equipment itself is listed whatever the period.
+  EXPECT_TRUE(Lines(lFile).join(u'\n').contains(QStringLiteral("POS 7")))
+      << Lines(lFile).join(u'\n').toStdString();
+  ASSERT_EQ(Run(ReportArgs(QStringLiteral("equipamentos"), QStringLiteral("txt"), lFile,
+                           QStringLiteral("12/05/2024 06:00:00"), QStringLiteral("13/05/2024 05:59:59"))),
+            CliSuccess)
+      << FErr.toStdString();
+  EXPECT_TRUE(Lines(lFile).contains(lSession));
 }
 
 // The program formats as pt_BR whatever the machine's locale: this suite and

@@ -307,17 +307,22 @@ TEST_F(SchemaTest, HalfDoneCaixaTakesTerminalInsertsAgain)
   EXPECT_GT(lDao.Caixa().FieldByName(QStringLiteral("CAX_ID")).AsLargeInt(), 0);
 }
 
-TEST_F(HalfDoneStepTest, TheSaleMomentsGetTheirIndexesOnce)
+TEST_F(HalfDoneStepTest, TheDashboardsIndexesAreCreatedOnce)
 {
   const QString lIndexCount = QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
-  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_VEN_DTHR")}), 0);
+  const QStringList lIndexes{QStringLiteral("IDX_VEN_DTHR"), QStringLiteral("IDX_FVE_DTHR"),
+                             QStringLiteral("IDX_FVE_EQC_ID")};
+  for (const QString& lIndex : lIndexes)
+    EXPECT_EQ(Count(lIndexCount, {lIndex}), 0) << qPrintable(lIndex);
   ServerConnection();
-  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_VEN_DTHR")}), 1);
-  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_FVE_DTHR")}), 1);
+  for (const QString& lIndex : lIndexes)
+    EXPECT_EQ(Count(lIndexCount, {lIndex}), 1) << qPrintable(lIndex);
   FreeServerConnection();
   Db().Execute(QStringLiteral("DROP INDEX IDX_FVE_DTHR"));
+  Db().Execute(QStringLiteral("DROP INDEX IDX_FVE_EQC_ID"));
   Db().CloseSideConnection();
-  EXPECT_EQ(UpgradeOnOwnConnection(), QStringList{QStringLiteral("Índice IDX_FVE_DTHR criado")});
-  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_FVE_DTHR")}), 1);
+  EXPECT_EQ(UpgradeOnOwnConnection(), (QStringList{QStringLiteral("Índice IDX_FVE_DTHR criado"),
+                                                   QStringLiteral("Índice IDX_FVE_EQC_ID criado")}));
+  EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_FVE_EQC_ID")}), 1);
   EXPECT_TRUE(UpgradeOnOwnConnection().isEmpty());
 }

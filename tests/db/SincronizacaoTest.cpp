@@ -1,5 +1,5 @@
 // The synchronisation's state in the database: the lock two synchronisations
-// of one database meet at, and what is still offline per open event.
+// of one database meet at, and what is still offline per event.
 #include "DbRows.h"
 #include "DbTest.h"
 
@@ -65,47 +65,70 @@ TEST_F(SincronizacaoTest, LockDoesNotBlockTheDataItGuards)
       3);
 }
 
-TEST_F(SincronizacaoTest, PendenciasCountTheOfflineRowsOfEachOpenEvent)
+// The list the synchronisation works on: the open events the web system lists,
+// and every event that holds offline rows, whatever its state, whether the web
+// system still lists it, or whether the database holds it at all.
+TEST_F(SincronizacaoTest, PendenciasListTheOpenEventsAndEveryEventWithOfflineRows)
 {
   DbRows::PontoVenda(Db(), 1);
   DbRows::Evento(Db(), 10);
   DbRows::Evento(Db(), 20);
   DbRows::Evento(Db(), 30, QStringLiteral("Finalizado"));
+  DbRows::Evento(Db(), 40, QStringLiteral("Cancelado"));
+  DbRows::Evento(Db(), 50, QStringLiteral("Aberto"), 1);
+  DbRows::Evento(Db(), 60, QStringLiteral("Aberto"), 1);
   DbRows::Ingresso(Db(), 100, 10);
   DbRows::Ingresso(Db(), 300, 30);
+  DbRows::Ingresso(Db(), 400, 40);
   DbRows::Ficha(Db(), 1000, 10);
   DbRows::Equipamento(Db(), 7);
   DbRows::Venda(Db(), 1, 100, 10, 1, QStringLiteral("V1"));
   DbRows::Venda(Db(), 2, 100, 10, 1, QStringLiteral("V2"));
   DbRows::Venda(Db(), 3, 100, 10, 1, QStringLiteral("V3"), 1);
   DbRows::Venda(Db(), 4, 300, 30, 1, QStringLiteral("V4"));
+  DbRows::Venda(Db(), 5, 400, 40, 1, QStringLiteral("V5"), 1);
   DbRows::CaixaEquipamento(Db(), 1, 7, 10, true);
   DbRows::CaixaEquipamento(Db(), 2, 7, 20, true, 1);
   DbRows::FichaVenda(Db(), 1, 1000, 7, 1);
   DbRows::FichaVenda(Db(), 2, 1000, 7, 1, 1);
-  Db().Execute(
-      QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
-  Db().Execute(
-      QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 20, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)"));
+  DbRows::CaixaEquipamento(Db(), 3, 7, 99, true);
+  for (const char* lCaixa : {"1, 1, 10", "2, 1, 20", "3, 1, 50"})
+    Db().Execute(QStringLiteral("INSERT INTO CAIXA VALUES (%1, '2026-05-01 09:00:00', 1, 100, 'Sangria', 0)")
+                     .arg(QLatin1String(lCaixa)));
   Db().Execute(
       QStringLiteral("INSERT INTO INGRESSO_REIMPRESSAO VALUES (1, 100, 1, 0, '2026-05-01 09:00:00')"));
   Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (1, 1000, 7, 0, '2026-05-01 09:00:00')"));
   Db().Execute(QStringLiteral("INSERT INTO FICHA_REIMPRESSAO VALUES (2, 1000, 7, 1, '2026-05-01 09:00:00')"));
 
-  const QList<TEventoPendencias> lEventos = FindPendenciasEventosAbertos(ServerConnection());
+  const QList<TEventoPendencias> lEventos = FindPendenciasEventos(ServerConnection());
 
-  ASSERT_EQ(lEventos.size(), 2) << "only the open events";
-  EXPECT_EQ(lEventos[0].EventoId, 20);
-  EXPECT_EQ(lEventos[0].Offline, (std::array<qint64, 5>{0, 1, 0, 0, 0}));
-  EXPECT_EQ(lEventos[1].EventoId, 10);
-  EXPECT_EQ(lEventos[1].EventoNome, QStringLiteral("Evento 10"));
+  QList<qint64> lIds;
+  for (const TEventoPendencias& lEvento : lEventos)
+    lIds.append(lEvento.EventoId);
+  // 40 (cancelled) and 60 (no longer listed) have nothing offline.
+  ASSERT_EQ(lIds, (QList<qint64>{99, 50, 30, 20, 10}));
+  EXPECT_EQ(lEventos[0].EventoNome, QString()) << "a terminal's rows of an event the database does not hold";
+  EXPECT_EQ(lEventos[0].Offline, (std::array<qint64, 5>{0, 0, 0, 1, 0}));
+  EXPECT_FALSE(lEventos[0].EventoAberto());
+  EXPECT_EQ(lEventos[1].Offline, (std::array<qint64, 5>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(lEventos[1].EventoSituacao, QStringLiteral("Aberto"));
+  EXPECT_TRUE(lEventos[1].EventoExcluido);
+  EXPECT_FALSE(lEventos[1].EventoAberto()) << "the web system no longer lists it";
+  EXPECT_EQ(lEventos[2].EventoSituacao, QStringLiteral("Finalizado"));
+  EXPECT_EQ(lEventos[2].Offline, (std::array<qint64, 5>{1, 0, 0, 0, 0}));
+  EXPECT_FALSE(lEventos[2].EventoAberto());
+  EXPECT_EQ(lEventos[3].Offline, (std::array<qint64, 5>{0, 1, 0, 0, 0}));
+  EXPECT_TRUE(lEventos[3].EventoAberto());
+  EXPECT_EQ(lEventos[4].EventoNome, QStringLiteral("Evento 10"));
   // Vendas, caixas, fichas, caixas de equipamentos, reimpressões (ticket and chip).
-  EXPECT_EQ(lEventos[1].Offline, (std::array<qint64, 5>{2, 1, 1, 1, 2}));
-  EXPECT_EQ(lEventos[1].TotalOffline(), 7);
-  for (TSincronizacaoTipo lTipo : CUploadTipos)
-    EXPECT_EQ(CountOffline(ServerConnection(), 10, lTipo),
-              lEventos[1].Offline[std::size_t(std::find(CUploadTipos.begin(), CUploadTipos.end(), lTipo) -
-                                              CUploadTipos.begin())]);
+  EXPECT_EQ(lEventos[4].Offline, (std::array<qint64, 5>{2, 1, 1, 1, 2}));
+  EXPECT_EQ(lEventos[4].TotalOffline(), 7);
+  EXPECT_EQ(TotalOffline(lEventos), 11);
+  for (const TEventoPendencias& lEvento : lEventos)
+    for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
+      EXPECT_EQ(CountOffline(ServerConnection(), lEvento.EventoId, CUploadTipos[lIndex]),
+                lEvento.Offline[lIndex])
+          << "event " << lEvento.EventoId << ", kind " << lIndex;
 }
 
 TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
@@ -117,16 +140,16 @@ TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
   for (TSincronizacaoTipo lTipo : CUploadTipos)
     if (lTipo != TSincronizacaoTipo::stUploadReimpressoes)
       RecordSincronizacao(ServerConnection(), 10, lTipo, 1, lTarde);
-  TEventoPendencias lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  TEventoPendencias lEvento = FindPendenciasEventos(ServerConnection()).value(0);
   EXPECT_EQ(lEvento.UltimoDownload, lTarde);
   EXPECT_FALSE(lEvento.UltimoUpload.isValid()) << "the reprints never reached the web system";
 
   RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadReimpressoes, 0, lCedo);
-  lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  lEvento = FindPendenciasEventos(ServerConnection()).value(0);
   EXPECT_EQ(lEvento.UltimoUpload, lCedo) << "the oldest of the kinds' last successes";
 
   RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadReimpressoes, 4, lTarde);
-  lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  lEvento = FindPendenciasEventos(ServerConnection()).value(0);
   EXPECT_EQ(lEvento.UltimoUpload, lTarde);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT SIN_QUANTIDADE FROM SINCRONIZACAO WHERE SIN_EVE_ID = 10 "
                                        "AND SIN_TIPO = 'UploadReimpressoes'"))
@@ -155,7 +178,7 @@ TEST_F(SincronizacaoTest, LastSendingAndFailuresOfEachKind)
   EXPECT_EQ(lEvento.UltimoErro().DataHora, lNove);
 
   RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadCaixas, 2, lDez);
-  lEvento = FindPendenciasEventosAbertos(ServerConnection()).value(0);
+  lEvento = FindPendenciasEventos(ServerConnection()).value(0);
   EXPECT_EQ(lEvento.UltimoEnvio, lDez);
   EXPECT_EQ(lEvento.Erros[1].Texto, QStringLiteral("recusado")) << "the last error of the kind is kept";
   EXPECT_FALSE(lEvento.Erros[1].Atual) << "a success came after it";

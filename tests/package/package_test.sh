@@ -118,6 +118,8 @@ contents_test() {
     ./usr/share/applications/vaduserver.desktop \
     ./lib/systemd/system/vaduserver-sync@.service ./lib/systemd/system/vaduserver-sync@.timer \
     ./lib/systemd/system/vaduserver-sync@.service.d/vaduserver.conf \
+    ./lib/systemd/system/vaduserver-backup@.service ./lib/systemd/system/vaduserver-backup@.timer \
+    ./lib/systemd/system/vaduserver-backup@.service.d/vaduserver.conf \
     ./usr/lib/sysctl.d/60-vaduserver-keepalive.conf; do
     check "arquivo $file" has_line "$files" "-rw-r--r-- root/root $file"
   done
@@ -127,7 +129,7 @@ contents_test() {
   done
   local strays
   strays="$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' |
-    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/polkit-1/actions/com\.vadu\.vaduserver\.update\.policy$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-sync@\.(service|timer|service\.d/vaduserver\.conf)$|usr/lib/sysctl\.d/60-vaduserver-keepalive\.conf$)' ||
+    grep -Ev '^\./(opt/vaduserver/|usr/bin/vaduserver(-cli)?$|usr/share/applications/vaduserver\.desktop$|usr/share/polkit-1/actions/com\.vadu\.vaduserver\.update\.policy$|usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/vaduserver\.png$|lib/systemd/system/vaduserver-(sync|backup)@\.(service|timer|service\.d/vaduserver\.conf)$|usr/lib/sysctl\.d/60-vaduserver-keepalive\.conf$)' ||
     true)"
   check "nada fora dos lugares do programa${strays:+: $strays}" test -z "$strays"
 
@@ -182,19 +184,23 @@ contents_test() {
     local instance units="$work/units" report
     instance="$(systemd-escape --path "$home")"
     mkdir -p "$units"
-    cp -r "$work/root/lib/systemd/system/vaduserver-sync@.service.d" "$units/"
-    for kind in service timer; do
-      sed "s|/opt/vaduserver/|$work/root/opt/vaduserver/|" "$work/root/lib/systemd/system/vaduserver-sync@.$kind" \
-        >"$units/vaduserver-sync@$instance.$kind"
+    local unit exposure
+    for unit in sync backup; do
+      cp -r "$work/root/lib/systemd/system/vaduserver-$unit@.service.d" "$units/"
+      for kind in service timer; do
+        sed "s|/opt/vaduserver/|$work/root/opt/vaduserver/|" \
+          "$work/root/lib/systemd/system/vaduserver-$unit@.$kind" >"$units/vaduserver-$unit@$instance.$kind"
+      done
+      report="$(SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no \
+        "$units/vaduserver-$unit@$instance.service" "$units/vaduserver-$unit@$instance.timer" 2>&1)" ||
+        report="${report:-systemd-analyze verify falhou}"
+      check "systemd-analyze verify $unit${report:+: $report}" test -z "$report"
+      exposure="$(SYSTEMD_UNIT_PATH="$units:" systemd-analyze security --offline=true \
+        "$units/vaduserver-$unit@$instance.service" 2>/dev/null | sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*$/\1/p')"
+      check "serviço $unit confinado: exposição ${exposure:-?} <= 2.5" awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.5) }'
     done
-    report="$(SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no \
-      "$units/vaduserver-sync@$instance.service" "$units/vaduserver-sync@$instance.timer" 2>&1)" ||
-      report="${report:-systemd-analyze verify falhou}"
-    check "systemd-analyze verify${report:+: $report}" test -z "$report"
-    local exposure
-    exposure="$(SYSTEMD_UNIT_PATH="$units:" systemd-analyze security --offline=true \
-      "$units/vaduserver-sync@$instance.service" 2>/dev/null | sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*$/\1/p')"
-    check "serviço confinado: exposição ${exposure:-?} <= 2.5" awk -v e="${exposure:-99}" 'BEGIN { exit !(e <= 2.5) }'
+    check "serviço copia o banco da pasta instalada" grep -qxF \
+      "ExecStart=/opt/vaduserver/bin/vaduserver-cli db backup" "$work/root/lib/systemd/system/vaduserver-backup@.service"
     check "serviço sincroniza a pasta instalada" grep -qxF \
       "ExecStart=/opt/vaduserver/bin/vaduserver-cli sync all" "$work/root/lib/systemd/system/vaduserver-sync@.service"
   else
@@ -372,6 +378,19 @@ s|^Web.ServiceKey=.*|Web.ServiceKey=$service_key\r|" "$home/VaduWeb.properties"
   status="$(as_service /opt/vaduserver/bin/vaduserver-cli status 2>&1)" || fail "status: $status"
   check "relatório lista os eventos sincronizados" grep -q "Festival de Verão" <<<"$status"
   kill "$websim_pid" 2>/dev/null || true
+  backup_test
+}
+
+# A backup as the timer's service makes it, verified and restored beside the
+# database by the service's user.
+backup_test() {
+  local copy
+  copy="$(as_service /opt/vaduserver/bin/vaduserver-cli db backup 2>/dev/null)"
+  check "cópia de segurança na pasta instalada" test -s "$copy" -a "$(dirname "$copy")" = "$home/CopiasSeguranca"
+  check "cópia de segurança íntegra" as_service /opt/vaduserver/bin/vaduserver-cli db verify "$copy"
+  check "status diz a última cópia" grep -q "Última cópia de segurança: " \
+    <<<"$(as_service /opt/vaduserver/bin/vaduserver-cli status 2>&1)"
+
 }
 
 # The layout of earlier versions, which an upgrade moves over: the settings
@@ -540,11 +559,15 @@ install_test() {
   check "banco pertence ao usuário próprio" test "$(database_owner)" = VADUSERVER
   check "banco atualizado (tabela CAIXA)" table_exists CAIXA
   check "sem resto da configuração" test -z "$(find /var/lib -maxdepth 1 -name '.vaduserver-configuracao.*')"
-  local timer_link
+  local timer_link backup_link
   timer_link="/etc/systemd/system/timers.target.wants/vaduserver-sync@$(systemd-escape --path "$home").timer"
+  backup_link="/etc/systemd/system/timers.target.wants/vaduserver-backup@$(systemd-escape --path "$home").timer"
   if command -v systemctl >/dev/null; then
     check "sincronização periódica habilitada" test -L "$timer_link"
+    check "cópias de segurança periódicas habilitadas" test -L "$backup_link"
   fi
+  check "pasta das cópias de segurança do grupo" \
+    test "$(stat -c '%U:%G %a' "$home/CopiasSeguranca")" = "root:vaduserver 2775"
 
   local version
   version="$(dpkg-deb --field "$deb" Version)"
@@ -613,6 +636,8 @@ install_test() {
   check "expurgo tira a pasta do auxiliar de atualização" test ! -e /var/cache/vaduserver
   check "pacote expurgado" not_installed
   check "expurgo desabilita a sincronização periódica" test ! -e "$timer_link" -a ! -L "$timer_link"
+  check "expurgo desabilita as cópias periódicas" test ! -e "$backup_link" -a ! -L "$backup_link"
+  check "expurgo deixa as cópias de segurança" test -d "$home/CopiasSeguranca"
   finish
 }
 

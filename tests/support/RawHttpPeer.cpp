@@ -112,11 +112,35 @@ bool TRawHttpPeer::ServeOne(const QByteArray& pAnswer)
   }
   else
   {
-    ::send(lClient, pAnswer.constData(), static_cast<size_t>(pAnswer.size()), MSG_NOSIGNAL);
+    Send(lClient, pAnswer);
     ::shutdown(lClient, SHUT_RDWR);
   }
   ::close(lClient);
   return true;
+}
+
+void TRawHttpPeer::Send(int pClient, const QByteArray& pAnswer)
+{
+  const qsizetype lHold = pAnswer.indexOf(CHold);
+  const QByteArray lFirst = lHold < 0 ? pAnswer : pAnswer.left(lHold);
+  ::send(pClient, lFirst.constData(), static_cast<size_t>(lFirst.size()), MSG_NOSIGNAL);
+  if (lHold < 0)
+    return;
+  {
+    std::unique_lock lLock(FHoldMutex);
+    FHoldTimedOut = !FHoldChanged.wait_for(lLock, std::chrono::seconds(20), [this] { return FReleased; });
+  }
+  const QByteArray lRest = pAnswer.mid(lHold + CHold.size());
+  ::send(pClient, lRest.constData(), static_cast<size_t>(lRest.size()), MSG_NOSIGNAL);
+}
+
+void TRawHttpPeer::Release()
+{
+  {
+    const std::lock_guard lLock(FHoldMutex);
+    FReleased = true;
+  }
+  FHoldChanged.notify_all();
 }
 
 int ClosedPort()

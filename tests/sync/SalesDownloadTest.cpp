@@ -1,10 +1,14 @@
 // The ticket sales download: sales stored by bar code as the web system holds
 // them (online), a ticket already checked in locally never overwritten, a list
-// with a sale the program cannot store stores nothing.
+// with a sale the program cannot store stores nothing, sales stored while the
+// answer is still on its way.
 #include "SyncFixture.h"
 
 #include "common/Clock.h"
+#include "common/Progress.h"
+#include "config/WebConfig.h"
 #include "support/Failure.h"
+#include "support/RawHttpPeer.h"
 #include "sync/ServerVendaBC.h"
 #include "sync/Synchronize.h"
 #include "web/WebExceptions.h"
@@ -103,4 +107,36 @@ TEST_F(TSalesDownloadTest, NoSaleOnTheWebSystemReachesTheCallerAsNotFound)
 {
   EXPECT_THROW(DownloadVendas(10), EVaduWebContentNotFound);
   EXPECT_EQ(Count("VENDA"), 2);
+}
+
+TEST_F(TSalesDownloadTest, SalesAreStoredWhileTheAnswerIsStillOnItsWay)
+{
+  // 2,100 sales arrive, then the web system holds the other 400 back until
+  // the first part of 1,000 is committed and the second is being stored.
+  QList<QByteArray> lVendas;
+  for (int lIndex = 1; lIndex <= 2500; ++lIndex)
+    lVendas.append(Json(VendaJson("S" + QByteArray::number(lIndex), "10", false, "01/02/2024 19:00:00")));
+  const QByteArray lFirst = "[" + lVendas.mid(0, 2100).join(',') + ",";
+  const QByteArray lRest = lVendas.mid(2100).join(',') + "]";
+  TRawHttpPeer lPeer("HTTP/1.1 200 OK\r\nContent-Type: application/json;charset=utf-8\r\nContent-Length: " +
+                     QByteArray::number(lFirst.size() + lRest.size()) + "\r\nConnection: close\r\n\r\n" +
+                     lFirst + TRawHttpPeer::CHold + lRest);
+  Folder().WriteFile(QStringLiteral("VaduWeb.properties"),
+                     "Web.Host=http://127.0.0.1\r\nWeb.Port=" + QByteArray::number(lPeer.Port()) + "\r\n");
+  TWebConfig::FreeInstance();
+  qint64 lCommittedWhileHeld = -1;
+  TProgress lProgress;
+  lProgress.SetStepHandler([&](const QString& pStep, qint64 pDone, qint64) {
+    if (pStep == QStringLiteral("Gravando vendas de ingressos") && pDone == 1100)
+    {
+      lCommittedWhileHeld = Count("VENDA", "VEN_EAN LIKE 'S%'");
+      lPeer.Release();
+    }
+  });
+
+  DownloadVendas(10, &lProgress);
+
+  EXPECT_FALSE(lPeer.HoldTimedOut()) << "the download waited for the whole answer before storing";
+  EXPECT_EQ(lCommittedWhileHeld, 1000);
+  EXPECT_EQ(Count("VENDA", "VEN_EAN LIKE 'S%' AND VEN_ONLINE = 1"), 2500);
 }

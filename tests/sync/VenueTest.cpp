@@ -17,6 +17,7 @@
 #include "sync/ServerEquipamentoBC.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/ServerVendaBC.h"
+#include "sync/SynchronizeAll.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -262,12 +263,16 @@ protected:
 };
 
 // Texts with accents, written by a terminal as the equipment does (single-byte
-// Windows-1252), are sent and then marked online like any other.
+// Windows-1252), are sent and then marked online like any other. So are the
+// bytes a terminal of its own kind writes: UTF-8, or bytes Windows-1252 leaves
+// undefined, which reach the web system as the characters Windows reads them
+// as (never a control character the row does not hold), are marked once and
+// never sent again.
 struct TAccentCase
 {
   const char* Name;
-  QString Insert; // one '?' for the accented text
-  QString Text;
+  QString Insert; // one '?' for the accented text, or the bytes as a literal
+  QString Text;   // what the web system receives
   QString Online; // SELECT of the row's online column
   std::function<void()> Upload;
   QString Path;
@@ -286,7 +291,7 @@ class TAccentedText : public TVenueTest, public testing::WithParamInterface<TAcc
 TEST_P(TAccentedText, IsMarkedOnlineAfterTheUpload)
 {
   const TAccentCase& lCase = GetParam();
-  Write(lCase.Insert, {lCase.Text});
+  Write(lCase.Insert, lCase.Insert.contains(u'?') ? QVariantList{lCase.Text} : QVariantList{});
 
   ASSERT_EQ(FailureOf(lCase.Upload), QString());
 
@@ -319,7 +324,25 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { TServerVendaBC().Upload(10); }, CVendaAddPath, QStringLiteral("tipo")},
         TAccentCase{"SaleOrigin", CVendaInsert.arg(QStringLiteral("'Inteira'"), CWin1252Marker),
                     QStringLiteral("Bilheteria Praça"), QStringLiteral("SELECT VEN_ONLINE FROM VENDA"),
-                    [] { TServerVendaBC().Upload(10); }, CVendaAddPath, QStringLiteral("origem")}),
+                    [] { TServerVendaBC().Upload(10); }, CVendaAddPath, QStringLiteral("origem")},
+        // "SangriaÁ" in UTF-8, read as Windows-1252: 'Ã' and the undefined 0x81.
+        TAccentCase{"CashHistoryInUtf8",
+                    QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-02-01 21:00:00', 2, 150, "
+                                   "x'53616E67726961C381', 0)"),
+                    QStringLiteral("Sangria\u00C3\u0081"), QStringLiteral("SELECT CAX_ONLINE FROM CAIXA"),
+                    [] { TServerCaixaBC().Upload(10); }, QStringLiteral("/rest/caixa/add"),
+                    QStringLiteral("historico")},
+        TAccentCase{"CashHistoryWithUndefinedBytes",
+                    QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-02-01 21:00:00', 2, 150, "
+                                   "x'53616E677269619D90', 0)"),
+                    QStringLiteral("Sangria\u009D\u0090"), QStringLiteral("SELECT CAX_ONLINE FROM CAIXA"),
+                    [] { TServerCaixaBC().Upload(10); }, QStringLiteral("/rest/caixa/add"),
+                    QStringLiteral("historico")},
+        TAccentCase{"SaleOriginWithUndefinedBytes",
+                    CVendaInsert.arg(QStringLiteral("'Inteira'"), QStringLiteral("x'8142617220C38D8F'")),
+                    QStringLiteral("\u0081Bar \u00C3\u008D\u008F"),
+                    QStringLiteral("SELECT VEN_ONLINE FROM VENDA"), [] { TServerVendaBC().Upload(10); },
+                    CVendaAddPath, QStringLiteral("origem")}),
     TCaseName());
 
 // A downloaded sale is what the web system holds: online at once, and a full
@@ -382,6 +405,56 @@ TEST_F(TVenueTest, CheckInDuringTheSalesDownloadNeitherFailsItNorIsLost)
       QStringLiteral("1/0/50"));
   EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadVendas), 1);
 }
+
+// A sale the box office sold goes up and comes back in the next download as
+// the web system holds it: its moment in whole seconds, a missing reading
+// count as 0. The download finds it equal and leaves the row alone: no new
+// record version, its moment keeps its fraction, and no lock is taken on a
+// ticket a gate is about to scan.
+struct TRoundTripCase
+{
+  const char* Name;
+  const char* DtHr;
+  const char* QtdeLida;
+};
+
+void PrintTo(const TRoundTripCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TSaleRoundTrip : public TVenueTest, public testing::WithParamInterface<TRoundTripCase>
+{
+};
+
+TEST_P(TSaleRoundTrip, ComesBackFromTheWebSystemUnwritten)
+{
+  Write(QStringLiteral(
+            "INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, "
+            "VEN_TIPO, VEN_DTHR, VEN_ORIGEM, VEN_ONLINE, VEN_CHECKIN, VEN_QTDE_LIDA) VALUES "
+            "(NEXT VALUE FOR SEQ_VEN_ID, 1, 100, 10, 'BOX', 45.5, 'Inteira', %1, 'Bilheteria', 0, 0, %2)")
+            .arg(QLatin1String(GetParam().DtHr), QLatin1String(GetParam().QtdeLida)));
+  ASSERT_EQ(FailureOf([] { TServerVendaBC().Upload(10); }), QString());
+  // The web system lists the sale as it reached it.
+  FWeb->SetJson(CVendasPath, QJsonDocument(Received(CVendaAddPath)).toJson());
+  const QString lRow = QStringLiteral(
+      "SELECT RDB$RECORD_VERSION || ' ' || VEN_DTHR || ' ' || COALESCE(CAST(VEN_QTDE_LIDA AS VARCHAR(10)), "
+      "'null') || ' ' || VEN_ONLINE FROM VENDA WHERE VEN_EAN = 'BOX'");
+  const QString lUploaded = Scalar(lRow).toString();
+  ASSERT_TRUE(lUploaded.endsWith(QLatin1String(" 1"))) << qPrintable(lUploaded);
+
+  ASSERT_EQ(FailureOf([] { TServerVendaBC().Download(10); }), QString());
+
+  EXPECT_EQ(Scalar(lRow).toString(), lUploaded) << "version, moment, reading count, online";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxOffice, TSaleRoundTrip,
+                         testing::Values(TRoundTripCase{"milliseconds", "CURRENT_TIMESTAMP", "2"},
+                                         TRoundTripCase{"fraction_of_a_millisecond",
+                                                        "'2026-02-01 20:00:07.4567'", "2"},
+                                         TRoundTripCase{"no_reading_count", "'2026-02-01 20:00:07'", "NULL"},
+                                         TRoundTripCase{"as_terminals_write", "CURRENT_TIMESTAMP", "NULL"}),
+                         TCaseName());
 
 // A gate holds an uncommitted write of a sale: the download neither waits for
 // it nor fails; that sale is left as the gate writes it.
@@ -554,4 +627,131 @@ INSTANTIATE_TEST_SUITE_P(
                            "'2026-02-01 20:00:00', 'F2', 0, 7, 0)"),
             2, 0}),
     TCaseName());
+
+// The night's end: the promoter closes the event on the web system while the
+// bars still hold offline cash movements, and a till writes one more after
+// the catalogue download. The whole synchronisation sends both, whatever the
+// web system now says of the event, and counts nothing pending.
+struct TClosedEventCase
+{
+  const char* Name;
+  std::function<void(const TWebSimulator&)> Catalogue; // what the web system now says of event 10
+  TSynchronizeResult Result;
+  const char* Situacao; // EVE_SITUACAO of event 10 after the run
+};
+
+void PrintTo(const TClosedEventCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TClosedEvent : public TVenueTest, public testing::WithParamInterface<TClosedEventCase>
+{
+protected:
+  static TSynchronizeShell OnlineShell()
+  {
+    TSynchronizeShell lShell;
+    lShell.IsConnectedInternet = [] { return true; };
+    lShell.WebServerOnline = [] { return true; };
+    return lShell;
+  }
+
+  void SetUp() override
+  {
+    TVenueTest::SetUp();
+    if (IsSkipped())
+      return;
+    Write(QStringLiteral(
+        "INSERT INTO SERVIDOR (SER_ID, SER_DESCRICAO, SER_APIKEY) VALUES (3, 'Servidor', 'KEY1')"));
+    FWeb->SetJson(QStringLiteral("/rest/servidor/KEY1"),
+                  R"({"id":3,"descricao":"Servidor","apikey":"KEY1","equipamentos":[]})");
+    FWeb->SetJson(QStringLiteral("/rest/ponto-venda/all"),
+                  R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])");
+    Write(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-02-01 23:50:00', 2, 150, 'Sangria', 0)"));
+  }
+
+  // The run, with a till writing one more movement of event 10 as soon as
+  // the catalogue is stored.
+  TSynchronizeAllResult RunWithATillWriting()
+  {
+    return SynchronizeAll(OnlineShell(), nullptr, [this](const TSynchronizeAllStep& pStep) {
+      if (pStep.Name == QStringLiteral("Catálogo"))
+        Write(QStringLiteral(
+            "INSERT INTO CAIXA VALUES (2, 1, 10, '2026-02-02 00:10:00', 2, 80, 'Sangria final', 0)"));
+    });
+  }
+
+public:
+  // The web system's catalogue with event 10 in state pSituacao.
+  static QString Eventos(const char* pSituacao)
+  {
+    return QStringLiteral(R"([{"id":10,"nome":"Festival","situacao":"%1","ingressos":[]}])")
+        .arg(QLatin1String(pSituacao));
+  }
+};
+
+TEST_P(TClosedEvent, OfflineRowsAreSentAndNothingIsLeftPending)
+{
+  GetParam().Catalogue(*FWeb);
+
+  const TSynchronizeAllResult lResult = RunWithATillWriting();
+
+  EXPECT_EQ(lResult.Result, GetParam().Result) << lResult.Message.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT EVE_SITUACAO FROM EVENTO WHERE EVE_ID = 10")).toString(),
+            QLatin1String(GetParam().Situacao));
+  const QJsonArray lSent = Received(QStringLiteral("/rest/caixa/add"));
+  ASSERT_EQ(lSent.size(), 2);
+  EXPECT_EQ(lSent.at(1).toObject().value(QStringLiteral("historico")).toString(),
+            QStringLiteral("Sangria final"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 0")).toInt(), 0);
+  EXPECT_EQ(lResult.PendingRows, 0);
+  EXPECT_EQ(RequestCount(CVendasPath), 0) << "an event no longer open has no sales to download";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Venue, TClosedEvent,
+    testing::Values(TClosedEventCase{"FinishedOnTheWebSystem",
+                                     [](const TWebSimulator& pWeb) {
+                                       pWeb.SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
+                                                    TClosedEvent::Eventos("Finalizado").toUtf8());
+                                     },
+                                     TSynchronizeResult::srDone, "Finalizado"},
+                    TClosedEventCase{"CancelledOnTheWebSystem",
+                                     [](const TWebSimulator& pWeb) {
+                                       pWeb.SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
+                                                    TClosedEvent::Eventos("Cancelado").toUtf8());
+                                     },
+                                     TSynchronizeResult::srDone, "Cancelado"},
+                    TClosedEventCase{
+                        "NoLongerListed",
+                        [](const TWebSimulator& pWeb) {
+                          pWeb.SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
+                                       R"([{"id":20,"nome":"Outro","situacao":"Aberto","ingressos":[]}])");
+                        },
+                        TSynchronizeResult::srDone, "Aberto"},
+                    // The catalogue step fails and every event is marked excluded; their
+                    // rows are still sent.
+                    TClosedEventCase{"EventListNotFound",
+                                     [](const TWebSimulator& pWeb) {
+                                       pWeb.SetResponse(QStringLiteral("/rest/eventos/servidor/KEY1"), 404);
+                                     },
+                                     TSynchronizeResult::srFailed, "Aberto"}),
+    TCaseName());
+
+// A web system that refuses the closed event's rows: its answer is told, the
+// rows stay offline and are counted.
+TEST_F(TClosedEvent, RowsTheWebSystemRefusesStayOfflineAndCounted)
+{
+  FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"), Eventos("Finalizado").toUtf8());
+  FWeb->SetResponse(QStringLiteral("/rest/caixa/add"), 400, "Evento finalizado");
+
+  const TSynchronizeAllResult lResult = RunWithATillWriting();
+
+  EXPECT_EQ(lResult.Result, TSynchronizeResult::srFailed);
+  EXPECT_TRUE(lResult.Message.startsWith(QStringLiteral("Evento 10 (Festival) upload: ")))
+      << lResult.Message.toStdString();
+  EXPECT_TRUE(lResult.Message.contains(QStringLiteral("Evento finalizado"))) << lResult.Message.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 0")).toInt(), 2);
+  EXPECT_EQ(lResult.PendingRows, 2) << "counted though the event is no longer open";
+}
 } // namespace

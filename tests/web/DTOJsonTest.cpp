@@ -4,6 +4,7 @@
 #include "web/dto/FichaVendaDTO.h"
 #include "web/dto/ServidorDTO.h"
 #include "web/dto/VendaDTO.h"
+#include "web/DTOListStream.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,75 @@ INSTANTIATE_TEST_SUITE_P(
                     TAnswerCase{"single_empty", "", false, "JSONObject not assigned", 0},
                     TAnswerCase{"single_garbled", "<html>", false, "JSONObject not assigned", 0},
                     TAnswerCase{"single_array", "[]", false, "Invalid class typecast", 0}),
+    TCaseName());
+
+// A list answer read as it arrives, in pieces of any size, gives the sales
+// and the failure the whole answer gives.
+struct TStreamCase
+{
+  const char* Name;
+  QByteArray Body;
+};
+
+void PrintTo(const TStreamCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class DTOListStream : public testing::TestWithParam<TStreamCase>
+{
+protected:
+  // The bar codes read, then "!" and the failure's message when there is one.
+  static QString Outcome(const std::function<void(const std::function<void(TVendaDTO&&)>&)>& pRead)
+  {
+    QStringList lEans;
+    const QString lFailure =
+        MapperFailure([&] { pRead([&](TVendaDTO&& pVenda) { lEans.append(pVenda.ean); }); });
+    return lEans.join(u',') + (lFailure.isEmpty() ? QString() : QStringLiteral("!") + lFailure);
+  }
+};
+
+TEST_P(DTOListStream, GivesWhatTheWholeAnswerGivesInPiecesOfAnySize)
+{
+  const QByteArray& lBody = GetParam().Body;
+  const QString lWhole = Outcome([&](const std::function<void(TVendaDTO&&)>& pEach) {
+    for (TVendaDTO& lVenda : ReadDTOList<TVendaDTO>(lBody))
+      pEach(std::move(lVenda));
+  });
+  for (const qsizetype lPiece : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(lBody.size() + 1)})
+  {
+    const QString lStreamed = Outcome([&](const std::function<void(TVendaDTO&&)>& pEach) {
+      TDTOListStream<TVendaDTO> lStream(pEach);
+      for (qsizetype lAt = 0; lAt < lBody.size(); lAt += lPiece)
+        lStream.Write(lBody.constData() + lAt, size_t(std::min(lPiece, lBody.size() - lAt)));
+      lStream.Finish();
+    });
+    // A failure found only at the end still hands on the sales before it.
+    if (lWhole.startsWith(u'!'))
+      EXPECT_TRUE(lStreamed.endsWith(lWhole)) << lPiece << ": " << qPrintable(lStreamed);
+    else
+      EXPECT_EQ(lStreamed, lWhole) << lPiece;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, DTOListStream,
+    testing::Values(
+        TStreamCase{"empty", ""}, TStreamCase{"blanks", " \r\n\t "}, TStreamCase{"empty_array", " [ \n ] "},
+        TStreamCase{"sales", R"([{"ean":"A","valor":1},{"ean":"B","valor":2.5}] )"},
+        TStreamCase{
+            "texts_with_brackets_quotes_and_escapes",
+            R"([ {"ean":"a]},\"{[","tipo":"\\"} ,{"ean":"\u00E3\/"},{"origem":{"x":[1,{"y":"]"}]},"ean":"C"}])"},
+        TStreamCase{"utf8_text", "[{\"ean\":\"S\xC3\xA3o\"}]"},
+        TStreamCase{"number_element", "[{\"ean\":\"A\"},12]"}, TStreamCase{"string_element", "[\"x\"]"},
+        TStreamCase{"null_element", "[null]"}, TStreamCase{"nested_array_element", "[[{\"ean\":\"A\"}]]"},
+        TStreamCase{"object_body", R"({"ean":"A"})"}, TStreamCase{"number_body", "42"},
+        TStreamCase{"cut_short", R"([{"ean":"A"},{"ean":"B")"}, TStreamCase{"unclosed", R"([{"ean":"A"})"},
+        TStreamCase{"missing_comma", R"([{"ean":"A"} {"ean":"B"}])"},
+        TStreamCase{"trailing_comma", R"([{"ean":"A"},])"}, TStreamCase{"leading_comma", R"([,{"ean":"A"}])"},
+        TStreamCase{"text_after_the_array", R"([{"ean":"A"}] x)"},
+        TStreamCase{"broken_element", R"([{"ean":"A"},{"ean":}])"},
+        TStreamCase{"amount_as_text", R"([{"ean":"A"},{"ean":"B","valor":"x"}])"}),
     TCaseName());
 
 TEST(FichaCategoria, IsValidNeedsPositiveIdAndNonBlankDescription)

@@ -189,6 +189,22 @@ TWebSim::TAnswer TWebSim::Lookup(const QString& pFixtures, const QByteArray& pMe
   return lAnswer;
 }
 
+namespace
+{
+// Why a sent body is no JSON a web system reads (not UTF-8 text, or not
+// JSON); empty when it is one, or when nothing was sent.
+QString BodyProblem(const httplib::Request& pRequest)
+{
+  if (pRequest.body.empty() || (pRequest.method != "POST" && pRequest.method != "PUT"))
+    return QString();
+  QJsonParseError lError;
+  QJsonDocument::fromJson(QByteArray::fromStdString(pRequest.body), &lError);
+  if (lError.error == QJsonParseError::NoError)
+    return QString();
+  return QStringLiteral("JSON inválido: %1 (posição %2)").arg(lError.errorString()).arg(lError.offset);
+}
+} // namespace
+
 void TWebSim::Handle(const httplib::Request& pRequest, httplib::Response& pResponse)
 {
   TAnswer lAnswer;
@@ -197,6 +213,12 @@ void TWebSim::Handle(const httplib::Request& pRequest, httplib::Response& pRespo
       (!pRequest.has_header("serviceKey") || lKey != FOptions.ServiceKey.toUtf8()))
   {
     lAnswer.Status = 401;
+  }
+  else if (const QString lProblem = BodyProblem(pRequest); !lProblem.isEmpty())
+  {
+    // As a web system that parses what it receives before anything else.
+    lAnswer.Status = 400;
+    lAnswer.Body = lProblem.toUtf8();
   }
   else
   {

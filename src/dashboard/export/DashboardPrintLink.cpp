@@ -503,8 +503,8 @@ void TPrintRun::DrawCells(const TSheetLine& pLine, const TColumnSet& pSet, size_
     if (!lText.isEmpty())
     {
       const TFieldKind lKind = pSet.Columns[c].Kind;
-      const bool lRightAligned = pLine.Kind != TSheetLineKind::lkCaption &&
-                                 (lKind == TFieldKind::fkMoney || lKind == TFieldKind::fkInteger);
+      // Amounts and quantities sit at the right of their cells, their captions over them.
+      const bool lRightAligned = lKind == TFieldKind::fkMoney || lKind == TFieldKind::fkInteger;
       const QRectF lCell(lX + FPad, pTextTop, lWidth - 2 * FPad, pHeight);
       QTextOption lOption;
       lOption.setAlignment((lRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);

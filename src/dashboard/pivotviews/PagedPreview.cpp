@@ -2,10 +2,13 @@
 
 #include "dashboard/export/DashboardPrintLink.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -44,8 +47,28 @@ void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter,
     lPreview.setGeometry(lScreen->availableGeometry());
   if (auto* lPages = lPreview.findChild<QPrintPreviewWidget*>())
     lPages->fitToWidth();
+  RoundZoomFigure(lPreview);
   lPreview.setWindowState(Qt::WindowMaximized);
   lPreview.exec();
+}
+
+void RoundZoomFigure(QPrintPreviewDialog& pPreview)
+{
+  // Qt writes the zoom as "111.3%" whatever the locale; a whole figure
+  // reads the same in pt_BR and is still what its field accepts.
+  auto* lZoom = pPreview.findChild<QComboBox*>();
+  if (!lZoom || !lZoom->lineEdit())
+    return;
+  QLineEdit* lEdit = lZoom->lineEdit();
+  const auto lRound = [lEdit] {
+    static const QRegularExpression lFraction(QStringLiteral("^\\d+\\.\\d+%$"));
+    if (!lFraction.match(lEdit->text()).hasMatch())
+      return;
+    const QSignalBlocker lBlocker(lEdit);
+    lEdit->setText(QString::number(qRound(lEdit->text().chopped(1).toDouble())) + u'%');
+  };
+  QObject::connect(lEdit, &QLineEdit::textChanged, lEdit, lRound);
+  lRound();
 }
 
 void ShowSheetPreview(const TDashboardSheet& pSheet, const QString& pReportTitle, QWidget* pParent)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPrintPreviewDialog;
 class TDashboardSheet;
 class QWidget;
 
@@ -20,6 +21,10 @@ void ShowPagedPreview(const QString& pReportTitle, const TPagePainter& pPainter,
 // The preview of a sheet through the dashboard's print link, landscape when
 // the sheet is wider than a portrait page.
 void ShowSheetPreview(const TDashboardSheet& pSheet, const QString& pReportTitle, QWidget* pParent);
+
+// Shows the preview's zoom as a whole figure ("111%", not "111.3%"), also
+// after every change of the zoom.
+void RoundZoomFigure(QPrintPreviewDialog& pPreview);
 
 using TPagedPreviewHandler = std::function<void(const QString& pReportTitle, const TPagePainter& pPainter)>;
 // An empty function restores the preview dialog.

@@ -17,6 +17,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -28,6 +29,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QStackedBarSeries>
+#include <QTextDocumentFragment>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -40,8 +42,10 @@ constexpr std::array<TChartDiagram, 5> CDiagrams{TChartDiagram::cdPie, TChartDia
                                                  TChartDiagram::cdArea};
 // Slice labels only while they can still be read.
 constexpr int CMaxLabelledSlices = 12;
-// The width a slice's label takes beside its pie, in pixels.
-constexpr double CPieLabelWidth = 130;
+// Room beside a slice's label, in pixels, and the length of its arm as a
+// share of the pie's size (the slices' own default).
+constexpr double CPieLabelMargin = 12;
+constexpr double CPieArmFactor = 0.15;
 
 // The largest value of the series at any category, or of their sum when they
 // are stacked.
@@ -332,7 +336,23 @@ void TServerChartView::FitPies()
   const double lShortSide = std::min(lArea.width(), lArea.height());
   if (lSeries.isEmpty() || lShortSide <= 0)
     return;
-  const double lRoom = lArea.width() / static_cast<double>(lSeries.size()) - 2 * CPieLabelWidth;
+  // The labels stand beside the pie, at the end of their arms: as wide as the
+  // widest line of any of them, or they are cut ("R$ 8.925,00 (30...").
+  double lLabelWidth = 0;
+  for (QAbstractSeries* lItem : lSeries)
+    if (auto* lPie = qobject_cast<QPieSeries*>(lItem))
+      for (const QPieSlice* lSlice : lPie->slices())
+        if (lSlice->isLabelVisible())
+        {
+          const QFontMetricsF lMetrics(lSlice->labelFont());
+          for (const QString& lLine : lSlice->label().split(QStringLiteral("<br>")))
+            lLabelWidth =
+                std::max(lLabelWidth,
+                         lMetrics.horizontalAdvance(QTextDocumentFragment::fromHtml(lLine).toPlainText()));
+        }
+  const double lRoom =
+      (lArea.width() / static_cast<double>(lSeries.size()) - 2 * (lLabelWidth + CPieLabelMargin)) /
+      (1 + 2 * CPieArmFactor);
   const double lSize = std::clamp(lRoom / lShortSide, 0.2, 0.7);
   for (QAbstractSeries* lItem : lSeries)
     if (auto* lPie = qobject_cast<QPieSeries*>(lItem))

@@ -126,8 +126,6 @@ void TDashboardListView::BuildNavigator()
        [this, lLast, lPage] { MoveTo(std::min(lLast(), std::max(0, CurrentPosition()) + lPage())); });
   lAdd(QStringLiteral("Last"), QStringLiteral("▶|"), QStringLiteral("Último"),
        [this, lLast] { MoveTo(lLast()); });
-  // The lists are read-only: appending is shown but never possible.
-  lAdd(QStringLiteral("Append"), QStringLiteral("+"), QStringLiteral("Adicionar"), [] {})->setEnabled(false);
   lAdd(QStringLiteral("Filter"), QStringLiteral("Filtro..."), QStringLiteral("Editar o filtro"),
        [this] { ShowFilterEditor(); });
   FRecordInfo = new QLabel(FNavigator);
@@ -445,7 +443,10 @@ TDashboardListView* TDashboardListView::DetailView(int pPosition) const
   const QModelIndex lRow = FModel->DataIndex(pPosition);
   if (!lRow.isValid() || !FDetail)
     return nullptr;
-  return qobject_cast<TDashboardListView*>(FTree->indexWidget(FModel->index(0, 0, lRow)));
+  for (int lSection = 0; lSection < FModel->columnCount(); ++lSection)
+    if (auto* lView = qobject_cast<TDashboardListView*>(FTree->indexWidget(FModel->index(0, lSection, lRow))))
+      return lView;
+  return nullptr;
 }
 
 void TDashboardListView::OpenDetail(int pPosition)
@@ -458,8 +459,7 @@ void TDashboardListView::OpenDetail(int pPosition)
     FTree->expand(lRow); // comes back here through the expanded signal
     return;
   }
-  const QModelIndex lDetailIndex = FModel->index(0, 0, lRow);
-  if (FTree->indexWidget(lDetailIndex))
+  if (DetailView(pPosition))
     return;
   TOptions lOptions;
   lOptions.Layout = FDetailLayout;
@@ -467,12 +467,33 @@ void TDashboardListView::OpenDetail(int pPosition)
   auto* lView = new TDashboardListView(FDetail, lOptions);
   const int lKey = FDataSet->FieldIndex(FMasterKey);
   lView->Model().SetLink(FLinkField, FDataSet->Value(FModel->Order()[pPosition], lKey));
-  const int lRows = std::clamp(static_cast<int>(lView->Model().Order().size()), 1, 8);
-  lView->setFixedHeight(lView->Tree().header()->sizeHint().height() +
-                        (lRows + 1) * (fontMetrics().height() + 6) + lView->Footer().sizeHint().height());
+  FitDetailHeight(*lView);
+  // A new period brings other sessions: the list takes the room they need.
+  connect(&lView->Model(), &TDashboardGroupingModel::Rebuilt, this, [this, lView] {
+    FitDetailHeight(*lView);
+    FTree->doItemsLayout();
+  });
   connect(lView, &TDashboardListView::ContextMenuRequested, this, &TDashboardListView::ContextMenuRequested);
   FTree->setFirstColumnSpanned(0, lRow, true);
-  FTree->setIndexWidget(lDetailIndex, lView);
+  // The widget sits in the first visible column: a hidden one (the key) would
+  // leave an empty line.
+  FTree->setIndexWidget(FModel->index(0, FirstVisibleSection(), lRow), lView);
+}
+
+int TDashboardListView::FirstVisibleSection() const
+{
+  const QHeaderView* lHeader = FTree->header();
+  for (int lVisual = 0; lVisual < lHeader->count(); ++lVisual)
+    if (!lHeader->isSectionHidden(lHeader->logicalIndex(lVisual)))
+      return lHeader->logicalIndex(lVisual);
+  return 0;
+}
+
+void TDashboardListView::FitDetailHeight(TDashboardListView& pDetail) const
+{
+  const int lRows = std::clamp(static_cast<int>(pDetail.Model().Order().size()), 1, 8);
+  pDetail.setFixedHeight(pDetail.Tree().header()->sizeHint().height() +
+                         (lRows + 1) * (fontMetrics().height() + 6) + pDetail.Footer().sizeHint().height());
 }
 
 TDashboardListLayout TDashboardListView::CurrentDetailLayout() const

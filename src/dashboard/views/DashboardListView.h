@@ -107,6 +107,8 @@ private:
   int ContentWidth(int pSection) const;
   void UpdateRecordInfo();
   int FieldSection(const QString& pColumn) const;
+  int FirstVisibleSection() const;
+  void FitDetailHeight(TDashboardListView& pDetail) const;
 
   TDashboardDataSet* FDataSet;
   TOptions FOptions;

@@ -84,9 +84,8 @@ void TDateTimeEdit::ShowCalendar()
 
 void TDateTimeEdit::PickDate(const QDate& pDate)
 {
-  const std::optional<QDateTime> lTyped = TypedValue();
   FCalendar->hide();
-  SetValue(QDateTime(pDate, lTyped ? lTyped->time() : QTime(0, 0)));
+  SetValue(QDateTime(pDate, FPickedTime));
   setFocus();
 }
 

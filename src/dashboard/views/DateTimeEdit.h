@@ -11,8 +11,8 @@ class QCalendarWidget;
 // A date-and-time field in the notation "dd/mm/aaaa hh:mm:ss". It may be left
 // empty; Value raises EConvertError when the text is not a date and time.
 // The calendar button at its end (or Alt+Down, F4) opens a calendar on the
-// field's date; the date picked replaces the field's, its time stays
-// (00:00:00 when the field held none).
+// field's date; a day picked there covers the whole day: the start of a
+// period at 00:00:00, its end (SetPickedTime) at 23:59:59.
 class TDateTimeEdit : public QLineEdit
 {
   Q_OBJECT
@@ -23,6 +23,9 @@ public:
   bool IsEmpty() const { return text().trimmed().isEmpty(); }
   QDateTime Value() const;
   void SetValue(const QDateTime& pValue);
+
+  // The time of day a date picked in the calendar gets.
+  void SetPickedTime(const QTime& pTime) { FPickedTime = pTime; }
 
   QAction* CalendarAction() const { return FCalendarAction; }
   QCalendarWidget* Calendar() const { return FCalendar; }
@@ -38,4 +41,5 @@ private:
 
   QAction* FCalendarAction;
   QCalendarWidget* FCalendar;
+  QTime FPickedTime{0, 0};
 };

@@ -5,6 +5,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace
 {
@@ -22,9 +27,45 @@ QString StartFolder(const QString& pFolder)
   return lFolder;
 }
 
+// Qt's own file dialog writes sizes and dates in the machine's locale and
+// names folders "Folder" whatever the translations: both in the program's
+// locale here.
+class TLocalFileProxy : public QIdentityProxyModel
+{
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& pIndex, int pRole) const override
+  {
+    const auto* lFiles = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (pRole != Qt::DisplayRole || !lFiles || !pIndex.isValid())
+      return QIdentityProxyModel::data(pIndex, pRole);
+    const QModelIndex lSource = mapToSource(pIndex);
+    const QLocale lLocale;
+    switch (pIndex.column())
+    {
+    case 1:
+      if (!lFiles->isDir(lSource))
+        return lLocale.formattedDataSize(lFiles->size(lSource));
+      break;
+    case 2:
+      if (lFiles->isDir(lSource))
+        return QStringLiteral("Pasta");
+      break;
+    case 3:
+      return lLocale.toString(lFiles->lastModified(lSource), QLocale::ShortFormat);
+    default:
+      break;
+    }
+    return QIdentityProxyModel::data(pIndex, pRole);
+  }
+};
+
 QString SystemDialog(const TFileChooserRequest& pRequest)
 {
   QFileDialog lDialog(QApplication::activeWindow(), pRequest.Title, pRequest.StartFolder);
+  lDialog.setOption(QFileDialog::DontUseNativeDialog);
+  lDialog.setProxyModel(new TLocalFileProxy(&lDialog));
   const bool lSave = pRequest.Kind == TFileChooserRequest::TKind::fkSave;
   lDialog.setAcceptMode(lSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   lDialog.setFileMode(lSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -82,4 +123,24 @@ QString OpenFileDialog(const QString& pFolder, const QString& pDefaultExtension,
   lRequest.DefaultSuffix = pDefaultExtension;
   lRequest.Filter = pFilter;
   return ChooseFile(lRequest);
+}
+
+QString DocumentsFolder()
+{
+  const QString lDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return (!lDocuments.isEmpty() && QDir(lDocuments).exists() ? lDocuments : QDir::homePath()) +
+         QStringLiteral("/");
+}
+
+QString ProposedFileName(const QStringList& pParts)
+{
+  static const QRegularExpression lForbidden(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]+"));
+  QStringList lParts;
+  for (const QString& lPart : pParts)
+  {
+    const QString lClean = QString(lPart).replace(lForbidden, QStringLiteral("-")).simplified();
+    if (!lClean.isEmpty())
+      lParts.append(lClean);
+  }
+  return lParts.join(QStringLiteral(" - "));
 }

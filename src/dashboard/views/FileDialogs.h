@@ -38,3 +38,10 @@ QString OpenFileDialog(const QString& pFolder, const QString& pDefaultExtension,
 
 // "Listagem (*.lst)|*.lst" as a Qt name filter list: "Listagem (*.lst)".
 QString QtNameFilters(const QString& pFilter);
+
+// Where exports and reports are offered: the user's documents folder, or the
+// home folder where there is none.
+QString DocumentsFolder();
+// A file name made of pParts joined by " - ", without the characters a file
+// name cannot hold: "Fechamento - Festa de São João - 13-12-2026".
+QString ProposedFileName(const QStringList& pParts);

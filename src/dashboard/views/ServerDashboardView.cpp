@@ -6,12 +6,14 @@
 #include "common/Progress.h"
 #include "dashboard/DashboardPeriod.h"
 #include "dashboard/DashboardSession.h"
+#include "dashboard/EventoNoite.h"
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
 #include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FechamentoDialog.h"
 #include "dashboard/views/FileDialogs.h"
+#include "db/ServerDatabase.h"
 #include "logging/Logger.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,6 +31,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -87,23 +91,40 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   lTop->addWidget(new QLabel(QStringLiteral(" até "), this));
   FEdtDtHrFim = new TDateTimeEdit(this);
   FEdtDtHrFim->setObjectName(QStringLiteral("EdtDtHrFim"));
+  FEdtDtHrFim->SetPickedTime(QTime(23, 59, 59));
   lTop->addWidget(FEdtDtHrFim);
   auto* lPesquisar = new QPushButton(QStringLiteral("Pesquisar..."), this);
   lPesquisar->setObjectName(QStringLiteral("BtnPesquisar"));
   lTop->addWidget(lPesquisar);
-  auto* lHoje = new QPushButton(QStringLiteral("Hoje"), this);
-  lHoje->setObjectName(QStringLiteral("BtnHoje"));
-  lHoje->setToolTip(QStringLiteral("Pesquisa as vendas de hoje, de 00:00:00 a 23:59:59"));
-  lTop->addWidget(lHoje);
-  lTop->addStretch();
   connect(lPesquisar, &QPushButton::clicked, this,
           [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
-  connect(lHoje, &QPushButton::clicked, this, [this, lPesquisar] {
-    const QDate lHoje = Now().date();
-    FEdtDtHrInicio->SetValue(QDateTime(lHoje, QTime(0, 0)));
-    FEdtDtHrFim->SetValue(QDateTime(lHoje, QTime(23, 59, 59)));
-    lPesquisar->click();
-  });
+  // The periods an operator asks for most, each searched at once.
+  auto lPeriodButton = [this, lTop](const char* pName, const char* pText, const QString& pTip,
+                                    const char* pMethod, void (TServerDashboardView::*pHandler)()) {
+    auto* lButton = new QPushButton(QString::fromUtf8(pText), this);
+    lButton->setObjectName(QString::fromLatin1(pName));
+    lButton->setToolTip(pTip);
+    connect(lButton, &QPushButton::clicked, this,
+            [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
+    lTop->addWidget(lButton);
+  };
+  const QString lVirada = QTime(CHoraInicioDia, 0).toString(QStringLiteral("hh:mm:ss"));
+  lPeriodButton(
+      "BtnHoje", "Hoje",
+      QStringLiteral("Pesquisa as vendas do dia do local: das %1 de hoje às %2 de amanhã (de madrugada, "
+                     "a noite que começou ontem)")
+          .arg(lVirada, QTime(CHoraInicioDia, 0).addSecs(-1).toString(QStringLiteral("hh:mm:ss"))),
+      "BtnHojeClick", &TServerDashboardView::BtnHojeClick);
+  lPeriodButton("BtnEstaNoite", "Esta noite",
+                QStringLiteral("Pesquisa as vendas desta noite do evento, da sua hora de início até as %1 da "
+                               "manhã seguinte")
+                    .arg(lVirada),
+                "BtnEstaNoiteClick", &TServerDashboardView::BtnEstaNoiteClick);
+  lPeriodButton(
+      "BtnPeriodoEvento", "Período do evento",
+      QStringLiteral("Pesquisa as vendas do evento desta noite, do seu início ao fim da sua última noite"),
+      "BtnPeriodoEventoClick", &TServerDashboardView::BtnPeriodoEventoClick);
+  lTop->addStretch();
   // Enter in either end of the period searches, as does F5; Ctrl+P prints.
   for (TDateTimeEdit* lEdit : {FEdtDtHrInicio, FEdtDtHrFim})
     connect(lEdit, &QLineEdit::returnPressed, lPesquisar, &QPushButton::click);
@@ -167,7 +188,14 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
     return lButton;
   };
   lButton("BtnFechar", "Fechar", "BtnFecharClick", &TServerDashboardView::BtnFecharClick);
-  lFooter->addStretch();
+  // What the last action did (a file written, the event searched), without a box.
+  FLblResultado = new QLabel(this);
+  FLblResultado->setObjectName(QStringLiteral("LblResultado"));
+  FLblResultado->setTextFormat(Qt::RichText);
+  FLblResultado->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  connect(FLblResultado, &QLabel::linkActivated, this,
+          [](const QString& pLink) { ShellLauncher().OpenDocument(QUrl(pLink).toLocalFile()); });
+  lFooter->addWidget(FLblResultado, 1);
   lButton("BtnFiltro", "Aplicar Filtro", "BtnFiltroClick", &TServerDashboardView::BtnFiltroClick);
   lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
           &TServerDashboardView::BtnProcedimentosClick);
@@ -384,11 +412,62 @@ void TServerDashboardView::BtnPesquisarClick()
     TWaitCursor lWait;
     FDashboardCTR->Filtrar(lPeriod.Inicial, lPeriod.Final);
   }
+  FPeriodo = lPeriod;
+  FLblResultado->clear();
   FGrdIngListagem->SetPeriod(lPeriod.Inicial, lPeriod.Final);
   FGrdFichasListagem->SetPeriod(lPeriod.Inicial, lPeriod.Final);
   if (FDashboardCTR->Ingressos().IsEmpty() && FDashboardCTR->Fichas().IsEmpty())
     MessageContext().Show(QStringLiteral("Nenhuma informação foi localizada no período informado!"),
                           TSeverity::svInfo);
+}
+
+void TServerDashboardView::SearchPeriod(const TDashboardPeriod& pPeriod)
+{
+  FEdtDtHrInicio->SetValue(pPeriod.Inicial);
+  FEdtDtHrFim->SetValue(pPeriod.Final);
+  BtnPesquisarClick();
+}
+
+void TServerDashboardView::BtnHojeClick()
+{
+  SearchPeriod(PeriodoHoje(Now()));
+}
+
+void TServerDashboardView::SearchEvento(bool pEstaNoite)
+{
+  const QDateTime lAgora = Now();
+  const std::optional<TEventoNoite> lEvento = FindEventoNoite(ServerConnection(), lAgora);
+  if (!lEvento)
+  {
+    MessageContext().Show(QStringLiteral("Nenhum evento com data de início foi encontrado!"),
+                          TSeverity::svInfo);
+    return;
+  }
+  SearchPeriod(pEstaNoite ? PeriodoEstaNoite(*lEvento, lAgora) : PeriodoEvento(*lEvento));
+  FLblResultado->setText(QStringLiteral("Evento: ") + lEvento->Nome.toHtmlEscaped());
+}
+
+void TServerDashboardView::BtnEstaNoiteClick()
+{
+  SearchEvento(true);
+}
+
+void TServerDashboardView::BtnPeriodoEventoClick()
+{
+  SearchEvento(false);
+}
+
+void TServerDashboardView::ShowResult(const QString& pText)
+{
+  FLblResultado->setText(pText.toHtmlEscaped());
+}
+
+void TServerDashboardView::ShowFileResult(const QString& pText, const QString& pFileName)
+{
+  FLblResultado->setText(QStringLiteral("%1 <a href=\"%2\">%3</a>")
+                             .arg(pText.toHtmlEscaped(),
+                                  QUrl::fromLocalFile(pFileName).toString().toHtmlEscaped(),
+                                  QDir::toNativeSeparators(pFileName).toHtmlEscaped()));
 }
 
 void TServerDashboardView::BtnFiltroClick()
@@ -405,7 +484,9 @@ void TServerDashboardView::BtnFechamentoClick()
 {
   // The period searched, when both ends read; otherwise the whole event.
   const TDashboardPeriod lPeriod = CheckDashboardPeriod(FEdtDtHrInicio->text(), FEdtDtHrFim->text());
-  ShowFechamento(this, lPeriod.Inicial, lPeriod.Final);
+  const QString lPdf = ShowFechamento(this, lPeriod.Inicial, lPeriod.Final);
+  if (!lPdf.isEmpty() && QFileInfo::exists(lPdf))
+    ShowFileResult(QStringLiteral("Fechamento gravado:"), lPdf);
 }
 
 void TServerDashboardView::BtnProcedimentosClick()
@@ -441,7 +522,7 @@ void TServerDashboardView::Salvar1Click()
     return;
   lView->SaveLayout(lFileName);
   if (QFileInfo::exists(lFileName))
-    MessageContext().Show(lFileName + QStringLiteral(" salvo com sucesso!"), TSeverity::svInfo);
+    ShowResult(lFileName + QStringLiteral(" salvo com sucesso!"));
 }
 
 void TServerDashboardView::CarregarLayout1Click()
@@ -481,7 +562,7 @@ bool TServerDashboardView::ExportList(IDashboardPageView* pView, TExportFormat p
   }
   catch (const EOperacaoCancelada&)
   {
-    MessageContext().Show(QStringLiteral("A operação de exportação foi cancelada!"), TSeverity::svWarn);
+    ShowResult(QStringLiteral("A operação de exportação foi cancelada!"));
     return false;
   }
   return true;
@@ -501,10 +582,12 @@ void TServerDashboardView::Export(TExportFormat pFormat)
   lRequest.Title = QString::fromUtf8(lDialog->Title);
   lRequest.Filter = QString::fromUtf8(lDialog->Filter);
   lRequest.DefaultSuffix = QString::fromLatin1(lDialog->Extension);
+  lRequest.StartFolder = DocumentsFolder();
+  lRequest.ProposedName = ExportFileName() + u'.' + lRequest.DefaultSuffix;
   const QString lFileName = ChooseFile(lRequest);
   if (lFileName.isEmpty())
   {
-    MessageContext().Show(QStringLiteral("A operação de exportação foi cancelada!"), TSeverity::svWarn);
+    ShowResult(QStringLiteral("A operação de exportação foi cancelada!"));
     return;
   }
   {
@@ -515,8 +598,34 @@ void TServerDashboardView::Export(TExportFormat pFormat)
     QTimer::singleShot(500, &lPause, &QEventLoop::quit);
     lPause.exec();
   }
-  if (QFileInfo::exists(lFileName) &&
-      MessageContext().Question(QStringLiteral("Arquivo gerado com sucesso! Deseja abrir o arquivo?"),
-                                TResponse::reYes) == TResponse::reYes)
-    ShellLauncher().OpenDocument(lFileName);
+  // Said in the window, with a link that opens the file: no box to close.
+  if (QFileInfo::exists(lFileName))
+    ShowFileResult(QStringLiteral("Arquivo gerado com sucesso:"), lFileName);
+}
+
+QString TServerDashboardView::ExportFileName() const
+{
+  const int lPage = FPcDashboard->currentIndex();
+  QString lView = FPcDashboard->tabText(lPage);
+  if (lPage != pgEquipamentos)
+    lView += u' ' + FInnerPages[lPage]->tabText(FInnerPages[lPage]->currentIndex());
+  // The event when the rows are of one event only.
+  TDashboardDataSet& lRows = lPage == pgIngressos
+                                 ? FDashboardCTR->Ingressos()
+                                 : (lPage == pgFichas ? FDashboardCTR->Fichas() : FDashboardCTR->Caixas());
+  const int lEvento = lRows.FieldIndex(QStringLiteral("EVE_NOME"));
+  QString lNome;
+  for (int r = 0; r < lRows.RowCount(); ++r)
+  {
+    const QString lRowNome = lRows.Value(r, lEvento).toString();
+    if (r > 0 && lRowNome != lNome)
+    {
+      lNome.clear();
+      break;
+    }
+    lNome = lRowNome;
+  }
+  const QDate lDia = FPeriodo.Valid() && FPeriodo.Inicial.isValid() ? FPeriodo.Inicial.date()
+                                                                    : PeriodoHoje(Now()).Inicial.date();
+  return ProposedFileName({lView, lNome, lDia.toString(QStringLiteral("dd-MM-yyyy"))});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/DashboardPeriod.h"
 #include "dashboard/views/DashboardPageView.h"
 #include "views/BaseViews.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -67,6 +69,11 @@ public:
   TDashboardListView& CurrentListView();
 
   void BtnPesquisarClick();
+  // "Hoje": the venue's day (DashboardPeriod.h); "Esta noite" and "Período do
+  // evento": of tonight's event (EventoNoite.h). Each searches at once.
+  void BtnHojeClick();
+  void BtnEstaNoiteClick();
+  void BtnPeriodoEventoClick();
   void BtnFiltroClick();
   void BtnImprimirClick();
   // The closing report of an event the user picks, over the period shown.
@@ -78,6 +85,8 @@ public:
   void Salvar1Click();
   void CarregarLayout1Click();
   void Export(TExportFormat pFormat);
+  // The line that tells what the last action did.
+  QLabel& LblResultado() { return *FLblResultado; }
 
 protected:
   void showEvent(QShowEvent* pEvent) override;
@@ -94,6 +103,14 @@ private:
   // Exports a list behind the busy window with Cancelar, other views at once;
   // false when the user cancelled (the file was not written).
   bool ExportList(IDashboardPageView* pView, TExportFormat pFormat, const QString& pFileName);
+  // "Ingressos Listagem - Festa de São João - 13-12-2026": the view, the event
+  // when its rows are of one, the date the period starts.
+  QString ExportFileName() const;
+  void SearchPeriod(const TDashboardPeriod& pPeriod);
+  void SearchEvento(bool pEstaNoite);
+  void ShowResult(const QString& pText);
+  // pText followed by the file's name as a link that opens it.
+  void ShowFileResult(const QString& pText, const QString& pFileName);
   // Runs a handler; a failure is logged and shown as an error, as the
   // program's default handling does.
   void Guarded(const char* pMethod, const std::function<void()>& pHandler);
@@ -109,5 +126,7 @@ private:
   TDashboardListView* FGrdEquipamentos;
   QMenu* FPopupMenuExp;
   QMenu* FMenuExportar;
+  QLabel* FLblResultado;
+  TDashboardPeriod FPeriodo;
   bool FShown = false;
 };

@@ -71,3 +71,13 @@ TDashboardDataSet* NewChipSalesFixture(QObject* pParent)
                    {"Festa B", "Caixa 3", "Agua", At(3, 12, 9, 0), 300}});
   return lDataSet;
 }
+
+TDashboardDataSet* NewBarTotalsFixture(QObject* pParent)
+{
+  TDashboardDataSet* lDataSet = NewFichasDataSet(pParent);
+  Open(*lDataSet, {{"Festa A", "Bar Principal do Camarote", "Cerveja", At(30, 11, 22, 10), 892500},
+                   {"Festa A", "Bar da Pista Norte", "Cerveja", At(30, 11, 23, 10), 985050},
+                   {"Festa A", "Bar da Pista Sul", "Refri", At(1, 12, 0, 40), 632000},
+                   {"Festa A", "Tenda Eletrônica", "Agua", At(1, 12, 1, 15), 456075}});
+  return lDataSet;
+}

@@ -19,3 +19,7 @@
 //
 // Opened as the dashboard's chip sales query (every field of Fichas).
 TDashboardDataSet* NewChipSalesFixture(QObject* pParent = nullptr);
+
+// A night's four bars, one large sale each (R$ 8.925,00 is 30,1% of the
+// whole), with long names: the labels of a full-size chart.
+TDashboardDataSet* NewBarTotalsFixture(QObject* pParent = nullptr);

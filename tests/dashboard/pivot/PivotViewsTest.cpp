@@ -292,6 +292,27 @@ TEST_F(ChartView, PieSlicesNameTheirCategoryValueAndShare)
             (QStringList{QStringLiteral("Caixa 1"), QStringLiteral("Caixa 2"), QStringLiteral("Caixa 3")}));
 }
 
+// At the dashboard's size on a 1366x768 screen every slice's label shows
+// whole beside its pie: "R$ 8.925,00 (30,1%)", never "R$ 8.925,00 (30...".
+TEST(ChartLabels, PieSliceLabelsShowWhole)
+{
+  const std::unique_ptr<TDashboardDataSet> lSales(NewBarTotalsFixture());
+  const std::unique_ptr<TServerChartView> lView(NewFichasChartView(lSales.get(), nullptr));
+  lView->resize(1340, 540);
+  lView->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(lView.get()));
+  QCoreApplication::processEvents();
+  QStringList lShown;
+  for (QGraphicsItem* lItem : lView->Chart().scene()->items())
+    if (const auto* lText = dynamic_cast<const QGraphicsTextItem*>(lItem); lText && lText->isVisible())
+      lShown << lText->toPlainText().simplified();
+  const QString lAll = lShown.join(QStringLiteral(" | "));
+  for (const char* lExpected : {"R$ 8.925,00 (30,1%)", "R$ 9.850,50 (33,2%)", "R$ 6.320,00 (21,3%)",
+                                "R$ 4.560,75 (15,4%)", "Bar Principal do Camarote", "1 (25,0%)"})
+    EXPECT_TRUE(lAll.contains(QString::fromUtf8(lExpected))) << lExpected << "\n" << lAll.toStdString();
+  EXPECT_FALSE(lAll.contains(QStringLiteral("..."))) << lAll.toStdString();
+}
+
 // The value axis a series is drawn against.
 const QValueAxis* ValueAxis(QAbstractSeries* pSeries)
 {
