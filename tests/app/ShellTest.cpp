@@ -964,11 +964,11 @@ void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
   const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
-  QCOMPARE(lEntries.size(), 3);
+  QCOMPARE(lEntries.size(), 2);
   QCOMPARE(lEntries[1].Text,
            QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"Show Encerrado\"?"
                           "\n\nRegistros pendentes a enviar: 1 (Caixas 1)."));
-  QCOMPARE(lEntries[2].Text,
+  QCOMPARE(lView->LblResultado->text(),
            QStringLiteral("Upload efetuado com sucesso!\n\nEvento \"Show Encerrado\": 1 registro "
                           "enviado; pendentes agora: 0."));
   QStringList lPaths;
