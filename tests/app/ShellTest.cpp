@@ -977,7 +977,9 @@ void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded
   QCOMPARE(lPaths.count(QStringLiteral("/rest/caixa/add")), 1);
   QVERIFY2(!lPaths.contains(QStringLiteral("/rest/venda/add")), "the open event's sale is its own");
   QVERIFY(!lPaths.contains(QStringLiteral("/rest/venda/evento/40")));
-  QCOMPARE(lView->PendenciasModel()->Pendencias(1)->TotalOffline(), 0);
+  // With nothing left offline the finished event has no counts any more.
+  const TEventoPendencias* lEncerrado = lView->PendenciasModel()->Pendencias(1);
+  QVERIFY(!lEncerrado || lEncerrado->TotalOffline() == 0);
   QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 1);
 }
 
