@@ -380,6 +380,8 @@ void TServerSynchronizeView::ShowOffline(const QString& pNotice)
                     QStringLiteral("\nOs pendentes abaixo são os deste computador. Download, Upload e "
                                    "Sincronizar tudo voltam assim que o sistema web responder."));
   LblAviso->show();
+  // What an earlier action said no longer holds.
+  LblResultado->hide();
   for (QPushButton* lButton : {BtnDownload, BtnUpload, BtnSincronizarTudo})
     lButton->setEnabled(false);
 }
