@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
+#include "common/OperatorMessage.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
@@ -45,6 +46,19 @@ void TAutoSynchronizer::Start(int pMinutes)
     return;
   }
   FTimer.start(pMinutes * 60 * 1000);
+}
+
+void TAutoSynchronizer::Cancel()
+{
+  if (FProgress)
+    FProgress->Cancel();
+}
+
+QDateTime TAutoSynchronizer::NextRun() const
+{
+  if (!FTimer.isActive())
+    return QDateTime();
+  return Now().addMSecs(FRetry.isActive() ? FRetry.remainingTime() : FTimer.remainingTime());
 }
 
 bool TAutoSynchronizer::RunNow()
@@ -112,7 +126,7 @@ QString AutoSyncStatusText(const QDateTime& pWhen, const TSynchronizeAllResult& 
     lText += QStringLiteral("INCOMPLETA: ") + pResult.Message;
     break;
   default:
-    lText += QStringLiteral("FALHOU: ") + pResult.Message;
+    lText += QStringLiteral("FALHOU: ") + OperatorMessage(pResult.Message);
     break;
   }
   if (pResult.PendingRows >= 0)

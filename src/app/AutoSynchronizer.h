@@ -33,6 +33,11 @@ public:
   // Starts a run at once unless one runs or another operation does; true when started.
   bool RunNow();
 
+  // Asks a running synchronisation to stop at its current step.
+  void Cancel();
+  // When the timer runs next; invalid while it is off.
+  QDateTime NextRun() const;
+
   const QDateTime& LastRun() const { return FLastRun; }
   const TSynchronizeAllResult& LastResult() const { return FLastResult; }
 

@@ -3,19 +3,25 @@
 #include "app/AutoSynchronizer.h"
 #include "app/BackupStrip.h"
 #include "app/DashboardHook.h"
+#include "app/ServerPainelView.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeView.h"
+#include "app/SynchronizeAllNow.h"
 #include "app/WebStatusMonitor.h"
 #include "common/Clock.h"
 #include "common/MessageContext.h"
+#include "common/OperatorMessage.h"
+#include "common/StopSignals.h"
 #include "config/ServerConfig.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
+#include "sync/SynchronizeQuestions.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateNotice.h"
 #include "views/FileVersion.h"
+#include "views/HelpView.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/Resources.h"
@@ -23,13 +29,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +53,22 @@ void TLogoMdiArea::SetLogo(const QPixmap& pLogo)
 {
   FLogo = pLogo;
   viewport()->update();
+}
+
+void TLogoMdiArea::SetBackgroundWidget(QWidget* pWidget)
+{
+  FBackground = pWidget;
+  FBackground->setParent(viewport());
+  FBackground->setGeometry(viewport()->rect());
+  FBackground->lower();
+  FBackground->show();
+}
+
+bool TLogoMdiArea::viewportEvent(QEvent* pEvent)
+{
+  if (FBackground && pEvent->type() == QEvent::Resize)
+    FBackground->setGeometry(viewport()->rect());
+  return QMdiArea::viewportEvent(pEvent);
 }
 
 void TLogoMdiArea::paintEvent(QPaintEvent* pEvent)
@@ -86,12 +111,19 @@ TServerPrincipalView::TServerPrincipalView(QWidget* pParent) : QMainWindow(pPare
   lWorkArea->addWidget(MdiArea, 1);
   lLayout->addLayout(lWorkArea, 1);
   setCentralWidget(lCentral);
+  Painel = new TServerPainelView;
+  MdiArea->SetBackgroundWidget(Painel);
+  connect(Painel, &TServerPainelView::SincronizarTudo, this, &TServerPrincipalView::PainelSincronizarTudo);
   CreateStatusBar();
   FAutoSynchronizer = new TAutoSynchronizer(this);
   connect(FAutoSynchronizer, &TAutoSynchronizer::Finished, this,
           &TServerPrincipalView::AutoSynchronizationFinished);
   FWebStatus = new TWebStatusMonitor(this);
   connect(FWebStatus, &TWebStatusMonitor::Changed, this, &TServerPrincipalView::WebStatusChanged);
+
+  FCloseTimer = new QTimer(this);
+  FCloseTimer->setInterval(200);
+  connect(FCloseTimer, &QTimer::timeout, this, &TServerPrincipalView::CloseWhenIdle);
 
   TmrDataHora = new QTimer(this);
   TmrDataHora->setObjectName(QStringLiteral("TmrDataHora"));
@@ -106,6 +138,10 @@ QAction* TServerPrincipalView::NewAction(const QString& pName, const QString& pC
   auto* lAction = new QAction(QIcon(pIcon), pCaption, this);
   lAction->setObjectName(pName);
   lAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key(pKey)));
+  // The menu shows its keys under each item.
+  const QString lKey = lAction->shortcut().toString(QKeySequence::NativeText);
+  lAction->setIconText(pCaption + u'\n' + lKey);
+  lAction->setToolTip(QStringLiteral("%1 (%2)").arg(pCaption, lKey));
   connect(lAction, &QAction::triggered, this, pHandler);
   addAction(lAction);
   return lAction;
@@ -150,6 +186,17 @@ void TServerPrincipalView::CreateNavigation()
                 QStringLiteral(":/icons/fale-conosco.png"), &TServerPrincipalView::ActFaleConoscoExecute);
   ActWebSite = NewAction(QStringLiteral("ActWebSite"), QStringLiteral("WebSite"), Qt::Key_W,
                          QStringLiteral(":/icons/website.png"), &TServerPrincipalView::ActWebSiteExecute);
+  ActAjuda = new QAction(QStringLiteral("Ajuda"), this);
+  ActAjuda->setObjectName(QStringLiteral("ActAjuda"));
+  ActAjuda->setShortcut(QKeySequence(Qt::Key_F1));
+  ActAjuda->setShortcutContext(Qt::ApplicationShortcut);
+  connect(ActAjuda, &QAction::triggered, this, &TServerPrincipalView::ActAjudaExecute);
+  addAction(ActAjuda);
+  ActSair = new QAction(QStringLiteral("Sair"), this);
+  ActSair->setObjectName(QStringLiteral("ActSair"));
+  ActSair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(ActSair, &QAction::triggered, this, &QWidget::close);
+  addAction(ActSair);
 
   NbgMenuPrincipal = new QLabel(QStringLiteral("Menu Principal"), dxNavBar1);
   NbgMenuPrincipal->setObjectName(QStringLiteral("NbgMenuPrincipal"));
@@ -232,10 +279,16 @@ void TServerPrincipalView::FormShow()
   StatusBarPanels[1]->setText(ExecutableVersionCaption(QCoreApplication::applicationFilePath()));
   StatusBarPanels[2]->setText(lConfig.StatusBar());
   if (!lConfig.AppLogo().isEmpty() && QFileInfo::exists(lConfig.AppLogo()))
+  {
     MdiArea->SetLogo(QPixmap(lConfig.AppLogo()));
+    Painel->SetLogo(MdiArea->Logo());
+  }
   UpdateServer();
+  // Before the checks of other threads: the board opens the database here.
+  Painel->Refresh();
   StartAutoSynchronization();
   FWebStatus->Start(std::chrono::seconds(lConfig.WebStatusSeconds()));
+  Painel->SetProximaSincronizacao(FAutoSynchronizer->NextRun());
   if (const std::optional<TUpdateOffer> lOffer = FindUpdateOffer(TVaduAplicacao::appServer))
     UpdateNotice->Offer(*lOffer);
 }
@@ -265,16 +318,25 @@ void TServerPrincipalView::AutoSynchronizationFinished()
       AutoSyncStatusText(FAutoSynchronizer->LastRun(), FAutoSynchronizer->LastResult()));
   LblSincronizacao->setToolTip(FAutoSynchronizer->LastResult().Message);
   LblSincronizacao->show();
+  SynchronizationEnded();
+}
+
+void TServerPrincipalView::SynchronizationEnded()
+{
   for (QMdiSubWindow* lSubWindow : MdiArea->subWindowList())
     if (auto* lView = qobject_cast<TServerSynchronizeView*>(lSubWindow->widget()))
       lView->RefreshPendencias();
   FWebStatus->CheckNow();
+  Painel->SetProximaSincronizacao(FAutoSynchronizer->NextRun());
+  Painel->Refresh();
 }
 
 void TServerPrincipalView::WebStatusChanged()
 {
   const TWebStatus& lStatus = FWebStatus->Status();
   LblWebStatus->setText(WebStatusText(lStatus, Now()));
+  Painel->SetWebStatus(lStatus);
+  Painel->SetProximaSincronizacao(FAutoSynchronizer->NextRun());
   const bool lOffline = lStatus.Checked && !lStatus.Online;
   LblWebStatus->setStyleSheet(lOffline ? QStringLiteral("QLabel { background: #c62828; color: white; }")
                                        : QString());
@@ -290,6 +352,8 @@ TServerSynchronizeView* TServerPrincipalView::ShowSynchronizeView()
 {
   auto* lView = ShowChildView<TServerSynchronizeView>();
   connect(lView, &TServerSynchronizeView::ActionFinished, FWebStatus, &TWebStatusMonitor::CheckNow,
+          Qt::UniqueConnection);
+  connect(lView, &TServerSynchronizeView::ActionFinished, Painel, &TServerPainelView::Refresh,
           Qt::UniqueConnection);
   return lView;
 }
@@ -344,31 +408,197 @@ TServerPrincipalView::ShowChildView(const QMetaObject& pClass,
 
 void TServerPrincipalView::ActSincronizarDadosExecute()
 {
-  RunViewAction(
-      QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute"),
-      QStringLiteral("Não foi possível sincronizar os dados: "), [this] {
-        if (MessageContext().Question(QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?"),
-                                      TResponse::reNo) != TResponse::reYes)
-          return;
-        const auto lMakeAction = [](const TProgress* pProgress) {
-          return InitialSynchronizeAction(pProgress);
-        };
-        const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(lMakeAction);
-        // Without the web system the window still shows what waits to be
-        // sent, read-only, with the warning inside it.
-        if (lOutcome.Result == TSynchronizeResult::srOffline)
-        {
-          ShowSynchronizeView()->ShowOffline(lOutcome.Message);
-          return;
-        }
-        ReportSynchronizeOutcome(lMakeAction(nullptr), lOutcome);
-        if (lOutcome.Result != TSynchronizeResult::srDone)
-          return;
-        QCoreApplication::processEvents();
-        raise();
-        activateWindow();
-        ShowSynchronizeView();
-      });
+  RunViewAction(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute"),
+                QStringLiteral("Não foi possível sincronizar os dados: "), [this] {
+                  qint64 lPendentes = -1;
+                  try
+                  {
+                    lPendentes = TotalOffline(FindPendenciasEventos(ServerConnection()));
+                  }
+                  catch (...)
+                  {
+                    // The question does without the count.
+                  }
+                  if (MessageContext().Question(InitialSynchronizeQuestionText(lPendentes),
+                                                TResponse::reNo) != TResponse::reYes)
+                    return;
+                  const auto lMakeAction = [](const TProgress* pProgress) {
+                    return InitialSynchronizeAction(pProgress);
+                  };
+                  const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(lMakeAction);
+                  const TSynchronizeAction lAction = lMakeAction(nullptr);
+                  QCoreApplication::processEvents();
+                  raise();
+                  activateWindow();
+                  // The window opens whatever the catalogue step did, and says it: the
+                  // rows waiting to go up are reached from there.
+                  TServerSynchronizeView* lView = ShowSynchronizeView();
+                  switch (lOutcome.Result)
+                  {
+                  case TSynchronizeResult::srDone:
+                    lView->ShowResultado(InitialSynchronizeDoneText(), TSeverity::svInfo);
+                    break;
+                  case TSynchronizeResult::srOffline:
+                    lView->ShowOffline(lOutcome.Message);
+                    break;
+                  case TSynchronizeResult::srFailed:
+                    Logger().Error(lAction.LogPrefix + lOutcome.Message);
+                    lView->ShowResultado(lAction.FailureText + OperatorMessage(lOutcome.Message) +
+                                             QStringLiteral("\nA lista abaixo é a deste computador."),
+                                         TSeverity::svError);
+                    break;
+                  case TSynchronizeResult::srBusy:
+                  case TSynchronizeResult::srCancelled:
+                  case TSynchronizeResult::srIncomplete:
+                    Logger().Error(lAction.LogPrefix + lOutcome.Message);
+                    lView->ShowResultado(lOutcome.Message + QStringLiteral(" O catálogo não foi atualizado."),
+                                         TSeverity::svWarn);
+                    break;
+                  }
+                  Painel->Refresh();
+                });
+}
+
+void TServerPrincipalView::PainelSincronizarTudo()
+{
+  RunViewAction(QStringLiteral("TServerPrincipalView.PainelSincronizarTudo"),
+                QStringLiteral("Não foi possível sincronizar tudo: "), [this] {
+                  const TSynchronizeAllReport lReport = SynchronizeAllNow();
+                  if (!lReport.Ran)
+                    return;
+                  Painel->ShowResultado(lReport.Text, lReport.Severity != TSeverity::svInfo);
+                  SynchronizationEnded();
+                });
+}
+
+void TServerPrincipalView::ActAjudaExecute()
+{
+  THelpView lHelp(this);
+  lHelp.exec();
+}
+
+bool TServerPrincipalView::SynchronizationRunning() const
+{
+  return Preloader::IsBusy() || FAutoSynchronizer->IsRunning();
+}
+
+void TServerPrincipalView::CloseWhenIdle()
+{
+  if (SynchronizationRunning())
+    return;
+  FCloseTimer->stop();
+  FClosing = true;
+  close();
+}
+
+namespace
+{
+// A question with the buttons pButtons, the first the default; the index of
+// the one clicked, or the last (the one that changes nothing) when the box was
+// closed otherwise.
+int AskClose(QWidget* pParent, const QString& pText, const QStringList& pButtons)
+{
+  QMessageBox lBox(QMessageBox::Question, QStringLiteral("Vadu | Servidor Local"), pText,
+                   QMessageBox::NoButton, pParent);
+  lBox.setObjectName(QStringLiteral("MsgFechar"));
+  QList<QPushButton*> lButtons;
+  for (const QString& lText : pButtons)
+    lButtons.append(
+        lBox.addButton(lText, lText == pButtons.last() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  lBox.setDefaultButton(lButtons.first());
+  lBox.setEscapeButton(lButtons.last());
+  lBox.exec();
+  const int lIndex = lButtons.indexOf(qobject_cast<QPushButton*>(lBox.clickedButton()));
+  return lIndex < 0 ? int(pButtons.size()) - 1 : lIndex;
+}
+} // namespace
+
+bool TServerPrincipalView::CloseAfterSynchronization()
+{
+  const int lAnswer = AskClose(
+      this,
+      QStringLiteral("Uma sincronização está em andamento. O programa fecha assim que ela terminar a etapa "
+                     "atual.\n\nSe preferir interromper: o que já chegou ao sistema web fica gravado e o "
+                     "restante continua pendente."),
+      {QStringLiteral("Fechar ao terminar"), QStringLiteral("Interromper e fechar"),
+       QStringLiteral("Cancelar")});
+  if (lAnswer == 2)
+    return false;
+  if (lAnswer == 1)
+  {
+    Preloader::CancelBackgroundWork();
+    FAutoSynchronizer->Cancel();
+  }
+  FCloseTimer->start();
+  statusBar()->showMessage(QStringLiteral("O programa fecha ao fim da sincronização..."));
+  return true;
+}
+
+bool TServerPrincipalView::CloseWithPendentes()
+{
+  QString lFalha;
+  for (;;)
+  {
+    QList<TEventoPendencias> lEventos;
+    try
+    {
+      lEventos = FindPendenciasEventos(ServerConnection());
+    }
+    catch (...)
+    {
+      // Nothing can be counted nor sent: the program does not hold the operator.
+      Logger().Error(QStringLiteral("TServerPrincipalView.FormClose: ") + CurrentExceptionMessage());
+      return true;
+    }
+    if (TotalOffline(lEventos) == 0)
+      return true;
+    const int lAnswer = AskClose(this, lFalha + ClosePendentesText(lEventos),
+                                 {QStringLiteral("Enviar agora e fechar"),
+                                  QStringLiteral("Fechar mesmo assim"), QStringLiteral("Cancelar")});
+    if (lAnswer != 0)
+      return lAnswer == 1;
+    QStringList lFalhas;
+    for (const TEventoPendencias& lEvento : lEventos)
+    {
+      if (lEvento.TotalOffline() == 0)
+        continue;
+      const qint64 lId = lEvento.EventoId;
+      const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(
+          [lId](const TProgress* pProgress) { return UploadAction(lId, pProgress); });
+      if (lOutcome.Result != TSynchronizeResult::srDone)
+      {
+        Logger().Error(QStringLiteral("TServerPrincipalView.FormClose: ") + lOutcome.Message);
+        lFalhas.append(
+            QStringLiteral("Evento \"%1\": %2").arg(lEvento.EventoNome, OperatorMessage(lOutcome.Message)));
+      }
+    }
+    SynchronizationEnded();
+    lFalha = lFalhas.isEmpty()
+                 ? QString()
+                 : QStringLiteral("O envio não terminou:\n") + lFalhas.join(u'\n') + QStringLiteral("\n\n");
+  }
+}
+
+void TServerPrincipalView::closeEvent(QCloseEvent* pEvent)
+{
+  if (FClosing || StopRequested())
+  {
+    QMainWindow::closeEvent(pEvent);
+    return;
+  }
+  if (SynchronizationRunning())
+  {
+    pEvent->ignore();
+    CloseAfterSynchronization();
+    return;
+  }
+  if (!CloseWithPendentes())
+  {
+    pEvent->ignore();
+    return;
+  }
+  FClosing = true;
+  QMainWindow::closeEvent(pEvent);
 }
 
 void TServerPrincipalView::ActDashboardExecute()

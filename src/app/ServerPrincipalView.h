@@ -14,6 +14,7 @@ class QLabel;
 class QTimer;
 class QToolButton;
 class TAutoSynchronizer;
+class TServerPainelView;
 class TServerSynchronizeView;
 class TUpdateNotice;
 class TWebStatusMonitor;
@@ -30,12 +31,16 @@ public:
 
   void SetLogo(const QPixmap& pLogo);
   const QPixmap& Logo() const { return FLogo; }
+  // A widget that fills the area behind the child windows (the board).
+  void SetBackgroundWidget(QWidget* pWidget);
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override;
+  bool viewportEvent(QEvent* pEvent) override;
 
 private:
   QPixmap FLogo;
+  QWidget* FBackground = nullptr;
 };
 
 // The program's main window for the whole run: the navigation group "Menu
@@ -67,6 +72,12 @@ public:
   QAction* ActDashboard = nullptr;
   QAction* ActFaleConosco = nullptr;
   QAction* ActWebSite = nullptr;
+  // F1: the operator's help.
+  QAction* ActAjuda = nullptr;
+  // Ctrl+Q: closes the program, as the window's own close does.
+  QAction* ActSair = nullptr;
+  // The night at a glance, behind the child windows.
+  TServerPainelView* Painel = nullptr;
   TLogoMdiArea* MdiArea = nullptr;
   // A newer version, offered without blocking anything.
   TUpdateNotice* UpdateNotice = nullptr;
@@ -95,9 +106,14 @@ public Q_SLOTS:
   void ActDashboardExecute();
   void ActFaleConoscoExecute();
   void ActWebSiteExecute();
+  void ActAjudaExecute();
+  void PainelSincronizarTudo();
 
 protected:
   void showEvent(QShowEvent* pEvent) override;
+  // Rows still offline or a synchronisation running: the operator decides
+  // before the program ends (a stop signal closes at once).
+  void closeEvent(QCloseEvent* pEvent) override;
 
 private:
   void CreateNavigation();
@@ -110,8 +126,21 @@ private:
   void StartAutoSynchronization();
   void AutoSynchronizationFinished();
   void WebStatusChanged();
+  bool SynchronizationRunning() const;
+  // Closing while a synchronisation runs: close when it ends, or stop it
+  // and close; false to stay open.
+  bool CloseAfterSynchronization();
+  // Closing with offline rows: send them first, close anyway, or stay; true
+  // to close now.
+  bool CloseWithPendentes();
+  void CloseWhenIdle();
+  // After every synchronisation: the board, the synchronisation window's
+  // counts and the strip are read again.
+  void SynchronizationEnded();
 
   bool FShown = false;
+  bool FClosing = false;
+  QTimer* FCloseTimer = nullptr;
   TAutoSynchronizer* FAutoSynchronizer = nullptr;
   TWebStatusMonitor* FWebStatus = nullptr;
 };

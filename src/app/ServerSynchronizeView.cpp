@@ -4,6 +4,7 @@
 #include "app/PendenciasModel.h"
 #include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
+#include "app/SynchronizeAllNow.h"
 #include "common/MessageContext.h"
 #include "common/OperatorMessage.h"
 #include "logging/Logger.h"
@@ -59,51 +60,6 @@ QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QS
   return lButton;
 }
 
-const QString CLogSincronizarTudo = QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick: ");
-
-// How "Sincronizar tudo agora" ended, told and logged: pFailures are the
-// steps that failed ("Evento 41 (Festival) upload: ...").
-void ReportSynchronizeAll(const TSynchronizeAllResult& pResult, const QStringList& pFailures)
-{
-  for (const QString& lFailure : pFailures)
-    Logger().Error(CLogSincronizarTudo + lFailure);
-  const QString lPendentes =
-      pResult.PendingRows < 0
-          ? QString()
-          : QStringLiteral("\n\nPendentes agora: %1.").arg(QLocale().toString(pResult.PendingRows));
-  switch (pResult.Result)
-  {
-  case TSynchronizeResult::srDone:
-    MessageContext().Show(QStringLiteral("Sincronização de todos os eventos efetuada com sucesso!") +
-                              lPendentes,
-                          TSeverity::svInfo);
-    break;
-  case TSynchronizeResult::srFailed:
-  {
-    if (pFailures.isEmpty())
-      Logger().Error(CLogSincronizarTudo + pResult.Message);
-    QStringList lLines;
-    for (const QString& lFailure : pFailures.isEmpty() ? QStringList{pResult.Message} : pFailures)
-      lLines.append(OperatorMessage(lFailure));
-    MessageContext().Show(QStringLiteral("Não foi possível sincronizar tudo:\n") + lLines.join(u'\n') +
-                              lPendentes,
-                          TSeverity::svError);
-    break;
-  }
-  case TSynchronizeResult::srOffline:
-    MessageContext().Show(pResult.Message, TSeverity::svError);
-    break;
-  case TSynchronizeResult::srIncomplete:
-    Logger().Error(CLogSincronizarTudo + pResult.Message);
-    MessageContext().Show(OperatorMessage(pResult.Message) + lPendentes, TSeverity::svWarn);
-    break;
-  case TSynchronizeResult::srBusy:
-  case TSynchronizeResult::srCancelled:
-    Logger().Error(CLogSincronizarTudo + pResult.Message);
-    MessageContext().Show(pResult.Message + lPendentes, TSeverity::svWarn);
-    break;
-  }
-}
 } // namespace
 
 TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMDIChildView(pParent)
@@ -145,6 +101,8 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   FPendencias = new TPendenciasModel(FModel, this);
   GrdEventos->setModel(FPendencias);
   GrdEventos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid for the buttons; the arrows move between rows.
+  GrdEventos->setTabKeyNavigation(false);
   GrdEventos->setSelectionBehavior(QAbstractItemView::SelectRows);
   GrdEventos->setSelectionMode(QAbstractItemView::SingleSelection);
   GrdEventos->setAlternatingRowColors(true);
@@ -213,16 +171,16 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   lPageLayout->addWidget(lNavigator);
 
   BtnCancelar = new QPushButton(QIcon(QStringLiteral(":/icons/situacao-cancelado.png")),
-                                QStringLiteral("Cancelar"), this);
+                                QStringLiteral("&Cancelar"), this);
   BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
   BtnDownload =
-      new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Download"), this);
+      new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Dow&nload"), this);
   BtnDownload->setObjectName(QStringLiteral("BtnDownload"));
   BtnUpload =
-      new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("Upload"), this);
+      new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")), QStringLiteral("&Upload"), this);
   BtnUpload->setObjectName(QStringLiteral("BtnUpload"));
   BtnSincronizarTudo = new QPushButton(QIcon(QStringLiteral(":/icons/sincronizar.png")),
-                                       QStringLiteral("Sincronizar tudo agora"), this);
+                                       QStringLiteral("Sincronizar &tudo agora"), this);
   BtnSincronizarTudo->setObjectName(QStringLiteral("BtnSincronizarTudo"));
   BtnSincronizarTudo->setToolTip(
       QStringLiteral("Upload de todos os eventos com pendentes e download dos eventos abertos, com uma só "
@@ -247,10 +205,21 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
                                          "#e0a3a3; padding: 8px; font-weight: bold; }"));
   LblAviso->hide();
 
+  LblResultado = new QLabel(this);
+  LblResultado->setObjectName(QStringLiteral("LblResultado"));
+  LblResultado->setWordWrap(true);
+  LblResultado->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LblResultado->hide();
+
   auto* lLayout = new QVBoxLayout(this);
   lLayout->addWidget(LblAviso);
   lLayout->addWidget(PageControl, 1);
+  lLayout->addWidget(LblResultado);
   lLayout->addLayout(lFooter);
+  setTabOrder(GrdEventos, BtnCancelar);
+  setTabOrder(BtnCancelar, BtnDownload);
+  setTabOrder(BtnDownload, BtnUpload);
+  setTabOrder(BtnUpload, BtnSincronizarTudo);
 
   connect(BtnDownload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnDownloadClick);
   connect(BtnUpload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnUploadClick);
@@ -311,19 +280,57 @@ void TServerSynchronizeView::RunAction(bool pDownload)
   const TSynchronizeAction lAction = lMakeAction(nullptr);
   RefreshPendencias();
   const TEventoPendencias lAntes = RowPendencias(lRow);
+  // An upload with nothing to send asks nothing and sends nothing.
+  if (!pDownload && lAntes.TotalOffline() == 0)
+  {
+    ShowResultado(NadaAEnviarText(lAntes.EventoNome), TSeverity::svInfo);
+    return;
+  }
   const QString lQuestion = pDownload ? DownloadQuestionText(lAntes.EventoNome) : UploadQuestionText(lAntes);
   if (MessageContext().Question(lQuestion, TResponse::reNo) != TResponse::reYes)
     return;
-  const TSynchronizeResult lResult = RunSynchronizeInBackground(lMakeAction);
+  const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(lMakeAction);
   RefreshPendencias();
   Q_EMIT ActionFinished();
-  if (lResult != TSynchronizeResult::srDone)
-    return;
   QCoreApplication::processEvents();
   BringToFront();
-  MessageContext().Show(pDownload ? DownloadDoneText(lAction.SuccessText, lAntes.EventoNome)
-                                  : UploadDoneText(lAction.SuccessText, lAntes, RowPendencias(lRow)),
-                        TSeverity::svInfo);
+  switch (lOutcome.Result)
+  {
+  case TSynchronizeResult::srDone:
+    ShowResultado(pDownload ? DownloadDoneText(lAction.SuccessText, lAntes.EventoNome)
+                            : UploadDoneText(lAction.SuccessText, lAntes, RowPendencias(lRow)),
+                  TSeverity::svInfo);
+    break;
+  case TSynchronizeResult::srFailed:
+    Logger().Error(lAction.LogPrefix + lOutcome.Message);
+    ShowResultado(lAction.FailureText + OperatorMessage(lOutcome.Message), TSeverity::svError);
+    break;
+  case TSynchronizeResult::srOffline:
+    ShowResultado(lOutcome.Message, TSeverity::svError);
+    break;
+  case TSynchronizeResult::srBusy:
+  case TSynchronizeResult::srCancelled:
+  case TSynchronizeResult::srIncomplete:
+    Logger().Error(lAction.LogPrefix + lOutcome.Message);
+    ShowResultado(OperatorMessage(lOutcome.Message), TSeverity::svWarn);
+    break;
+  }
+}
+
+void TServerSynchronizeView::ShowResultado(const QString& pText, TSeverity pSeverity)
+{
+  static const QString lInfo = QStringLiteral(
+      "QLabel { background: #e8f5e9; color: #1b5e20; border: 1px solid #a5d6a7; padding: 8px; }");
+  static const QString lWarn = QStringLiteral(
+      "QLabel { background: #fff8e1; color: #6d4c00; border: 1px solid #ffd54f; padding: 8px; }");
+  static const QString lError =
+      QStringLiteral("QLabel { background: #fdecea; color: #8a1c1c; border: 1px solid "
+                     "#e0a3a3; padding: 8px; font-weight: bold; }");
+  LblResultado->setStyleSheet(pSeverity == TSeverity::svInfo   ? lInfo
+                              : pSeverity == TSeverity::svWarn ? lWarn
+                                                               : lError);
+  LblResultado->setText(pText);
+  LblResultado->show();
 }
 
 void TServerSynchronizeView::RefreshPendencias()
@@ -353,27 +360,18 @@ void TServerSynchronizeView::BtnUploadClick()
 
 void TServerSynchronizeView::BtnSincronizarTudoClick()
 {
-  RunViewAction(CLogSincronizarTudo.chopped(2), QStringLiteral("Não foi possível sincronizar tudo: "),
-                [this] { RunSynchronizeAll(); });
+  RunViewAction(QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick"),
+                QStringLiteral("Não foi possível sincronizar tudo: "), [this] { RunSynchronizeAll(); });
 }
 
 void TServerSynchronizeView::RunSynchronizeAll()
 {
-  RefreshPendencias();
-  QList<TEventoPendencias> lEventos;
-  for (int lRow = 0; lRow < FModel->rowCount(); ++lRow)
-    lEventos.append(RowPendencias(lRow));
-  if (MessageContext().Question(SynchronizeAllQuestionText(lEventos), TResponse::reNo) != TResponse::reYes)
+  const TSynchronizeAllReport lReport = SynchronizeAllNow();
+  if (!lReport.Ran)
     return;
-  QStringList lFailures;
-  const TSynchronizeAllResult lResult =
-      RunSynchronizeAllInBackground([&lFailures](const TSynchronizeAllStep& pStep) {
-        if (pStep.Outcome.Result == TSynchronizeResult::srFailed)
-          lFailures.append(pStep.Name + QStringLiteral(": ") + pStep.Outcome.Message);
-      });
   RefreshPendencias();
   Q_EMIT ActionFinished();
-  ReportSynchronizeAll(lResult, lFailures);
+  ShowResultado(lReport.Text, lReport.Severity);
 }
 
 void TServerSynchronizeView::ShowOffline(const QString& pNotice)
@@ -382,6 +380,8 @@ void TServerSynchronizeView::ShowOffline(const QString& pNotice)
                     QStringLiteral("\nOs pendentes abaixo são os deste computador. Download, Upload e "
                                    "Sincronizar tudo voltam assim que o sistema web responder."));
   LblAviso->show();
+  // What an earlier action said no longer holds.
+  LblResultado->hide();
   for (QPushButton* lButton : {BtnDownload, BtnUpload, BtnSincronizarTudo})
     lButton->setEnabled(false);
 }

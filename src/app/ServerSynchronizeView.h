@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageContext.h"
 #include "db/ServerSincronizacao.h"
 #include "views/BaseViews.h"
 
@@ -37,6 +38,9 @@ public:
   QPushButton* BtnSincronizarTudo = nullptr;
   // The warning of a window opened without the web system.
   QLabel* LblAviso = nullptr;
+  // What the last action did, or why it failed: the window tells it instead
+  // of a box to close.
+  QLabel* LblResultado = nullptr;
   TDataSetModel* Model() const { return FModel; }
   TPendenciasModel* PendenciasModel() const { return FPendencias; }
 
@@ -50,6 +54,8 @@ public Q_SLOTS:
   void ShowOnline();
   // Reads the offline counts and last exchanges of the events again.
   void RefreshPendencias();
+  // Shows pText in the window, coloured by pSeverity.
+  void ShowResultado(const QString& pText, TSeverity pSeverity);
 
 Q_SIGNALS:
   // An action ran (whatever its outcome): the offline counts may have changed.

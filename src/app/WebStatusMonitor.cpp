@@ -20,7 +20,7 @@ QString TimeText(const QDateTime& pWhen, const QDateTime& pNow)
   return lLocale.toString(pWhen, QStringLiteral("dd/MM HH:mm"));
 }
 
-// The offline rows of every event and their latest complete upload.
+// The offline rows of every event and their latest upload that moved rows.
 void ReadPendencias(TWebStatus& pStatus)
 {
   try
@@ -28,15 +28,16 @@ void ReadPendencias(TWebStatus& pStatus)
     WithThreadConnection([&pStatus] {
       const QList<TEventoPendencias> lEventos = FindPendenciasEventos(ServerConnection());
       for (const TEventoPendencias& lEvento : lEventos)
-        if (lEvento.UltimoUpload.isValid() &&
-            (!pStatus.UltimoEnvio.isValid() || lEvento.UltimoUpload > pStatus.UltimoEnvio))
-          pStatus.UltimoEnvio = lEvento.UltimoUpload;
+        if (lEvento.UltimoEnvio.isValid() &&
+            (!pStatus.UltimoEnvio.isValid() || lEvento.UltimoEnvio > pStatus.UltimoEnvio))
+          pStatus.UltimoEnvio = lEvento.UltimoEnvio;
       pStatus.Pendentes = TotalOffline(lEventos);
+      pStatus.PendentesLidos = Now();
     });
   }
   catch (...)
   {
-    // Unknown until the next check: the strip says so.
+    pStatus.PendentesMotivo = QStringLiteral("banco de dados sem resposta");
   }
 }
 } // namespace
@@ -56,7 +57,16 @@ QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow)
     lText += QStringLiteral("verificando...");
   else
     lText += pStatus.Online ? QStringLiteral("online") : QStringLiteral("offline");
-  lText += QStringLiteral(" • ") + PendentesText(pStatus.Pendentes);
+  if (pStatus.Pendentes < 0 && !pStatus.PendentesMotivo.isEmpty())
+    lText += QStringLiteral(" • Pendentes: ") + pStatus.PendentesMotivo;
+  else
+  {
+    lText += QStringLiteral(" • ") + PendentesText(pStatus.Pendentes);
+    // A figure that could not be read again: its time and why.
+    if (pStatus.Pendentes >= 0 && !pStatus.PendentesMotivo.isEmpty())
+      lText +=
+          QStringLiteral(" às %1, %2").arg(TimeText(pStatus.PendentesLidos, pNow), pStatus.PendentesMotivo);
+  }
   lText += pStatus.UltimoEnvio.isValid()
                ? QStringLiteral(" • Último envio ") + TimeText(pStatus.UltimoEnvio, pNow)
                : QStringLiteral(" • Nenhum envio completo");
@@ -119,6 +129,13 @@ void TWebStatusMonitor::ThreadFinished()
   delete FThread;
   FThread = nullptr;
   FProgress.reset();
+  // A database that did not answer leaves the figures read before.
+  if (!FResult.PendentesMotivo.isEmpty() && FStatus.Pendentes >= 0)
+  {
+    FResult.Pendentes = FStatus.Pendentes;
+    FResult.PendentesLidos = FStatus.PendentesLidos;
+    FResult.UltimoEnvio = FStatus.UltimoEnvio;
+  }
   FStatus = FResult;
   if (FEnabled)
   {

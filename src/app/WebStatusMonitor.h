@@ -19,8 +19,12 @@ struct TWebStatus
 {
   bool Checked = false; // a check has ended
   bool Online = false;
-  qint64 Pendentes = -1; // unknown when the database could not be read
-  QDateTime UltimoEnvio; // invalid when no event was ever uploaded whole
+  qint64 Pendentes = -1; // unknown until the database was read once
+  // When Pendentes was read; set with PendentesMotivo when the last read
+  // failed and Pendentes is the figure read before.
+  QDateTime PendentesLidos;
+  QString PendentesMotivo;
+  QDateTime UltimoEnvio; // the last upload that moved rows; invalid when none did
   QDateTime ProximaTentativa;
 };
 
@@ -31,7 +35,8 @@ QString PendentesText(qint64 pPendentes);
 
 // "Sistema web: online • Pendentes: 3 • Último envio 23:41"; offline it ends
 // with the next try ("• Nova tentativa às 23:47"). Times of another day carry
-// the date.
+// the date. A figure that could not be read again stays with its time and the
+// reason ("Pendentes: 3 às 23:41, banco de dados sem resposta").
 QString WebStatusText(const TWebStatus& pStatus, const QDateTime& pNow);
 
 // Checks the internet and the web system every interval on a worker thread

@@ -63,6 +63,34 @@ const std::vector<TKnownCause>& KnownCauses()
 }
 } // namespace
 
+namespace
+{
+// The web system's own text of a 500 often begins with what the program's
+// sentence already says ("Erro interno do servidor web! Erro: Erro interno:
+// NullPointerException"): the cause is told once, after whatever names the
+// step ("Evento 41 (Festival) upload: ").
+QString WithoutRepeatedLead(const QString& pMessage)
+{
+  static const QString lLead = QStringLiteral("Erro interno do servidor web! Erro: ");
+  static const QString lRepeated = QStringLiteral("Erro interno");
+  const qsizetype lAt = pMessage.indexOf(lLead);
+  if (lAt < 0)
+    return pMessage;
+  QString lCause = pMessage.mid(lAt + lLead.size()).trimmed();
+  if (!lCause.startsWith(lRepeated, Qt::CaseInsensitive))
+    return pMessage;
+  while (lCause.startsWith(lRepeated, Qt::CaseInsensitive))
+  {
+    lCause = lCause.mid(lRepeated.size());
+    while (!lCause.isEmpty() &&
+           (lCause[0] == u':' || lCause[0] == u'!' || lCause[0] == u'.' || lCause[0].isSpace()))
+      lCause.remove(0, 1);
+  }
+  return pMessage.left(lAt) + (lCause.isEmpty() ? QStringLiteral("Erro interno do servidor web!")
+                                                : QStringLiteral("Erro interno do servidor web: ") + lCause);
+}
+} // namespace
+
 QString OperatorMessage(const QString& pMessage)
 {
   // A full disk shows as an I/O error too: it says which file could not grow.
@@ -77,5 +105,5 @@ QString OperatorMessage(const QString& pMessage)
     for (const QString& lMark : lCause.Marks)
       if (pMessage.contains(lMark, Qt::CaseInsensitive))
         return lCause.Text;
-  return pMessage;
+  return WithoutRepeatedLead(pMessage);
 }

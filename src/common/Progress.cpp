@@ -5,12 +5,23 @@
 namespace
 {
 thread_local const TProgress* GCurrent = nullptr;
+thread_local QString GContext;
 } // namespace
 
 void TProgress::Report(const QString& pStep, qint64 pDone, qint64 pTotal) const
 {
   if (FStepHandler)
-    FStepHandler(pStep, pDone, pTotal);
+    FStepHandler(GContext.isEmpty() || pStep.isEmpty() ? pStep : GContext + pStep, pDone, pTotal);
+}
+
+TProgressContext::TProgressContext(const QString& pText)
+{
+  GContext = pText;
+}
+
+TProgressContext::~TProgressContext()
+{
+  GContext.clear();
 }
 
 bool TProgress::IsCancelled() const

@@ -49,6 +49,19 @@ private:
   const TProgress* FPrevious;
 };
 
+// While it lives, every step the calling thread reports carries pText in front
+// of its own ("Evento "Festival" (1 de 2): Enviando vendas"), so a run of
+// several operations says which one it is on. Contexts do not nest.
+class TProgressContext
+{
+public:
+  explicit TProgressContext(const QString& pText);
+  ~TProgressContext();
+
+  TProgressContext(const TProgressContext&) = delete;
+  TProgressContext& operator=(const TProgressContext&) = delete;
+};
+
 // The progress of the calling thread's TProgressScope, or nullptr: for work
 // deep below an operation that reports its own steps (an export's lines).
 const TProgress* CurrentProgress();

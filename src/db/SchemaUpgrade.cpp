@@ -183,7 +183,15 @@ QList<TUpgradeStep> UpgradeSteps()
                LockRow(),
                // Who holds the lock: machine and process, on the row 'Dono da trava'.
                Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_DETALHE"),
-                      QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_DETALHE VARCHAR(200)"))}},
+                      QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_DETALHE VARCHAR(200)")),
+               // The last exchange that moved rows, and the last failure with its time:
+               // a success of nothing to send does not hide that the rows never went.
+               Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_ENVIO_DATA_HORA"),
+                      QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_ENVIO_DATA_HORA TIMESTAMP")),
+               Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_ERRO"),
+                      QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_ERRO VARCHAR(1000)")),
+               Column(QStringLiteral("SINCRONIZACAO"), QStringLiteral("SIN_ERRO_DATA_HORA"),
+                      QStringLiteral("ALTER TABLE SINCRONIZACAO ADD SIN_ERRO_DATA_HORA TIMESTAMP"))}},
              // The dashboard sums each cash session's chip sales.
              {{Index(QStringLiteral("FICHA_VENDA"), QStringLiteral("IDX_FVE_EQC_ID"),
                      QStringLiteral("CREATE INDEX IDX_FVE_EQC_ID ON FICHA_VENDA (FVE_EQC_ID);"))}},

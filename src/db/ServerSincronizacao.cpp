@@ -69,38 +69,66 @@ QString OfflinePorEventoSql()
   return lSelects.join(QStringLiteral(" UNION ALL "));
 }
 
-// The last successes of every event's exchanges, by event and SIN_TIPO.
-QHash<qint64, QHash<QString, QDateTime>> ReadUltimas(TConnectionAdapter& pConnection)
+// What SINCRONIZACAO holds of one kind of exchange of an event.
+struct TEstado
 {
-  QHash<qint64, QHash<QString, QDateTime>> lUltimas;
+  QDateTime DataHora;
+  QDateTime Envio;
+  TSincronizacaoErro Erro;
+};
+
+const QString CEstadoColumns =
+    QStringLiteral("SIN_TIPO, SIN_DATA_HORA, SIN_ENVIO_DATA_HORA, SIN_ERRO, SIN_ERRO_DATA_HORA");
+
+TEstado ReadEstado(IIteratorDataSet& pRow)
+{
+  TEstado lEstado;
+  lEstado.DataHora = pRow.FieldByName(QStringLiteral("SIN_DATA_HORA")).AsDateTime();
+  lEstado.Envio = pRow.FieldByName(QStringLiteral("SIN_ENVIO_DATA_HORA")).AsDateTime();
+  lEstado.Erro.Texto = pRow.FieldByName(QStringLiteral("SIN_ERRO")).AsString();
+  lEstado.Erro.DataHora = pRow.FieldByName(QStringLiteral("SIN_ERRO_DATA_HORA")).AsDateTime();
+  lEstado.Erro.Atual = lEstado.Erro.DataHora.isValid() &&
+                       (!lEstado.DataHora.isValid() || lEstado.Erro.DataHora >= lEstado.DataHora);
+  return lEstado;
+}
+
+// The last exchanges of every event, by event and SIN_TIPO.
+QHash<qint64, QHash<QString, TEstado>> ReadUltimas(TConnectionAdapter& pConnection)
+{
+  QHash<qint64, QHash<QString, TEstado>> lUltimas;
   TIteratorDataSetPtr lEstados =
       pConnection.Statement()
-          .Build(QStringLiteral("SELECT SIN_EVE_ID, SIN_TIPO, SIN_DATA_HORA FROM SINCRONIZACAO "
-                                "WHERE SIN_EVE_ID > 0 AND SIN_DATA_HORA IS NOT NULL"))
+          .Build(QStringLiteral("SELECT SIN_EVE_ID, %1 FROM SINCRONIZACAO WHERE SIN_EVE_ID > 0")
+                     .arg(CEstadoColumns))
           .AsIterator();
   while (lEstados->HasNext())
     lUltimas[lEstados->FieldByName(QStringLiteral("SIN_EVE_ID")).AsLargeInt()].insert(
-        lEstados->FieldByName(QStringLiteral("SIN_TIPO")).AsString().trimmed(),
-        lEstados->FieldByName(QStringLiteral("SIN_DATA_HORA")).AsDateTime());
+        lEstados->FieldByName(QStringLiteral("SIN_TIPO")).AsString().trimmed(), ReadEstado(*lEstados));
   return lUltimas;
 }
 
-// The last successes of an event's exchanges (by SIN_TIPO) as the event's times.
-void SetUltimas(TEventoPendencias& pEvento, const QHash<QString, QDateTime>& pUltimas)
+// The last exchanges of an event (by SIN_TIPO) as the event's times and failures.
+void SetUltimas(TEventoPendencias& pEvento, const QHash<QString, TEstado>& pEstados)
 {
-  pEvento.UltimoDownload = pUltimas.value(SincronizacaoTipoText(TSincronizacaoTipo::stDownloadVendas));
+  const TEstado lDownload = pEstados.value(SincronizacaoTipoText(TSincronizacaoTipo::stDownloadVendas));
+  pEvento.UltimoDownload = lDownload.DataHora;
+  pEvento.ErroDownload = lDownload.Erro;
   pEvento.UltimoUpload = QDateTime();
-  for (TSincronizacaoTipo lTipo : CUploadTipos)
+  pEvento.UltimoEnvio = QDateTime();
+  bool lCompleto = true;
+  for (std::size_t i = 0; i < CUploadTipos.size(); ++i)
   {
-    const QDateTime lQuando = pUltimas.value(SincronizacaoTipoText(lTipo));
-    if (!lQuando.isValid())
-    {
-      pEvento.UltimoUpload = QDateTime();
-      return;
-    }
-    if (!pEvento.UltimoUpload.isValid() || lQuando < pEvento.UltimoUpload)
-      pEvento.UltimoUpload = lQuando;
+    const TEstado lEstado = pEstados.value(SincronizacaoTipoText(CUploadTipos[i]));
+    pEvento.Erros[i] = lEstado.Erro;
+    if (lEstado.Envio.isValid() && (!pEvento.UltimoEnvio.isValid() || lEstado.Envio > pEvento.UltimoEnvio))
+      pEvento.UltimoEnvio = lEstado.Envio;
+    if (!lEstado.DataHora.isValid())
+      lCompleto = false;
+    else if (!pEvento.UltimoUpload.isValid() || lEstado.DataHora < pEvento.UltimoUpload)
+      pEvento.UltimoUpload = lEstado.DataHora;
   }
+  if (!lCompleto)
+    pEvento.UltimoUpload = QDateTime();
 }
 } // namespace
 
@@ -150,6 +178,19 @@ qint64 TEventoPendencias::TotalOffline() const
   for (qint64 lCount : Offline)
     lTotal += lCount;
   return lTotal;
+}
+
+TSincronizacaoErro TEventoPendencias::UltimoErro() const
+{
+  TSincronizacaoErro lUltimo;
+  const auto lConsider = [&lUltimo](const TSincronizacaoErro& pErro) {
+    if (pErro.Atual && (!lUltimo.DataHora.isValid() || pErro.DataHora > lUltimo.DataHora))
+      lUltimo = pErro;
+  };
+  for (const TSincronizacaoErro& lErro : Erros)
+    lConsider(lErro);
+  lConsider(ErroDownload);
+  return lUltimo;
 }
 
 qint64 TotalOffline(const QList<TEventoPendencias>& pEventos)
@@ -211,7 +252,7 @@ QList<TEventoPendencias> FindPendenciasEventos(TConnectionAdapter& pConnection)
     lEvento.EventoExcluido = lExcluido;
   }
 
-  const QHash<qint64, QHash<QString, QDateTime>> lUltimas = ReadUltimas(pConnection);
+  const QHash<qint64, QHash<QString, TEstado>> lUltimas = ReadUltimas(pConnection);
   QList<TEventoPendencias> lResult;
   lResult.reserve(lEventos.size());
   for (auto lAt = lEventos.end(); lAt != lEventos.begin();)
@@ -239,16 +280,16 @@ TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 p
   lEvento.EventoId = pEventoId;
   for (std::size_t lIndex = 0; lIndex < CUploadTipos.size(); ++lIndex)
     lEvento.Offline[lIndex] = CountOffline(pConnection, pEventoId, CUploadTipos[lIndex]);
-  QHash<QString, QDateTime> lUltimas;
+  QHash<QString, TEstado> lUltimas;
   TIteratorDataSetPtr lEstados =
       pConnection.Statement()
-          .Build(QStringLiteral("SELECT SIN_TIPO, SIN_DATA_HORA FROM SINCRONIZACAO "
-                                "WHERE SIN_EVE_ID = :EVE_ID AND SIN_DATA_HORA IS NOT NULL"))
+          .Build(
+              QStringLiteral("SELECT %1 FROM SINCRONIZACAO WHERE SIN_EVE_ID = :EVE_ID").arg(CEstadoColumns))
           .Bind(QStringLiteral("EVE_ID"), pEventoId)
           .AsIterator();
   while (lEstados->HasNext())
     lUltimas.insert(lEstados->FieldByName(QStringLiteral("SIN_TIPO")).AsString().trimmed(),
-                    lEstados->FieldByName(QStringLiteral("SIN_DATA_HORA")).AsDateTime());
+                    ReadEstado(*lEstados));
   SetUltimas(lEvento, lUltimas);
   return lEvento;
 }
@@ -274,13 +315,98 @@ qint64 CountVendas(TConnectionAdapter& pConnection, qint64 pEventoId)
 void RecordSincronizacao(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo,
                          qint64 pQuantidade, const QDateTime& pDataHora)
 {
+  // The time rows last moved stays when this exchange moved none.
   pConnection.Statement()
       .Build(QStringLiteral(
-          "UPDATE OR INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO, SIN_DATA_HORA, SIN_QUANTIDADE) "
-          "VALUES (:EVE_ID, :TIPO, :DATA_HORA, :QUANTIDADE) MATCHING (SIN_EVE_ID, SIN_TIPO)"))
+          "MERGE INTO SINCRONIZACAO S USING (SELECT CAST(:EVE_ID AS INTEGER) AS EVE_ID, "
+          "CAST(:TIPO AS VARCHAR(30)) AS TIPO, CAST(:DATA_HORA AS TIMESTAMP) AS DATA_HORA, "
+          "CAST(:QUANTIDADE AS INTEGER) AS QUANTIDADE FROM RDB$DATABASE) N "
+          "ON (S.SIN_EVE_ID = N.EVE_ID AND S.SIN_TIPO = N.TIPO) "
+          "WHEN MATCHED THEN UPDATE SET S.SIN_DATA_HORA = N.DATA_HORA, S.SIN_QUANTIDADE = N.QUANTIDADE, "
+          "S.SIN_ENVIO_DATA_HORA = CASE WHEN N.QUANTIDADE > 0 THEN N.DATA_HORA ELSE S.SIN_ENVIO_DATA_HORA "
+          "END "
+          "WHEN NOT MATCHED THEN INSERT (SIN_EVE_ID, SIN_TIPO, SIN_DATA_HORA, SIN_QUANTIDADE, "
+          "SIN_ENVIO_DATA_HORA) VALUES (N.EVE_ID, N.TIPO, N.DATA_HORA, N.QUANTIDADE, "
+          "CASE WHEN N.QUANTIDADE > 0 THEN N.DATA_HORA END)"))
       .Bind(QStringLiteral("EVE_ID"), pEventoId)
       .Bind(QStringLiteral("TIPO"), SincronizacaoTipoText(pTipo))
       .Bind(QStringLiteral("DATA_HORA"), pDataHora)
       .Bind(QStringLiteral("QUANTIDADE"), pQuantidade)
       .Execute(false);
+}
+
+void RecordSincronizacaoErro(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo,
+                             const QString& pErro, const QDateTime& pDataHora)
+{
+  pConnection.Statement()
+      .Build(QStringLiteral(
+          "UPDATE OR INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO, SIN_ERRO, SIN_ERRO_DATA_HORA) "
+          "VALUES (:EVE_ID, :TIPO, :ERRO, :DATA_HORA) MATCHING (SIN_EVE_ID, SIN_TIPO)"))
+      .Bind(QStringLiteral("EVE_ID"), pEventoId)
+      .Bind(QStringLiteral("TIPO"), SincronizacaoTipoText(pTipo))
+      .Bind(QStringLiteral("ERRO"), pErro.left(1000))
+      .Bind(QStringLiteral("DATA_HORA"), pDataHora)
+      .Execute(false);
+}
+
+QList<TPendente> FindPendentes(TConnectionAdapter& pConnection, qint64 pEventoId, int pLimite)
+{
+  // clang-format off
+  const QList<QPair<TSincronizacaoTipo, QString>> lQueries = {
+      {TSincronizacaoTipo::stUploadVendas,
+       QStringLiteral("SELECT FIRST %1 VEN_DTHR AS DATA_HORA, POV_DESCRICAO AS TERMINAL, VEN_VALOR AS VALOR, "
+                      "TRIM(VEN_TIPO) || ' ' || COALESCE(ING_DESCRICAO, '') || ' (' || TRIM(VEN_EAN) || ')' AS TEXTO "
+                      "FROM VENDA LEFT JOIN PONTO_VENDA ON (VEN_POV_ID = POV_ID) "
+                      "LEFT JOIN INGRESSO ON (VEN_ING_ID = ING_ID) "
+                      "WHERE VEN_EVE_ID = :EVE_ID AND VEN_ONLINE = 0 ORDER BY VEN_DTHR, VEN_ID")},
+      {TSincronizacaoTipo::stUploadCaixas,
+       QStringLiteral("SELECT FIRST %1 CAX_DTHR AS DATA_HORA, POV_DESCRICAO AS TERMINAL, CAX_VALOR AS VALOR, "
+                      "CASE CAX_TIPO WHEN 1 THEN 'Suprimento' WHEN 2 THEN 'Sangria' ELSE 'Movimento' END "
+                      "|| COALESCE(': ' || CAX_HISTORICO, '') AS TEXTO "
+                      "FROM CAIXA LEFT JOIN PONTO_VENDA ON (CAX_POV_ID = POV_ID) "
+                      "WHERE CAX_EVE_ID = :EVE_ID AND CAX_ONLINE = 0 ORDER BY CAX_DTHR, CAX_ID")},
+      {TSincronizacaoTipo::stUploadFichas,
+       QStringLiteral("SELECT FIRST %1 FVE_DTHR AS DATA_HORA, EQP_NOME AS TERMINAL, FVE_VALOR AS VALOR, "
+                      "FIC_DESCRICAO AS TEXTO FROM FICHA_VENDA INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) "
+                      "LEFT JOIN EQUIPAMENTO ON (FVE_EQP_ID = EQP_ID) "
+                      "WHERE FIC_EVE_ID = :EVE_ID AND FVE_ONLINE = 0 ORDER BY FVE_DTHR, FVE_ID")},
+      {TSincronizacaoTipo::stUploadCaixasEquipamentos,
+       QStringLiteral("SELECT FIRST %1 EQC_DTHR_ABERTURA AS DATA_HORA, EQP_NOME AS TERMINAL, "
+                      "CAST(NULL AS NUMERIC(15,2)) AS VALOR, CASE WHEN EQC_DTHR_FECHAMENTO IS NULL "
+                      "THEN 'Caixa aberto' ELSE 'Caixa fechado' END AS TEXTO "
+                      "FROM EQUIPAMENTO_CAIXA LEFT JOIN EQUIPAMENTO ON (EQC_EQP_ID = EQP_ID) "
+                      "WHERE EQC_EVE_ID = :EVE_ID AND EQC_ONLINE = 0 ORDER BY EQC_DTHR_ABERTURA, EQC_ID")},
+      {TSincronizacaoTipo::stUploadReimpressoes,
+       QStringLiteral("SELECT FIRST %1 DATA_HORA, TERMINAL, VALOR, TEXTO FROM ("
+                      "SELECT IRE_DATA_HORA AS DATA_HORA, POV_DESCRICAO AS TERMINAL, "
+                      "CAST(NULL AS NUMERIC(15,2)) AS VALOR, 'Ingresso ' || ING_DESCRICAO AS TEXTO "
+                      "FROM INGRESSO_REIMPRESSAO INNER JOIN INGRESSO ON (IRE_ING_ID = ING_ID) "
+                      "LEFT JOIN PONTO_VENDA ON (IRE_POV_ID = POV_ID) WHERE ING_EVE_ID = :EVE_ID AND IRE_ONLINE = 0 "
+                      "UNION ALL SELECT FRE_DATA_HORA, EQP_NOME, CAST(NULL AS NUMERIC(15,2)), 'Ficha ' || FIC_DESCRICAO "
+                      "FROM FICHA_REIMPRESSAO INNER JOIN FICHA ON (FRE_FIC_ID = FIC_ID) "
+                      "LEFT JOIN EQUIPAMENTO ON (FRE_EQP_ID = EQP_ID) WHERE FIC_EVE_ID = :EVE_ID AND FRE_ONLINE = 0) "
+                      "ORDER BY 1")},
+  };
+  // clang-format on
+  QList<TPendente> lPendentes;
+  for (const auto& [lTipo, lSql] : lQueries)
+  {
+    TIteratorDataSetPtr lRows = pConnection.Statement()
+                                    .Build(lSql.arg(pLimite))
+                                    .Bind(QStringLiteral("EVE_ID"), pEventoId)
+                                    .AsIterator();
+    while (lRows->HasNext())
+    {
+      TPendente lPendente;
+      lPendente.Tipo = lTipo;
+      lPendente.DataHora = lRows->FieldByName(QStringLiteral("DATA_HORA")).AsDateTime();
+      lPendente.Terminal = lRows->FieldByName(QStringLiteral("TERMINAL")).AsString().trimmed();
+      const TField lValor = lRows->FieldByName(QStringLiteral("VALOR"));
+      if (!lValor.IsNull())
+        lPendente.Valor = lValor.AsFloat();
+      lPendente.Texto = lRows->FieldByName(QStringLiteral("TEXTO")).AsString().trimmed();
+      lPendentes.append(lPendente);
+    }
+  }
+  return lPendentes;
 }

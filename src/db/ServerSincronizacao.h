@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 
@@ -33,9 +34,20 @@ QString SincronizacaoTipoText(TSincronizacaoTipo pTipo);
 // The caption of an upload kind's offline rows ("Fichas").
 QString PendenciaCaption(TSincronizacaoTipo pTipo);
 
+// The last failure of one kind of exchange of an event.
+struct TSincronizacaoErro
+{
+  QString Texto;
+  QDateTime DataHora;
+  // No success of its kind came after it.
+  bool Atual = false;
+};
+
 // One event: its offline rows per upload kind (in CUploadTipos order) and its
 // last successful upload (the oldest of the five kinds' last successes,
-// invalid until each kind succeeded once) and sales download.
+// invalid until each kind succeeded once) and sales download; the last upload
+// that moved rows, and the last failure of each upload kind (in CUploadTipos
+// order) and of the sales download.
 struct TEventoPendencias
 {
   qint64 EventoId = 0;
@@ -48,8 +60,13 @@ struct TEventoPendencias
   std::array<qint64, 5> Offline{};
   QDateTime UltimoUpload;
   QDateTime UltimoDownload;
+  QDateTime UltimoEnvio;
+  std::array<TSincronizacaoErro, 5> Erros{};
+  TSincronizacaoErro ErroDownload;
 
   qint64 TotalOffline() const;
+  // The latest failure that no success of its kind followed, or an empty one.
+  TSincronizacaoErro UltimoErro() const;
   // Open and still listed by the web system: its sales are downloaded.
   bool EventoAberto() const;
 };
@@ -80,3 +97,21 @@ qint64 CountVendas(TConnectionAdapter& pConnection, qint64 pEventoId);
 // Records a successful exchange of the event at pDataHora that moved pQuantidade rows.
 void RecordSincronizacao(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo,
                          qint64 pQuantidade, const QDateTime& pDataHora);
+// Records the failure pErro of an exchange of the event at pDataHora; its last
+// success stays as it was.
+void RecordSincronizacaoErro(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo,
+                             const QString& pErro, const QDateTime& pDataHora);
+
+// One row of an event still waiting for the upload.
+struct TPendente
+{
+  TSincronizacaoTipo Tipo = TSincronizacaoTipo::stUploadVendas;
+  QDateTime DataHora;
+  QString Terminal; // the point of sale or the equipment that recorded it
+  QVariant Valor;   // in reais; null where the kind has no amount
+  QString Texto;
+};
+
+// The event's offline rows, oldest first within each kind, at most pLimite of
+// each kind.
+QList<TPendente> FindPendentes(TConnectionAdapter& pConnection, qint64 pEventoId, int pLimite = 200);

@@ -13,6 +13,8 @@
 #include "sync/UploadFrame.h"
 #include "web/WebExceptions.h"
 
+#include <QLocale>
+
 #include <optional>
 
 namespace
@@ -35,16 +37,61 @@ QString ServidorForaText()
   return QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!");
 }
 
+// Runs pExchange; its failure (not a cancel) is recorded as the event's last
+// error of pTipo before it passes on. A database that cannot record it does
+// not hide the failure itself.
+void RecordingFailure(qint64 pEventoId, TSincronizacaoTipo pTipo, const std::function<void()>& pExchange)
+{
+  try
+  {
+    pExchange();
+  }
+  catch (const EOperacaoCancelada&)
+  {
+    throw;
+  }
+  catch (...)
+  {
+    const QString lErro = CurrentExceptionMessage();
+    try
+    {
+      RecordSincronizacaoErro(ServerConnection(), pEventoId, pTipo, lErro, Now());
+    }
+    catch (...)
+    {
+      Logger().Error(QStringLiteral("RecordSincronizacaoErro: ") + CurrentExceptionMessage());
+    }
+    throw;
+  }
+}
+
 // One upload kind of an event, recorded as the kind's last successful
 // exchange with the rows that were offline when it began.
 void UploadAndRecord(qint64 pEventoId, TSincronizacaoTipo pTipo, void (*pUpload)(qint64, const TProgress*),
                      const TProgress* pProgress)
 {
   const qint64 lOffline = CountOffline(ServerConnection(), pEventoId, pTipo);
-  pUpload(pEventoId, pProgress);
+  RecordingFailure(pEventoId, pTipo, [&] { pUpload(pEventoId, pProgress); });
   RecordSincronizacao(ServerConnection(), pEventoId, pTipo, lOffline, Now());
 }
+
+qint64 TotalOfflineEvento(qint64 pEventoId)
+{
+  return FindPendenciasEvento(ServerConnection(), pEventoId).TotalOffline();
+}
 } // namespace
+
+QString UploadCanceladoText(qint64 pAntes, qint64 pDepois)
+{
+  const QLocale lLocale;
+  const qint64 lChegaram = std::max<qint64>(0, pAntes - pDepois);
+  return QStringLiteral("Operação cancelada: %1 de %2 %3 %4 ao sistema web; %5 %6 %7.")
+      .arg(lLocale.toString(lChegaram), lLocale.toString(pAntes),
+           pAntes == 1 ? QStringLiteral("registro") : QStringLiteral("registros"),
+           lChegaram == 1 ? QStringLiteral("chegou") : QStringLiteral("chegaram"), lLocale.toString(pDepois),
+           pDepois == 1 ? QStringLiteral("continua") : QStringLiteral("continuam"),
+           pDepois == 1 ? QStringLiteral("pendente") : QStringLiteral("pendentes"));
+}
 
 TSynchronizeAction InitialSynchronizeAction(const TProgress* pProgress)
 {
@@ -74,14 +121,16 @@ TSynchronizeAction DownloadAction(qint64 pEventoId, const TProgress* pProgress)
     ServerServidorBC().Download();
     CheckCancelled(pProgress);
     const qint64 lAntes = CountVendas(ServerConnection(), pEventoId);
-    try
-    {
-      DownloadVendas(pEventoId, pProgress);
-    }
-    catch (const EVaduWebContentNotFound&)
-    {
-      // The web system has no sale of the event yet: nothing to download.
-    }
+    RecordingFailure(pEventoId, TSincronizacaoTipo::stDownloadVendas, [&] {
+      try
+      {
+        DownloadVendas(pEventoId, pProgress);
+      }
+      catch (const EVaduWebContentNotFound&)
+      {
+        // The web system has no sale of the event yet: nothing to download.
+      }
+    });
     RecordSincronizacao(ServerConnection(), pEventoId, TSincronizacaoTipo::stDownloadVendas,
                         CountVendas(ServerConnection(), pEventoId) - lAntes, Now());
   };
@@ -97,18 +146,39 @@ TSynchronizeAction UploadAction(qint64 pEventoId, const TProgress* pProgress)
   lAction.LogPrefix = QStringLiteral("TServerSynchronizeView.BtnUploadClick: ");
   lAction.FailureText = QStringLiteral("Não foi possível fazer o upload: ");
   lAction.Steps = [pEventoId, pProgress] {
+    const qint64 lAntes = TotalOfflineEvento(pEventoId);
     const TUploadTally lTally;
-    // A cancel stops between kinds: what was accepted stays online.
-    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadVendas, &UploadVendas, pProgress);
-    CheckCancelled(pProgress);
-    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixas, &UploadCaixas, pProgress);
-    CheckCancelled(pProgress);
-    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadFichas, &UploadFichas, pProgress);
-    CheckCancelled(pProgress);
-    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixasEquipamentos, &UploadCaixasEquipamentos,
-                    pProgress);
-    CheckCancelled(pProgress);
-    UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadReimpressoes, &UploadReimpressoes, pProgress);
+    try
+    {
+      // A cancel stops between kinds: what was accepted stays online.
+      UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadVendas, &UploadVendas, pProgress);
+      CheckCancelled(pProgress);
+      UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixas, &UploadCaixas, pProgress);
+      CheckCancelled(pProgress);
+      UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadFichas, &UploadFichas, pProgress);
+      CheckCancelled(pProgress);
+      UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadCaixasEquipamentos, &UploadCaixasEquipamentos,
+                      pProgress);
+      CheckCancelled(pProgress);
+      UploadAndRecord(pEventoId, TSincronizacaoTipo::stUploadReimpressoes, &UploadReimpressoes, pProgress);
+    }
+    catch (const EOperacaoCancelada&)
+    {
+      // What already reached the web system is told, not hidden by the cancel;
+      // a database that cannot count leaves the plain cancel.
+      std::optional<qint64> lDepois;
+      try
+      {
+        lDepois = TotalOfflineEvento(pEventoId);
+      }
+      catch (...)
+      {
+        // The plain cancel below.
+      }
+      if (!lDepois)
+        throw;
+      throw EOperacaoCancelada(UploadCanceladoText(lAntes, *lDepois));
+    }
     if (lTally.Unmarked() > 0)
       throw EUploadIncompleto(UploadIncompletoText(lTally.Unmarked()));
   };

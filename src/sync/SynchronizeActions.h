@@ -96,6 +96,11 @@ TSynchronizeOutcome PerformSynchronizeAction(const TSynchronizeAction& pAction,
                                              const TSynchronizeShell& pShell);
 void ReportSynchronizeOutcome(const TSynchronizeAction& pAction, const TSynchronizeOutcome& pOutcome);
 
+// How a cancelled upload ended: "Operação cancelada: 12 de 24 registros
+// chegaram ao sistema web; 12 continuam pendentes.", pAntes the event's offline
+// rows when it began, pDepois when it stopped.
+QString UploadCanceladoText(qint64 pAntes, qint64 pDepois);
+
 // The synchronisation window works only on an open event.
 bool IsEventoAberto(const QString& pSituacao);
 QString EventoNaoAbertoText();

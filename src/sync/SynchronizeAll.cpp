@@ -107,8 +107,14 @@ TSynchronizeAllResult SynchronizeAll(const TSynchronizeShell& pChecks, const TPr
     }
     // Every event with offline rows is uploaded, whatever its state; only the
     // open events the web system lists have sales to download.
-    for (const TEventoPendencias& lEvento : lEventos)
+    for (int i = 0; i < lEventos.size(); ++i)
     {
+      const TEventoPendencias& lEvento = lEventos[i];
+      // The busy window names the event it is on.
+      const TProgressContext lContext(QStringLiteral("Evento \"%1\" (%2 de %3): ")
+                                          .arg(lEvento.EventoNome)
+                                          .arg(i + 1)
+                                          .arg(lEventos.size()));
       const QString lName = QStringLiteral("Evento %1 (%2)").arg(lEvento.EventoId).arg(lEvento.EventoNome);
       if (!lRun(lName + QStringLiteral(" upload"), UploadAction(lEvento.EventoId, pProgress)))
         break;

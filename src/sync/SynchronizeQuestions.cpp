@@ -81,3 +81,42 @@ QString DownloadDoneText(const QString& pSuccessText, const QString& pEventoNome
 {
   return pSuccessText + QStringLiteral("\n\nEvento \"%1\".").arg(pEventoNome);
 }
+
+QString NadaAEnviarText(const QString& pEventoNome)
+{
+  return QStringLiteral("Evento \"%1\": nenhum registro pendente neste computador; nada foi enviado.")
+      .arg(pEventoNome);
+}
+
+QString InitialSynchronizeQuestionText(qint64 pPendentes)
+{
+  QString lText =
+      QStringLiteral("ATENÇÃO! Deseja baixar agora do sistema web os pontos de venda e os eventos, "
+                     "e abrir a janela de sincronização?\n\nNada é enviado ao sistema web nesta "
+                     "etapa");
+  if (pPendentes > 0)
+    return lText + QStringLiteral(": %1 %2 à espera do \"Upload\" ou do \"Sincronizar tudo agora\" da "
+                                  "janela.")
+                       .arg(Registros(pPendentes, QStringLiteral("pendente")),
+                            pPendentes == 1 ? QStringLiteral("fica") : QStringLiteral("ficam"));
+  return lText + u'.';
+}
+
+QString InitialSynchronizeDoneText()
+{
+  return QStringLiteral("Pontos de venda e eventos baixados do sistema web. Nada foi enviado: use \"Upload\" "
+                        "ou \"Sincronizar tudo agora\" para enviar os registros pendentes.");
+}
+
+QString ClosePendentesText(const QList<TEventoPendencias>& pEventos)
+{
+  QStringList lLines;
+  for (const TEventoPendencias& lEvento : pEventos)
+    if (lEvento.TotalOffline() > 0)
+      lLines.append(QStringLiteral("Evento \"%1\": %2 (%3)")
+                        .arg(lEvento.EventoNome, Registros(lEvento.TotalOffline()), PerKind(lEvento)));
+  return QStringLiteral("ATENÇÃO! %1 ainda não %2 ao sistema web:\n%3\n\nDeseja enviá-%4 antes de fechar?")
+      .arg(Registros(TotalOffline(pEventos)),
+           TotalOffline(pEventos) == 1 ? QStringLiteral("chegou") : QStringLiteral("chegaram"),
+           lLines.join(u'\n'), TotalOffline(pEventos) == 1 ? QStringLiteral("lo") : QStringLiteral("los"));
+}

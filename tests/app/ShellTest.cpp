@@ -7,6 +7,7 @@
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"
 #include "app/ServerDatabaseConfigView.h"
+#include "app/ServerPainelView.h"
 #include "app/ServerPrincipalView.h"
 #include "app/ServerSynchronizeView.h"
 #include "app/Startup.h"
@@ -25,6 +26,7 @@
 #include "sync/ServerServidorBC.h"
 #include "update/UpdateNotice.h"
 #include "views/FileVersion.h"
+#include "views/HelpView.h"
 #include "views/InstanceActivation.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -45,7 +48,10 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <optional>
@@ -176,6 +182,14 @@ private Q_SLOTS:
   void HeldUploadEndsSoonAfterACancel();
   void IdleCancelarClosesTheSynchronisationWindow();
   void AutomaticSynchronizationUploadsARowInsertedMeanwhile();
+  void InitialSynchronizationFailureOpensTheWindowAndSaysWhy();
+  void UploadWithNothingPendingAsksAndSendsNothing();
+  void ClosingWithPendingRows_data();
+  void ClosingWithPendingRows();
+  void ClosingDuringASynchronizationClosesWhenItEnds();
+  void BoardShowsTheNightAndTheLastFailure();
+  void StripKeepsTheLastPendingFigureWithTheReason();
+  void EveryActionIsReachedByKeyboard();
 
 private:
   QString DatabasePath() const { return FFolder->FilePath(QStringLiteral("VADUSERVER.FDB")); }
@@ -195,7 +209,9 @@ private:
   // Answers "Sim", clicks pButton and presses the busy window's "Cancelar"
   // pDelayMs later; the last message must be the cancel warning and the
   // window must stay open.
-  void ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton, int pDelayMs);
+  // With pAfterPath, the delay counts from the web system's receiving it.
+  void ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton, int pDelayMs,
+                      const QString& pExpected, const QString& pAfterPath = QString());
   QString LogText() const;
 
   std::unique_ptr<TTempProgramFolder> FFolder;
@@ -233,6 +249,10 @@ void TShellTest::cleanup()
   SetShellLauncher({});
   ClearStopRequest();
   FFolder.reset();
+  // A stop signal's exit makes every later event loop (a modal box's) return
+  // at once; the application's loop, run once, ends that.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
 }
 
 void TShellTest::WriteServerProperties(const QList<QByteArray>& pExtra)
@@ -255,17 +275,32 @@ void TShellTest::Exec(const QString& pSql)
 }
 
 void TShellTest::ClickAndCancel(const QPointer<TServerSynchronizeView>& pView, QAbstractButton* pButton,
-                                int pDelayMs)
+                                int pDelayMs, const QString& pExpected, const QString& pAfterPath)
 {
-  QTimer::singleShot(pDelayMs, FWatchers.get(),
-                     [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); });
+  const auto lCancel = [] { QTest::mouseClick(Preloader::View()->BtnCancelar, Qt::LeftButton); };
+  if (pAfterPath.isEmpty())
+    QTimer::singleShot(pDelayMs, FWatchers.get(), lCancel);
+  else
+  {
+    auto* lWatch = new QTimer(FWatchers.get());
+    connect(lWatch, &QTimer::timeout, [this, lWatch, lCancel, pDelayMs, pAfterPath] {
+      for (const auto& lRequest : FWeb->Requests())
+        if (lRequest.Path == pAfterPath)
+        {
+          lWatch->stop();
+          QTimer::singleShot(pDelayMs, FWatchers.get(), lCancel);
+          return;
+        }
+    });
+    lWatch->start(20);
+  }
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(pButton, Qt::LeftButton);
 
-  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
-  QCOMPARE(lLast.Text, QStringLiteral("Operação cancelada pelo usuário."));
-  QCOMPARE(lLast.Severity, TSeverity::svWarn);
+  // Told in the window, not in a box; only the question was asked.
+  QCOMPARE(FAppender->Entries().size(), 1);
   QVERIFY2(!pView.isNull(), "the window stays open");
+  QCOMPARE(pView->LblResultado->text(), pExpected);
 }
 
 QString TShellTest::LogText() const
@@ -847,7 +882,8 @@ void TShellTest::DownloadSuccessNamesTheEventAndKeepsTheWindowOpen()
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   // No sale of the event on the web system: 404, which is no failure.
   QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
-  QCOMPARE(FAppender->Texts().last(),
+  QCOMPARE(FAppender->Entries().size(), 1); // the question; the result is in the window
+  QCOMPARE(lView->LblResultado->text(),
            QStringLiteral("Download efetuado com sucesso!\n\nEvento \"Festival\"."));
   QTest::qWait(50);
   QVERIFY2(!lView.isNull() && lView->isVisible(), "the next event needs no new Sincronizar");
@@ -868,15 +904,14 @@ void TShellTest::UploadNamesTheEventAndItsRowsAndKeepsTheWindowOpen()
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
   const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
-  QCOMPARE(lEntries.size(), 2);
+  QCOMPARE(lEntries.size(), 1);
   QCOMPARE(lEntries[0].Text,
            QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"Festival\"?"
                           "\n\nRegistros pendentes a enviar: 3 (Vendas 1, Caixas 2)."));
   QCOMPARE(lEntries[0].DefaultFocus, TResponse::reNo);
-  QCOMPARE(lEntries[1].Text,
+  QCOMPARE(lView->LblResultado->text(),
            QStringLiteral("Upload efetuado com sucesso!\n\nEvento \"Festival\": 3 registros "
                           "enviados; pendentes agora: 0."));
-  QCOMPARE(lEntries[1].Severity, TSeverity::svInfo);
   QTest::qWait(50);
   QVERIFY(!lView.isNull() && lView->isVisible());
   QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 0);
@@ -885,13 +920,15 @@ void TShellTest::UploadNamesTheEventAndItsRowsAndKeepsTheWindowOpen()
 void TShellTest::UploadFailureKeepsTheWindowOpenAndLogs()
 {
   PrepareSynchronization(true);
-  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "falha interna");
+  // The web system's text repeats what the program's sentence says.
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "Erro interno: NullPointerException");
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
-  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
-  QVERIFY2(lLast.Text.startsWith(QStringLiteral("Não foi possível fazer o upload: ")),
-           qPrintable(lLast.Text));
-  QCOMPARE(lLast.Severity, TSeverity::svError);
+  QCOMPARE(FAppender->Entries().size(), 1);
+  QCOMPARE(
+      lView->LblResultado->text(),
+      QStringLiteral("Não foi possível fazer o upload: Erro interno do servidor web: NullPointerException"));
   QTest::qWait(50);
   QVERIFY(!lView.isNull());
   QVERIFY(!Preloader::View()->isVisible());
@@ -927,11 +964,11 @@ void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
   const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
-  QCOMPARE(lEntries.size(), 3);
+  QCOMPARE(lEntries.size(), 2);
   QCOMPARE(lEntries[1].Text,
            QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload do evento \"Show Encerrado\"?"
                           "\n\nRegistros pendentes a enviar: 1 (Caixas 1)."));
-  QCOMPARE(lEntries[2].Text,
+  QCOMPARE(lView->LblResultado->text(),
            QStringLiteral("Upload efetuado com sucesso!\n\nEvento \"Show Encerrado\": 1 registro "
                           "enviado; pendentes agora: 0."));
   QStringList lPaths;
@@ -940,7 +977,9 @@ void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded
   QCOMPARE(lPaths.count(QStringLiteral("/rest/caixa/add")), 1);
   QVERIFY2(!lPaths.contains(QStringLiteral("/rest/venda/add")), "the open event's sale is its own");
   QVERIFY(!lPaths.contains(QStringLiteral("/rest/venda/evento/40")));
-  QCOMPARE(lView->PendenciasModel()->Pendencias(1)->TotalOffline(), 0);
+  // With nothing left offline the finished event has no counts any more.
+  const TEventoPendencias* lEncerrado = lView->PendenciasModel()->Pendencias(1);
+  QVERIFY(!lEncerrado || lEncerrado->TotalOffline() == 0);
   QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 1);
 }
 
@@ -997,14 +1036,15 @@ void TShellTest::SynchronizeAllNowRunsEveryOpenEventAfterOneQuestion()
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnSincronizarTudo, Qt::LeftButton);
   const QList<TRecordingAppender::TEntry> lEntries = FAppender->Entries();
-  QCOMPARE(lEntries.size(), 2);
+  QCOMPARE(lEntries.size(), 1);
   QCOMPARE(lEntries[0].Text,
            QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar agora os 2 eventos abertos?"
                           "\n\nRegistros pendentes a enviar: 2. As vendas de cada evento são baixadas "
                           "em seguida."));
   QCOMPARE(lEntries[0].DefaultFocus, TResponse::reNo);
-  QCOMPARE(lEntries[1].Text, QStringLiteral("Sincronização de todos os eventos efetuada com sucesso!\n\n"
-                                            "Pendentes agora: 0."));
+  QCOMPARE(lView->LblResultado->text(),
+           QStringLiteral("Sincronização de todos os eventos efetuada com sucesso!\n"
+                          "Pendentes agora: 0."));
   QStringList lPaths;
   for (const auto& lRequest : FWeb->Requests())
     lPaths.append(lRequest.Path);
@@ -1025,12 +1065,12 @@ void TShellTest::SynchronizeAllNowListsWhatFailed()
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnSincronizarTudo, Qt::LeftButton);
-  const TRecordingAppender::TEntry lLast = FAppender->Entries().last();
-  QCOMPARE(lLast.Severity, TSeverity::svError);
-  QVERIFY2(lLast.Text.startsWith(
-               QStringLiteral("Não foi possível sincronizar tudo:\nEvento 41 (Festival) upload: ")),
-           qPrintable(lLast.Text));
-  QVERIFY2(lLast.Text.endsWith(QStringLiteral("Pendentes agora: 1.")), qPrintable(lLast.Text));
+  QCOMPARE(FAppender->Entries().size(), 1);
+  const QString lLast = lView->LblResultado->text();
+  QVERIFY2(
+      lLast.startsWith(QStringLiteral("Não foi possível sincronizar tudo:\nEvento 41 (Festival) upload: ")),
+      qPrintable(lLast));
+  QVERIFY2(lLast.endsWith(QStringLiteral("Pendentes agora: 1.")), qPrintable(lLast));
   QVERIFY(LogText().contains(
       QStringLiteral("TServerSynchronizeView.BtnSincronizarTudoClick: Evento 41 (Festival) upload: ")));
 }
@@ -1117,8 +1157,11 @@ TServerSynchronizeView* TShellTest::SynchronizeFromTheMainWindow()
 {
   FAppender->AnswerNext(TResponse::reYes);
   FPrincipal->ActSincronizarDados->trigger();
-  const QStringList lQuestion{QStringLiteral("ATENÇÃO! Tem certeza que deseja sincronizar os dados?")};
-  if (FAppender->Texts() != lQuestion || FPrincipal->MdiArea->subWindowList().size() != 1)
+  if (FAppender->Texts().size() != 1 ||
+      !FAppender->Texts().first().startsWith(QStringLiteral(
+          "ATENÇÃO! Deseja baixar agora do sistema web os pontos de venda e os eventos, e abrir a "
+          "janela de sincronização?\n\nNada é enviado ao sistema web nesta etapa")) ||
+      FPrincipal->MdiArea->subWindowList().size() != 1)
   {
     qWarning() << "messages:" << FAppender->Texts();
     return nullptr;
@@ -1155,7 +1198,7 @@ void TShellTest::SlowUploadKeepsTheWindowAliveWithProgressAndCancel()
   FAppender->AnswerNext(TResponse::reYes);
   QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
 
-  QVERIFY(FAppender->Texts().last().startsWith(QStringLiteral("Upload efetuado com sucesso!")));
+  QVERIFY(lView->LblResultado->text().startsWith(QStringLiteral("Upload efetuado com sucesso!")));
   QVERIFY(lBusyShown);
   QVERIFY(lCancelShown);
   QVERIFY2(lModal, "nothing else starts while the work runs");
@@ -1177,7 +1220,10 @@ void TShellTest::CancelledUploadLeavesTheUnsentKindsOfflineAndCountsShowThem()
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount)).toLongLong(), 1);
   QCOMPARE(lCounts->data(lCounts->index(0, lFirstCount + 1)).toLongLong(), 1);
 
-  ClickAndCancel(lView, lView->BtnUpload, 400);
+  ClickAndCancel(
+      lView, lView->BtnUpload, 100,
+      QStringLiteral("Operação cancelada: 1 de 2 registros chegou ao sistema web; 1 continua pendente."),
+      QStringLiteral("/rest/venda/add"));
   if (QTest::currentTestFailed())
     return;
   QSqlQuery lQuery(ServerConnection().Database());
@@ -1212,7 +1258,7 @@ void TShellTest::CancelledDownloadStoresNothing()
   FWeb->SetResponse(QStringLiteral("/rest/venda/evento/41"), 200, lVendas,
                     {{"Content-Type", "application/json"}, {"X-Websim-Trickle-Ms", "1"}});
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
-  ClickAndCancel(lView, lView->BtnDownload, 300);
+  ClickAndCancel(lView, lView->BtnDownload, 300, QStringLiteral("Operação cancelada pelo usuário."));
   if (QTest::currentTestFailed())
     return;
   QSqlQuery lQuery(ServerConnection().Database());
@@ -1312,6 +1358,223 @@ void TShellTest::AutomaticSynchronizationUploadsARowInsertedMeanwhile()
   QVERIFY2(FPrincipal->LblSincronizacao->text().contains(QStringLiteral("FALHOU: Catálogo: ")),
            qPrintable(FPrincipal->LblSincronizacao->text()));
   QVERIFY(LogText().contains(QStringLiteral("TServerAutoSynchronize.Catálogo: ")));
+}
+
+// A 500 on the catalogue: the synchronisation window still opens, says why
+// inside it, and the rows waiting to go up are reachable.
+void TShellTest::InitialSynchronizationFailureOpensTheWindowAndSaysWhy()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  FWeb->SetResponse(QStringLiteral("/rest/ponto-venda/all"), 500, "Erro interno: banco fora");
+  TServerSynchronizeView* lView = SynchronizeFromTheMainWindow();
+  QVERIFY(lView);
+  QVERIFY2(FAppender->Texts().first().endsWith(
+               QStringLiteral("1 registro pendente fica à espera do \"Upload\" ou do \"Sincronizar tudo "
+                              "agora\" da janela.")),
+           qPrintable(FAppender->Texts().first()));
+  QCOMPARE(lView->LblResultado->text(),
+           QStringLiteral("Não foi possível sincronizar os dados: Erro interno do servidor web: banco fora\n"
+                          "A lista abaixo é a deste computador."));
+  QVERIFY(lView->BtnUpload->isEnabled());
+  QCOMPARE(lView->Model()->rowCount(), 1);
+  QVERIFY(LogText().contains(QStringLiteral("TServerPrincipalView.ActSincronizarDadosExecute: ")));
+}
+
+void TShellTest::UploadWithNothingPendingAsksAndSendsNothing()
+{
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("UPDATE VENDA SET VEN_ONLINE = 1"));
+  WaitForFormShow();
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
+  const int lRequests = FWeb->Requests().size();
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  QVERIFY2(FAppender->Entries().isEmpty(), "no question, no box");
+  QCOMPARE(FWeb->Requests().size(), lRequests);
+  QCOMPARE(
+      lView->LblResultado->text(),
+      QStringLiteral("Evento \"Festival\": nenhum registro pendente neste computador; nada foi enviado."));
+}
+
+void TShellTest::ClosingWithPendingRows_data()
+{
+  QTest::addColumn<QString>("Button");
+  QTest::addColumn<bool>("Closed");
+  QTest::addColumn<int>("Online");
+  QTest::newRow("Cancelar keeps the program open") << QStringLiteral("Cancelar") << false << 0;
+  QTest::newRow("Fechar mesmo assim closes, the row waits")
+      << QStringLiteral("Fechar mesmo assim") << true << 0;
+  QTest::newRow("Enviar agora e fechar sends the row first")
+      << QStringLiteral("Enviar agora e fechar") << true << 1;
+}
+
+void TShellTest::ClosingWithPendingRows()
+{
+  QFETCH(QString, Button);
+  QFETCH(bool, Closed);
+  QFETCH(int, Online);
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  QString lAsked;
+  OnNextDialog<QMessageBox>(FWatchers.get(), [&lAsked, Button](QMessageBox& pBox) {
+    lAsked = pBox.text();
+    for (QAbstractButton* lButton : pBox.buttons())
+      if (lButton->text() == Button)
+        lButton->click();
+  });
+  FPrincipal->close();
+  QCOMPARE(lAsked,
+           QStringLiteral("ATENÇÃO! 1 registro ainda não chegou ao sistema web:\n"
+                          "Evento \"Festival\": 1 registro (Vendas 1)\n\nDeseja enviá-lo antes de fechar?"));
+  QCOMPARE(FPrincipal->isVisible(), !Closed);
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT VEN_ONLINE FROM VENDA")) && lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), Online);
+}
+
+void TShellTest::ClosingDuringASynchronizationClosesWhenItEnds()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  PublishCatalogue("[" + CFestival + "]");
+  // The automatic synchronisation is held by the web system for a while.
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 200, QByteArray(), {{"X-Websim-Delay-Ms", "1500"}});
+  QSignalSpy lFinished(FPrincipal->AutoSynchronizer(), &TAutoSynchronizer::Finished);
+  QVERIFY(FPrincipal->AutoSynchronizer()->RunNow());
+  QString lAsked;
+  OnNextDialog<QMessageBox>(FWatchers.get(), [&lAsked](QMessageBox& pBox) {
+    lAsked = pBox.text();
+    for (QAbstractButton* lButton : pBox.buttons())
+      if (lButton->text() == QStringLiteral("Fechar ao terminar"))
+        lButton->click();
+  });
+  FPrincipal->close();
+  QVERIFY2(lAsked.startsWith(QStringLiteral("Uma sincronização está em andamento. O programa fecha assim que "
+                                            "ela terminar a etapa atual.")),
+           qPrintable(lAsked));
+  QVERIFY2(FPrincipal->isVisible(), "open while the run goes on");
+  QTRY_COMPARE_WITH_TIMEOUT(lFinished.count(), 1, 60000);
+  QTRY_VERIFY(!FPrincipal->isVisible());
+  QSqlQuery lQuery(ServerConnection().Database());
+  QVERIFY(lQuery.exec(QStringLiteral("SELECT VEN_ONLINE FROM VENDA")) && lQuery.next());
+  QCOMPARE(lQuery.value(0).toInt(), 1);
+}
+
+// The main window's free area is the board: the open event and a finished one
+// that still holds a row, tonight's figures, and after a failed upload the
+// failure with its time; a row opens onto its pending rows and last errors.
+void TShellTest::BoardShowsTheNightAndTheLastFailure()
+{
+  SetClock([] { return QDateTime(QDate(2026, 12, 1), QTime(23, 30)); });
+  const auto lRestoreClock = qScopeGuard([] { SetClock({}); });
+  UseProgramLocale();
+  const auto lRestoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+  PrepareSynchronization(true);
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 40, '2026-12-01 19:00:00', 2, 50, 'Troco', 0)"));
+  Exec(QStringLiteral("INSERT INTO CAIXA VALUES (2, 1, 41, '2026-12-01 19:30:00', 1, 200, 'Abertura', 1)"));
+  WaitForFormShow();
+  TServerPainelView* lPainel = FPrincipal->Painel;
+  QVERIFY(lPainel->isVisible());
+  QTRY_VERIFY(lPainel->Painel().has_value());
+  QTreeWidget* lGrid = lPainel->GrdPainel;
+  QCOMPARE(lGrid->topLevelItemCount(), 2);
+  QTreeWidgetItem* lFestival = lGrid->topLevelItem(0);
+  QCOMPARE(lFestival->text(TServerPainelView::coEvento), QStringLiteral("Festival"));
+  QCOMPARE(lFestival->text(TServerPainelView::coPendentes), QStringLiteral("1: Vendas 1"));
+  QCOMPARE(lFestival->text(TServerPainelView::coUltimoEnvio), QStringLiteral("Nunca"));
+  QCOMPARE(lFestival->text(TServerPainelView::coIngressos), QStringLiteral("1: Bilheteria 1"));
+  QCOMPARE(lFestival->text(TServerPainelView::coCheckin), QStringLiteral("Feitos 0 • Pendentes 1"));
+  QCOMPARE(lFestival->text(TServerPainelView::coCaixa),
+           QStringLiteral("Suprimentos R$ 200,00 • Sangrias R$ 0,00"));
+  QTreeWidgetItem* lEncerrado = lGrid->topLevelItem(1);
+  QCOMPARE(lEncerrado->text(TServerPainelView::coSituacao), QStringLiteral("Finalizado"));
+  QCOMPARE(lEncerrado->text(TServerPainelView::coPendentes), QStringLiteral("1: Caixas 1"));
+
+  // The upload fails: the board says so after the run, with the cause once.
+  FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "Erro interno: recusado");
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowSynchronizeView();
+  FAppender->AnswerNext(TResponse::reYes);
+  QTest::mouseClick(lView->BtnUpload, Qt::LeftButton);
+  QTRY_COMPARE(lGrid->topLevelItem(0)->text(TServerPainelView::coUltimoResultado),
+               QStringLiteral("Falhou às 23:30: Erro interno do servidor web: recusado"));
+  lFestival = lGrid->topLevelItem(0);
+  QStringList lDetails;
+  for (int i = 0; i < lFestival->childCount(); ++i)
+    lDetails.append(lFestival->child(i)->text(0));
+  QCOMPARE(lDetails,
+           QStringList({QStringLiteral("Último erro de Vendas (23:30): Erro interno do servidor web: "
+                                       "recusado"),
+                        QStringLiteral("Vendas • 01/12/2026 20:00:00 • Bilheteria • R$ 80,00 • "
+                                       "Inteira Pista (EAN1)")}));
+}
+
+// The database stops answering the strip's check: the figure read before
+// stays, with its time and why it is not newer, instead of "?".
+void TShellTest::StripKeepsTheLastPendingFigureWithTheReason()
+{
+  SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(23, 40)); });
+  const auto lRestoreClock = qScopeGuard([] { SetClock({}); });
+  PrepareSynchronization(true, 600);
+  QSignalSpy lChanged(FPrincipal->WebStatusMonitor(), &TWebStatusMonitor::Changed);
+  WaitForFormShow();
+  QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 1, 20000);
+  QVERIFY2(FPrincipal->LblWebStatus->text().contains(QStringLiteral("Pendentes: 1 •")),
+           qPrintable(FPrincipal->LblWebStatus->text()));
+
+  // The strip's query no longer runs.
+  Exec(QStringLiteral("ALTER TABLE EVENTO ALTER EVE_EXCLUIDO TO EVE_EXCLUIDO_FORA"));
+  FPrincipal->WebStatusMonitor()->CheckNow();
+  QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 2, 20000);
+  QVERIFY2(FPrincipal->LblWebStatus->text().contains(
+               QStringLiteral("Pendentes: 1 às 23:40, banco de dados sem resposta")),
+           qPrintable(FPrincipal->LblWebStatus->text()));
+}
+
+void TShellTest::EveryActionIsReachedByKeyboard()
+{
+  PrepareSynchronization(true);
+  WaitForFormShow();
+  // The menu shows its keys.
+  QCOMPARE(FPrincipal->NbiSincronizarDados->text(), QStringLiteral("Sincronizar Dados\nAlt+S"));
+  QCOMPARE(FPrincipal->NbiDashboard->text(), QStringLiteral("Dashboard\nAlt+D"));
+
+  QPointer<TServerSynchronizeView> lView = FPrincipal->ShowSynchronizeView();
+  FPrincipal->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(FPrincipal.get()));
+  QStringList lMnemonics;
+  for (QPushButton* lButton :
+       {lView->BtnCancelar, lView->BtnDownload, lView->BtnUpload, lView->BtnSincronizarTudo})
+  {
+    const QKeySequence lMnemonic = QKeySequence::mnemonic(lButton->text());
+    QVERIFY2(!lMnemonic.isEmpty(), qPrintable(lButton->text()));
+    lMnemonics.append(lMnemonic.toString());
+    QVERIFY2(lButton->styleSheet().contains(QStringLiteral(":focus")), qPrintable(lButton->text()));
+  }
+  lMnemonics.removeDuplicates();
+  QCOMPARE(lMnemonics.size(), 4);
+  for (QAction* lAction : FPrincipal->actions())
+    QVERIFY2(!lMnemonics.contains(lAction->shortcut().toString()), qPrintable(lAction->text()));
+
+  // Tab leaves the grid for the buttons.
+  lView->GrdEventos->setFocus();
+  QTest::keyClick(lView->GrdEventos, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(lView->BtnCancelar));
+  // Alt+U runs the upload from the keyboard (a mnemonic clicks a moment later).
+  FAppender->AnswerNext(TResponse::reNo);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+  QTRY_COMPARE(FAppender->Texts().size(), 1);
+  QVERIFY(FAppender->Texts().first().startsWith(
+      QStringLiteral("ATENÇÃO! Tem certeza que deseja fazer o upload")));
+
+  // F1 opens the operator's help.
+  QString lHelp;
+  OnNextDialog<THelpView>(FWatchers.get(), [&lHelp](THelpView& pHelp) {
+    lHelp = pHelp.TxtAjuda->toPlainText();
+    pHelp.reject();
+  });
+  QTest::keyClick(lView->GrdEventos, Qt::Key_F1);
+  QVERIFY2(lHelp.contains(QStringLiteral("Alt+S")) && lHelp.contains(QStringLiteral("Enviar agora e fechar")),
+           qPrintable(lHelp));
 }
 
 QTEST_MAIN(TShellTest)

@@ -82,6 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "O servidor Firebird não respondeu. Confira se o serviço do Firebird está em execução "
                      "e o endereço em Server.Database."},
         TMessageCase{"ProgramSentence", "Erro interno do servidor web! Erro: caixa recusado",
-                     "Erro interno do servidor web! Erro: caixa recusado"}),
+                     "Erro interno do servidor web! Erro: caixa recusado"},
+        TMessageCase{"WebSystemRepeatsTheLead",
+                     "Erro interno do servidor web! Erro: Erro interno: NullPointerException em VendaService",
+                     "Erro interno do servidor web: NullPointerException em VendaService"},
+        TMessageCase{"WebSystemSaysNothingMore", "Erro interno do servidor web! Erro: Erro interno!",
+                     "Erro interno do servidor web!"},
+        TMessageCase{
+            "RepeatAfterTheStepsName",
+            "Evento 41 (Festival) upload: Erro interno do servidor web! Erro: Erro interno: recusado",
+            "Evento 41 (Festival) upload: Erro interno do servidor web: recusado"}),
     TCaseName());
 } // namespace

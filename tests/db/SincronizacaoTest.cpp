@@ -157,3 +157,50 @@ TEST_F(SincronizacaoTest, LastUploadIsKnownOnlyWhenEveryKindSucceededOnce)
             4)
       << "one row per event and kind, overwritten";
 }
+
+// "Último envio" is the last exchange that moved rows: a later success with
+// nothing to send leaves it. A failure stays as the kind's last error, current
+// until a success of its kind follows it.
+TEST_F(SincronizacaoTest, LastSendingAndFailuresOfEachKind)
+{
+  DbRows::Evento(Db(), 10);
+  const QDateTime lOito(QDate(2026, 5, 1), QTime(20, 0));
+  const QDateTime lNove(QDate(2026, 5, 1), QTime(21, 0));
+  const QDateTime lDez(QDate(2026, 5, 1), QTime(22, 0));
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadVendas, 5, lOito);
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadVendas, 0, lNove);
+  RecordSincronizacaoErro(ServerConnection(), 10, TSincronizacaoTipo::stUploadCaixas,
+                          QStringLiteral("recusado"), lNove);
+  TEventoPendencias lEvento = FindPendenciasEvento(ServerConnection(), 10);
+  EXPECT_EQ(lEvento.UltimoEnvio, lOito) << "nothing went up at nine";
+  EXPECT_EQ(lEvento.Erros[1].Texto, QStringLiteral("recusado"));
+  EXPECT_TRUE(lEvento.Erros[1].Atual);
+  EXPECT_EQ(lEvento.UltimoErro().DataHora, lNove);
+
+  RecordSincronizacao(ServerConnection(), 10, TSincronizacaoTipo::stUploadCaixas, 2, lDez);
+  lEvento = FindPendenciasEventos(ServerConnection()).value(0);
+  EXPECT_EQ(lEvento.UltimoEnvio, lDez);
+  EXPECT_EQ(lEvento.Erros[1].Texto, QStringLiteral("recusado")) << "the last error of the kind is kept";
+  EXPECT_FALSE(lEvento.Erros[1].Atual) << "a success came after it";
+  EXPECT_FALSE(lEvento.UltimoErro().DataHora.isValid());
+}
+
+TEST_F(SincronizacaoTest, PendingRowsOfAnEventWithTheirTerminal)
+{
+  DbRows::PontoVenda(Db(), 1);
+  DbRows::Evento(Db(), 10);
+  DbRows::Ingresso(Db(), 100, 10);
+  DbRows::Venda(Db(), 1, 100, 10, 1, QStringLiteral("V1"));
+  DbRows::Venda(Db(), 2, 100, 10, 1, QStringLiteral("V2"), 1);
+  Db().Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 10, '2026-05-01 09:00:00', 2, 100, 'Troco', 0)"));
+  const QList<TPendente> lPendentes = FindPendentes(ServerConnection(), 10);
+  ASSERT_EQ(lPendentes.size(), 2) << "the sale already online is not pending";
+  EXPECT_EQ(lPendentes[0].Tipo, TSincronizacaoTipo::stUploadVendas);
+  EXPECT_FALSE(lPendentes[0].Terminal.isEmpty());
+  EXPECT_TRUE(lPendentes[0].Texto.contains(QStringLiteral("V1")));
+  EXPECT_EQ(lPendentes[1].Tipo, TSincronizacaoTipo::stUploadCaixas);
+  EXPECT_EQ(lPendentes[1].Valor.toDouble(), 100.0);
+  EXPECT_EQ(lPendentes[1].Texto, QStringLiteral("Sangria: Troco"));
+  EXPECT_EQ(lPendentes[1].DataHora, QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+}

@@ -294,7 +294,8 @@ TEST_P(TSyncSignalTest, EndsTheRunSoonKeepingWhatTheWebSystemAccepted)
   const TCliRun lSecondRun = Finish(lSecond);
 
   EXPECT_EQ(lFirstRun.ExitCode, 4) << lFirstRun.Out.toStdString() << lFirstRun.Err.toStdString();
-  EXPECT_TRUE(lFirstRun.Out.contains("Evento 20 (Feira) upload: FALHOU: Operação cancelada pelo usuário."))
+  EXPECT_TRUE(lFirstRun.Out.contains("Evento 20 (Feira) upload: FALHOU: Operação cancelada: 3 de 5 registros "
+                                     "chegaram ao sistema web; 2 continuam pendentes."))
       << lFirstRun.Out.toStdString();
   EXPECT_TRUE(lFirstRun.Out.endsWith("Pendentes: 2\n")) << lFirstRun.Out.toStdString();
   EXPECT_FALSE(lFirstRun.Err.contains("invalid database handle")) << lFirstRun.Err.toStdString();

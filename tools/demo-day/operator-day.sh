@@ -19,6 +19,7 @@ answer_yes() {
 
 "$gui" & app=$!
 wait_for 120 "main=\$(window '[|] Vadu [|] Servidor Local'); [ -n \"\$main\" ]"
+# The board of the morning: the events, what waits to go up, the night's figures.
 shot 01-principal 6
 
 before=$(grep -c eventos/servidor "$requests" 2>/dev/null || true)
@@ -39,6 +40,10 @@ shot 04-sistema-web-fora 12
 xdotool windowfocus --sync "$main" key alt+s 2>/dev/null
 answer_yes
 shot 05-sincronizacao-somente-leitura 8
+
+# Closing with rows the web system has not received: the program asks first.
+xdotool windowfocus --sync "$main" key ctrl+q 2>/dev/null
+shot 07-fechar-com-pendentes 4
 
 # The embedded database engine takes SIGTERM for itself: give it time to end.
 kill "$app" 2>/dev/null
