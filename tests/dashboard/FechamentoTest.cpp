@@ -79,30 +79,35 @@ TEST_F(FechamentoTest, TotalsEveryPartOfTheWholeEvent)
   EXPECT_EQ(lFechamento.EventoNome, QStringLiteral("Festa de São João"));
   EXPECT_FALSE(lFechamento.Inicial.isValid());
   EXPECT_EQ(lFechamento.Impresso, At("13/12/2026 23:50:00"));
-  EXPECT_EQ(Flat(lFechamento),
-            (QStringList{
-                QStringLiteral("Vendas de ingressos por origem | Bilheteria | 3 | 136500"),
-                QStringLiteral("Vendas de ingressos por origem | Site | 1 | 2824000"),
-                QStringLiteral("Vendas de ingressos por origem | Total | 4 | 2960500"),
-                QStringLiteral("Vendas de ingressos por ponto de venda | Bilheteria Única | 3 | 136500"),
-                QStringLiteral("Vendas de ingressos por ponto de venda | Portaria Norte | 1 | 2824000"),
-                QStringLiteral("Vendas de ingressos por ponto de venda | Total | 4 | 2960500"),
-                QStringLiteral("Vendas de fichas por equipamento | POS 7 | 2 | 1000"),
-                QStringLiteral("Vendas de fichas por equipamento | POS 8 | 1 | 250"),
-                QStringLiteral("Vendas de fichas por equipamento | Total | 3 | 1250"),
-                QStringLiteral("Movimentos de caixa por tipo | Suprimento | 1 | 50000"),
-                QStringLiteral("Movimentos de caixa por tipo | Sangria | 2 | 50000"),
-                QStringLiteral("Check-in dos ingressos | Concluídos | 2 | "),
-                QStringLiteral("Check-in dos ingressos | Pendentes | 2 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Vendas | 3 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Caixas | 3 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Fichas | 3 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Caixas de Equipamentos | 1 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Reimpressões | 0 | "),
-                QStringLiteral("Pendentes de envio ao sistema web | Total | 10 | "),
-                QStringLiteral(
-                    "Pendentes de envio ao sistema web | Último envio completo: 13/12/2026 23:40:05 |  | "),
-            }));
+  EXPECT_EQ(
+      Flat(lFechamento),
+      (QStringList{
+          QStringLiteral("Vendas de ingressos por origem | Bilheteria | 3 | 136500"),
+          QStringLiteral("Vendas de ingressos por origem | Site | 1 | 2824000"),
+          QStringLiteral("Vendas de ingressos por origem | Total | 4 | 2960500"),
+          QStringLiteral("Vendas de ingressos por ponto de venda | Bilheteria Única | 3 | 136500"),
+          QStringLiteral("Vendas de ingressos por ponto de venda | Portaria Norte | 1 | 2824000"),
+          QStringLiteral("Vendas de ingressos por ponto de venda | Total | 4 | 2960500"),
+          QStringLiteral("Vendas de fichas por equipamento | POS 7 | 2 | 1000"),
+          QStringLiteral("Vendas de fichas por equipamento | POS 8 | 1 | 250"),
+          QStringLiteral("Vendas de fichas por equipamento | Total | 3 | 1250"),
+          QStringLiteral("Movimentos de caixa por tipo | Suprimento | 1 | 50000"),
+          QStringLiteral("Movimentos de caixa por tipo | Sangria | 2 | 50000"),
+          QStringLiteral("Check-in dos ingressos | Concluídos | 2 | "),
+          QStringLiteral("Check-in dos ingressos | Pendentes | 2 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Vendas | 3 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Caixas | 3 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Fichas | 3 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Caixas de Equipamentos | 1 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Reimpressões | 0 | "),
+          QStringLiteral("Pendentes de envio ao sistema web | Total | 10 | "),
+          QStringLiteral(
+              "Pendentes de envio ao sistema web | Último envio completo: 13/12/2026 23:40:05 |  | "),
+          // The excluded event's rows wait for the upload all the same.
+          QStringLiteral("Pendentes de outros eventos | Evento 2: Evento Excluído (Aberto, fora do sistema "
+                         "web) | 2 | "),
+          QStringLiteral("Pendentes de outros eventos | Total | 2 | "),
+      }));
 }
 
 // The period bounds what was sold and moved; what waits for the upload is
