@@ -940,7 +940,10 @@ void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded
   QCOMPARE(lPaths.count(QStringLiteral("/rest/caixa/add")), 1);
   QVERIFY2(!lPaths.contains(QStringLiteral("/rest/venda/add")), "the open event's sale is its own");
   QVERIFY(!lPaths.contains(QStringLiteral("/rest/venda/evento/40")));
-  QCOMPARE(lView->PendenciasModel()->Pendencias(1)->TotalOffline(), 0);
+  // Nothing of it is left to count: it stays in the grid until the window
+  // reads the list again.
+  QVERIFY(lView->PendenciasModel()->Pendencias(1) == nullptr);
+  QVERIFY(lView->PendenciasModel()->Pendencias(0) != nullptr);
   QCOMPARE(lView->PendenciasModel()->Pendencias(0)->TotalOffline(), 1);
 }
 

@@ -160,8 +160,10 @@ TVenueReport RunVenue(const TVenueOptions& pOptions)
   lClock.start();
   while (lClock.elapsed() < qint64(pOptions.Seconds) * 1000)
   {
+    // Half way through the night, or after two runs at the latest, so that a
+    // short night has runs on both sides of it.
     if (!pOptions.CataloguePath.isEmpty() && !lReport.EventClosed &&
-        lClock.elapsed() >= qint64(pOptions.Seconds) * 500)
+        (lClock.elapsed() >= qint64(pOptions.Seconds) * 500 || lReport.SyncRuns >= 2))
     {
       // The promoter closes the event on the web system; the bars go on.
       QFile lFile(pOptions.Fixtures + pOptions.CataloguePath + QStringLiteral(".json"));

@@ -35,7 +35,7 @@ struct TVenueOptions
   // The sales the web system already holds for the event: "E1".."En", as the
   // fixture of its sales download lists them.
   int VendasWeb = 0;
-  // When set, half way through the run this catalogue (the event no longer
+  // When set, half way through the run (after two runs at the latest) this catalogue (the event no longer
   // open) replaces the fixture of the catalogue download at CataloguePath
   // (the request path, application path included).
   QString CataloguePath;
