@@ -169,7 +169,9 @@ TFechamentoParte OutrosPendentesParte(TConnectionAdapter& pConnection, qint64 pE
     if (!lEvento.EventoNome.isEmpty())
       lNome += QStringLiteral(": ") + lEvento.EventoNome;
     if (!lEvento.EventoSituacao.isEmpty())
-      lNome += QStringLiteral(" (%1)").arg(lEvento.EventoSituacao);
+      lNome += QStringLiteral(" (%1%2)").arg(lEvento.EventoSituacao,
+                                             lEvento.EventoExcluido ? QStringLiteral(", fora do sistema web")
+                                                                    : QString());
     lParte.Linhas.push_back({lNome, lEvento.TotalOffline(), QVariant()});
     lTotal += lEvento.TotalOffline();
   }

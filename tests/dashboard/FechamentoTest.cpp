@@ -115,7 +115,9 @@ TEST_F(FechamentoTest, TotalsEveryPartOfTheWholeEvent)
            QStringLiteral("Pendentes de envio ao sistema web | Total | 11 | "),
            QStringLiteral(
                "Pendentes de envio ao sistema web | Último envio completo: 13/12/2026 23:40:05 |  | "),
-           QStringLiteral("Pendentes de outros eventos | Evento 2: Evento Excluído (Aberto) | 2 | "),
+           // The excluded event's rows wait for the upload all the same.
+           QStringLiteral("Pendentes de outros eventos | Evento 2: Evento Excluído (Aberto, fora do sistema "
+                          "web) | 2 | "),
            QStringLiteral("Pendentes de outros eventos | Total | 2 | "),
            QStringLiteral("Cópia de segurança | Nenhuma cópia de segurança foi feita |  | "),
        })

@@ -142,17 +142,72 @@ TEST_F(TSyncLockTest, SyncAllRunsEveryEventAndReportsTheFailingOne)
   EXPECT_EQ(lStatus.ExitCode, 0) << lStatus.Err.toStdString();
   const QStringList lStatusLines = lStatus.Out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lStatusLines.size(), 3) << lStatus.Out.toStdString();
-  EXPECT_EQ(lStatusLines[0], "Id\tEvento\tVendas\tCaixas\tFichas\tCaixas de Equipamentos\tReimpressões\t"
-                             "Último Upload\tÚltimo Download");
+  EXPECT_EQ(lStatusLines[0], "Id\tEvento\tSituação\tVendas\tCaixas\tFichas\tCaixas de Equipamentos\t"
+                             "Reimpressões\tÚltimo Upload\tÚltimo Download");
   const QString lTime = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d");
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\tFeira\t0\t0\t0\t0\t0\t%1\t$").arg(lTime))
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\tFeira\tAberto\t0\t0\t0\t0\t0\t%1\t$").arg(lTime))
                   .match(lStatusLines[1])
                   .hasMatch())
       << "no sales download yet: " << lStatusLines[1].toStdString();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^10\tFestival\t0\t0\t0\t0\t0\t%1\t%1$").arg(lTime))
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^10\tFestival\tAberto\t0\t0\t0\t0\t0\t%1\t%1$").arg(lTime))
                   .match(lStatusLines[2])
                   .hasMatch())
       << lStatusLines[2].toStdString();
+  EXPECT_TRUE(lStatus.Err.endsWith("Tudo enviado ao sistema web.\n")) << lStatus.Err.toStdString();
+}
+
+// The end of the night: the promoter closed event 57 on the web system while
+// a till still held a cash movement of it. "status" says what is not yet
+// sent (exit code 5); "sync all" sends it though the catalogue it downloads
+// first makes the event "Finalizado", and downloads no sales of it; a
+// movement written afterwards goes with "sync upload 57"; then "status" has
+// the night's last word.
+TEST_F(TSyncLockTest, RowsOfAnEventClosedOnTheWebSystemAreSentAndCounted)
+{
+  FDb->Execute(QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) "
+                              "VALUES (1, 'Bilheteria', 'Ativo', 0)"));
+  FDb->Execute(QStringLiteral("INSERT INTO EVENTO (EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO) VALUES (57, "
+                              "'Festa', 'Aberto', 0)"));
+  FDb->Execute(
+      QStringLiteral("INSERT INTO CAIXA VALUES (1, 1, 57, '2026-12-13 23:50:00', 2, 100, 'Sangria', 0)"));
+  FDb->CloseSideConnection();
+  FWeb->SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
+                R"([{"id":57,"nome":"Festa","situacao":"Finalizado","ingressos":[]}])");
+
+  const TCliRun lBefore = Run({QStringLiteral("status")});
+  EXPECT_EQ(lBefore.ExitCode, 5) << lBefore.Err.toStdString();
+  EXPECT_TRUE(lBefore.Err.endsWith("Ainda não enviados ao sistema web: 1 registro de 1 evento.\n"))
+      << lBefore.Err.toStdString();
+
+  const TCliRun lRun = Run({QStringLiteral("sync"), QStringLiteral("all")});
+  EXPECT_EQ(lRun.ExitCode, 0) << lRun.Out.toStdString() << lRun.Err.toStdString();
+  EXPECT_EQ(lRun.Out.split(u'\n', Qt::SkipEmptyParts),
+            (QStringList{"Servidor: OK", "Catálogo: OK", "Evento 57 (Festa) upload: OK", "Pendentes: 0"}));
+
+  FDb->Execute(QStringLiteral(
+      "INSERT INTO CAIXA VALUES (2, 1, 57, '2026-12-14 00:10:00', 2, 40, 'Sangria final', 0)"));
+  FDb->CloseSideConnection();
+  const TCliRun lUpload = Run({QStringLiteral("sync"), QStringLiteral("upload"), QStringLiteral("57")});
+  EXPECT_EQ(lUpload.ExitCode, 0) << lUpload.Out.toStdString() << lUpload.Err.toStdString();
+  EXPECT_EQ(lUpload.Out, "Upload efetuado com sucesso!\n");
+  const TCliRun lDownload = Run({QStringLiteral("sync"), QStringLiteral("download"), QStringLiteral("57")});
+  EXPECT_EQ(lDownload.ExitCode, 1);
+  EXPECT_TRUE(lDownload.Err.contains("ATENÇÃO! Você deve selecionar um evento ***Aberto***!"))
+      << lDownload.Err.toStdString();
+
+  EXPECT_EQ(FDb->Scalar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAX_ONLINE = 1")).toInt(), 2);
+  FDb->CloseSideConnection();
+  int lSent = 0;
+  for (const TWebSimRequest& lRequest : FWeb->Requests())
+  {
+    lSent += lRequest.Path == QStringLiteral("/rest/caixa/add") ? 1 : 0;
+    EXPECT_NE(lRequest.Path, QStringLiteral("/rest/venda/evento/57"));
+  }
+  EXPECT_EQ(lSent, 2);
+  const TCliRun lAfter = Run({QStringLiteral("status")});
+  EXPECT_EQ(lAfter.ExitCode, 0) << lAfter.Err.toStdString();
+  EXPECT_EQ(lAfter.Out.split(u'\n', Qt::SkipEmptyParts).size(), 1) << "nothing left of the closed event";
+  EXPECT_TRUE(lAfter.Err.endsWith("Tudo enviado ao sistema web.\n")) << lAfter.Err.toStdString();
 }
 
 TEST_F(TSyncLockTest, TwoRunsOnOneDatabaseEndWithOneRunAndOneBusy)

@@ -1,9 +1,12 @@
 // The venue simulator's short run: terminals write through the Firebird
 // server while "sync all" runs in a loop against a stand-in web system that is
-// now and then slow or failing; at the end every row is what the web system
-// last accepted for it; a backup runs every 5 seconds meanwhile
-// (VADU_VENUE_BACKUP_MS; 0 turns them off). Only in the server suite: terminals and the
-// synchronisation are separate processes and connections, as at a venue.
+// now and then slow or failing, and that half way through lists the event as
+// "Finalizado" while the bars go on (some tills writing UTF-8 or bytes
+// Windows-1252 leaves undefined); a backup runs every 5 seconds meanwhile
+// (VADU_VENUE_BACKUP_MS; 0 turns them off). At the end every row is what the
+// web system last accepted for it, and none went up twice after it was
+// accepted. Only in the server suite: terminals and the synchronisation are
+// separate processes and connections, as at a venue.
 //
 // The long run is the same test with a bigger venue, in one command line:
 //   VADU_VENUE_TERMINALS=20 VADU_VENUE_SECONDS=600 VADU_VENUE_SYNC_MS=30000
@@ -95,10 +98,14 @@ TEST(TVenueSimTest, EveryRowReachesTheWebSystemAsTheTerminalsLeftIt)
                    lEquipamentos.join(',') + "]}");
   lWeb.SetJson(QStringLiteral("/rest/ponto-venda/all"),
                R"([{"id":1,"descricao":"Bilheteria","situacao":"Ativo","bilheteria":true}])");
-  lWeb.SetJson(QStringLiteral("/rest/eventos/servidor/KEY1"),
-               R"([{"id":10,"nome":"Festival","situacao":"Aberto","ingressos":[{"id":100,"eventoId":10,)"
-               R"("descricao":"Pista","valorNormal":50,"valorMeia":25,"valorOutro":0,"situacao":"Ativo",)"
-               R"("bilheteria":true,"qtde":100000,"vias":[]}]}])");
+  const auto lCatalogue = [](const char* pSituacao) {
+    return QByteArrayLiteral(R"([{"id":10,"nome":"Festival","situacao":")") + pSituacao +
+           R"(","ingressos":[{"id":100,"eventoId":10,"descricao":"Pista","valorNormal":50,"valorMeia":25,)"
+           R"("valorOutro":0,"situacao":"Ativo","bilheteria":true,"qtde":100000,"vias":[]}]}])";
+  };
+  lOptions.CataloguePath = QStringLiteral("/rest/eventos/servidor/KEY1");
+  lOptions.ClosedCatalogue = lCatalogue("Finalizado");
+  lWeb.SetJson(lOptions.CataloguePath, lCatalogue("Aberto"));
   lWeb.SetJson(QStringLiteral("/rest/venda/evento/10"), VendasWeb(lOptions.VendasWeb));
   lDb.CloseSideConnection();
 
@@ -116,4 +123,7 @@ TEST(TVenueSimTest, EveryRowReachesTheWebSystemAsTheTerminalsLeftIt)
   EXPECT_TRUE(lReport.Mismatches.isEmpty());
   EXPECT_GT(lReport.RowsChecked, lOptions.VendasWeb);
   EXPECT_GT(lReport.SyncRuns, 2);
+  EXPECT_TRUE(lReport.EventClosed);
+  EXPECT_EQ(lDb.Scalar(QStringLiteral("SELECT EVE_SITUACAO FROM EVENTO WHERE EVE_ID = 10")).toString(),
+            QStringLiteral("Finalizado"));
 }

@@ -17,6 +17,7 @@
 #include "sync/ServerEquipamentoBC.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/ServerVendaBC.h"
+#include "sync/SynchronizeActions.h"
 #include "sync/SynchronizeAll.h"
 
 #include <QJsonArray>
@@ -503,6 +504,28 @@ TEST_F(TVenueTest, UploadMarksAroundARowAGateHolds)
   ASSERT_EQ(lSent.size(), 1);
   EXPECT_EQ(lSent.at(0).toObject().value(QStringLiteral("qtdeEntrada")).toInt(), 1);
   EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadVendas), 0);
+}
+
+// The web system accepted every list, but a gate held one sale as it went:
+// the upload does not say it succeeded, it says how many rows stay offline.
+TEST_F(TVenueTest, UploadThatLeavesASentRowOfflineSaysSo)
+{
+  InsertVendasOffline(5);
+  std::unique_ptr<THeldRow> lGate;
+  TProgress lProgress;
+  HoldWhenTheUploadStarts(lProgress, lGate, QStringLiteral("L3"));
+  TSynchronizeShell lShell;
+  lShell.IsConnectedInternet = [] { return true; };
+  lShell.WebServerOnline = [] { return true; };
+
+  const TSynchronizeOutcome lOutcome = PerformSynchronizeAction(UploadAction(10, &lProgress), lShell);
+  lGate.reset();
+
+  EXPECT_EQ(lOutcome.Result, TSynchronizeResult::srIncomplete) << lOutcome.Message.toStdString();
+  EXPECT_EQ(lOutcome.Message, QStringLiteral("Upload incompleto: 1 registro enviado continua offline (um "
+                                             "terminal o alterou ou o usava durante o envio) e vai no "
+                                             "próximo upload."));
+  EXPECT_EQ(Offline(TSincronizacaoTipo::stUploadVendas), 1);
 }
 
 // A failed upload says how many rows reached the web system and how many stay

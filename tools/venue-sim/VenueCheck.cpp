@@ -1,5 +1,7 @@
 #include "VenueCheck.h"
 
+#include "common/Windows1252.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -16,9 +18,10 @@ const QString CNoMoment = QStringLiteral("30/12/1899 00:00:00");
 
 // One kind of row: where the web system receives it, how a row is known on
 // both sides, the fields compared and the query that gives the local rows
-// (key, online, then the fields, in that order). The columns hold
-// Windows-1252 bytes without a character set: a derived table casts them so
-// the engine converts them for the connection.
+// (key, online, then the fields, in that order). The columns hold bytes
+// without a character set, which terminals write in Windows-1252 or their own
+// way: a derived table hands them over one character per byte (ISO8859_1)
+// and LocalText reads them as Windows does.
 struct TVenueKind
 {
   QString Path;
@@ -27,6 +30,14 @@ struct TVenueKind
   QString Query;
 };
 
+QString Bytes(const QString& pColumn, int pSize)
+{
+  return QStringLiteral("CAST(CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS) AS VARCHAR(%2) CHARACTER SET "
+                        "ISO8859_1)")
+      .arg(pColumn)
+      .arg(pSize);
+}
+
 QList<TVenueKind> Kinds()
 {
   return {
@@ -34,10 +45,9 @@ QList<TVenueKind> Kinds()
        {QStringLiteral("ean")},
        {QStringLiteral("valor"), QStringLiteral("tipo"), QStringLiteral("checkin"), QStringLiteral("origem"),
         QStringLiteral("qtdeEntrada")},
-       QStringLiteral(
-           "SELECT VEN_EAN, VEN_ONLINE, VEN_VALOR, T, VEN_CHECKIN, O, COALESCE(VEN_QTDE_LIDA, 0) "
-           "FROM (SELECT V.*, CAST(VEN_TIPO AS VARCHAR(10) CHARACTER SET WIN1252) T, "
-           "CAST(VEN_ORIGEM AS VARCHAR(20) CHARACTER SET WIN1252) O FROM VENDA V WHERE VEN_EVE_ID = ?)")},
+       QStringLiteral("SELECT VEN_EAN, VEN_ONLINE, VEN_VALOR, T, VEN_CHECKIN, O, COALESCE(VEN_QTDE_LIDA, 0) "
+                      "FROM (SELECT V.*, %1 T, %2 O FROM VENDA V WHERE VEN_EVE_ID = ?)")
+           .arg(Bytes(QStringLiteral("VEN_TIPO"), 10), Bytes(QStringLiteral("VEN_ORIGEM"), 20))},
       {QStringLiteral("/rest/ficha-venda/add"),
        {QStringLiteral("ean")},
        {QStringLiteral("valor"), QStringLiteral("dtHr"), QStringLiteral("equipamentoId")},
@@ -48,8 +58,9 @@ QList<TVenueKind> Kinds()
        {QStringLiteral("historico")},
        {QStringLiteral("valor"), QStringLiteral("tipo"), QStringLiteral("dtHr")},
        QStringLiteral(
-           "SELECT H, CAX_ONLINE, CAX_VALOR, CAX_TIPO, CAX_DTHR FROM (SELECT C.*, "
-           "CAST(CAX_HISTORICO AS VARCHAR(100) CHARACTER SET WIN1252) H FROM CAIXA C WHERE CAX_EVE_ID = ?)")},
+           "SELECT H, CAX_ONLINE, CAX_VALOR, CAX_TIPO, CAX_DTHR FROM (SELECT C.*, %1 H FROM CAIXA C "
+           "WHERE CAX_EVE_ID = ?)")
+           .arg(Bytes(QStringLiteral("CAX_HISTORICO"), 100))},
       {QStringLiteral("/rest/equipamento/caixas/add"),
        {QStringLiteral("equipamentoId"), QStringLiteral("dtHrAbertura")},
        {QStringLiteral("dtHrFechamento")},
@@ -91,6 +102,8 @@ QString LocalText(const QVariant& pValue, const QString& pField)
     return pValue.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
   if (IsMoney(pField))
     return QString::number(qRound64(pValue.toDouble() * 100));
+  if (pValue.typeId() == QMetaType::QString)
+    return FromWindows1252(pValue.toString().toLatin1());
   return pValue.toString();
 }
 
@@ -112,9 +125,10 @@ QString State(const QJsonObject& pRow, const QStringList& pFields)
 }
 
 // The last state the web system accepted per path and key, request by
-// request as its log lists them.
+// request as its log lists them; a row sent again as the web system already
+// held it goes to pTwice.
 QHash<QString, QHash<QString, QString>> Accepted(const TVenueOptions& pOptions,
-                                                 const QList<TVenueKind>& pKinds)
+                                                 const QList<TVenueKind>& pKinds, QStringList& pTwice)
 {
   QHash<QString, QHash<QString, QString>> lAccepted;
   QFile lLog(pOptions.WebLog);
@@ -132,8 +146,15 @@ QHash<QString, QHash<QString, QString>> Accepted(const TVenueOptions& pOptions,
         const QJsonArray lRows =
             QJsonDocument::fromJson(lRequest.value(QStringLiteral("body")).toString().toUtf8()).array();
         for (const QJsonValue& lRow : lRows)
-          lAccepted[lKind.Path].insert(Key(lRow.toObject(), lKind.KeyFields),
-                                       State(lRow.toObject(), lKind.Fields));
+        {
+          const QString lKey = Key(lRow.toObject(), lKind.KeyFields);
+          const QString lState = State(lRow.toObject(), lKind.Fields);
+          QHash<QString, QString>& lHeld = lAccepted[lKind.Path];
+          if (lHeld.contains(lKey) && lHeld.value(lKey) == lState)
+            pTwice.append(QStringLiteral("%1 %2: sent again after the web system accepted it as %3")
+                              .arg(lKind.Path, lKey, lState));
+          lHeld.insert(lKey, lState);
+        }
       }
   }
   return lAccepted;
@@ -154,8 +175,8 @@ QHash<QString, QString> Downloaded(const TVenueOptions& pOptions, const TVenueKi
 QStringList CheckVenue(const TVenueOptions& pOptions, int& pRows)
 {
   const QList<TVenueKind> lKinds = Kinds();
-  const auto lAccepted = Accepted(pOptions, lKinds);
   QStringList lMismatches;
+  const auto lAccepted = Accepted(pOptions, lKinds, lMismatches);
   pRows = 0;
   const QString lName = QStringLiteral("venue-check");
   {
@@ -184,7 +205,7 @@ QStringList CheckVenue(const TVenueOptions& pOptions, int& pRows)
       while (lQuery.next())
       {
         ++pRows;
-        QString lKey = lQuery.value(0).toString();
+        QString lKey = LocalText(lQuery.value(0), QString());
         if (lKind.KeyFields.size() > 1)
         {
           // "equipment|timestamp" as the database writes it, in the web system's form.

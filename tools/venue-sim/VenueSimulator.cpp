@@ -45,6 +45,7 @@ QString ResponseFile(const TVenueOptions& pOptions, const QString& pPath)
 struct TSyncRun
 {
   bool Ok = false;
+  bool Incomplete = false;
   QString Reason;
 };
 
@@ -59,15 +60,18 @@ TSyncRun RunCli(const TVenueOptions& pOptions, const QStringList& pArgs)
   {
     lProcess.kill();
     lProcess.waitForFinished();
-    return {false, pArgs.join(u' ') + QStringLiteral(" did not end within 10 minutes")};
+    return {false, false, pArgs.join(u' ') + QStringLiteral(" did not end within 10 minutes")};
   }
   QStringList lLines = QString::fromUtf8(lProcess.readAllStandardError()).split(QLatin1Char('\n'));
   // Qt's own notes about the environment are not the run's reason.
   lLines.removeIf([](const QString& pLine) { return pLine.startsWith(QLatin1String("QStandardPaths:")); });
   const QString lErr = lLines.join(QLatin1Char(' ')).trimmed();
   if (lProcess.exitStatus() == QProcess::NormalExit && lProcess.exitCode() == 0)
-    return {true, {}};
-  return {false, QStringLiteral("exit %1: %2").arg(lProcess.exitCode()).arg(lErr)};
+    return {true, false, {}};
+  // Rows a terminal changed while they went up stay for the next run.
+  if (lProcess.exitStatus() == QProcess::NormalExit && lProcess.exitCode() == 5)
+    return {true, true, lErr};
+  return {false, false, QStringLiteral("exit %1: %2").arg(lProcess.exitCode()).arg(lErr)};
 }
 
 TSyncRun RunSyncAll(const TVenueOptions& pOptions)
@@ -139,10 +143,13 @@ bool TVenueReport::Passed() const
 QString TVenueReport::Text() const
 {
   QStringList lLines;
-  lLines.append(QStringLiteral("sync all runs: %1, failed: %2 (%3 because of a terminal)")
+  lLines.append(QStringLiteral("sync all runs: %1, failed: %2 (%3 because of a terminal), rows left to the "
+                               "next run: %4; event closed on the web system half way: %5")
                     .arg(SyncRuns)
                     .arg(SyncFailures.size())
-                    .arg(SyncFailuresCausedByTerminals().size()));
+                    .arg(SyncFailuresCausedByTerminals().size())
+                    .arg(IncompleteRuns)
+                    .arg(EventClosed ? QStringLiteral("yes") : QStringLiteral("no")));
   for (const QString& lFailure : SyncFailures)
     lLines.append(QStringLiteral("  run failed: ") + lFailure);
   lLines.append(QStringLiteral("db backup runs: %1, failed: %2").arg(BackupRuns).arg(BackupFailures.size()));
@@ -186,6 +193,17 @@ TVenueReport RunVenue(const TVenueOptions& pOptions)
   lClock.start();
   while (lClock.elapsed() < qint64(pOptions.Seconds) * 1000)
   {
+    // Half way through the night, or after two runs at the latest, so that a
+    // short night has runs on both sides of it.
+    if (!pOptions.CataloguePath.isEmpty() && !lReport.EventClosed &&
+        (lClock.elapsed() >= qint64(pOptions.Seconds) * 500 || lReport.SyncRuns >= 2))
+    {
+      // The promoter closes the event on the web system; the bars go on.
+      QFile lFile(pOptions.Fixtures + pOptions.CataloguePath + QStringLiteral(".json"));
+      if (lFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        lFile.write(pOptions.ClosedCatalogue);
+      lReport.EventClosed = true;
+    }
     QString lTroubleFile;
     if (lPercent(lRandom) < pOptions.WebTroublePercent)
     {
@@ -198,6 +216,7 @@ TVenueReport RunVenue(const TVenueOptions& pOptions)
     }
     const TSyncRun lRun = RunSyncAll(pOptions);
     ++lReport.SyncRuns;
+    lReport.IncompleteRuns += lRun.Incomplete ? 1 : 0;
     if (!lRun.Ok)
       lReport.SyncFailures.append(lRun.Reason);
     if (!lTroubleFile.isEmpty())
@@ -220,6 +239,9 @@ TVenueReport RunVenue(const TVenueOptions& pOptions)
   // The night closes with a healthy web system: one run sends what is left.
   const TSyncRun lLast = RunSyncAll(pOptions);
   ++lReport.SyncRuns;
+  if (lLast.Incomplete)
+    lReport.SyncFailures.append(QStringLiteral("last run, with no terminal writing, left rows offline: ") +
+                                lLast.Reason);
   if (!lLast.Ok)
     lReport.SyncFailures.append(QStringLiteral("last run: ") + lLast.Reason);
   lReport.Mismatches = CheckVenue(pOptions, lReport.RowsChecked);

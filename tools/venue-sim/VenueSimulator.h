@@ -9,7 +9,10 @@
 // "vaduserver-cli sync all" runs in a loop against the stand-in web system,
 // which is now and then slow or failing. At the end the web system is made
 // healthy, one last run sends what is left, and every local row is compared
-// with what the web system last accepted for it.
+// with what the web system last accepted for it. Half way through the night
+// the promoter may close the event on the web system while the terminals go
+// on writing, and some terminals write text their own way (UTF-8, bytes
+// Windows-1252 leaves undefined).
 struct TVenueOptions
 {
   // The terminals' way into the database ("host/port:path").
@@ -32,6 +35,11 @@ struct TVenueOptions
   // The sales the web system already holds for the event: "E1".."En", as the
   // fixture of its sales download lists them.
   int VendasWeb = 0;
+  // When set, half way through the run (after two runs at the latest) this catalogue (the event no longer
+  // open) replaces the fixture of the catalogue download at CataloguePath
+  // (the request path, application path included).
+  QString CataloguePath;
+  QByteArray ClosedCatalogue;
   int Terminals = 5;
   int Seconds = 20;
   int SyncIntervalMs = 2000;
@@ -53,6 +61,10 @@ struct TLatency
 struct TVenueReport
 {
   int SyncRuns = 0;
+  // Runs that ended with rows a terminal changed while they went up left
+  // offline for the next run (exit code 5): no failure.
+  int IncompleteRuns = 0;
+  bool EventClosed = false;
   QStringList SyncFailures; // every failed run, with its reason
   int BackupRuns = 0;
   QStringList BackupFailures;   // every failed backup, with its reason

@@ -107,15 +107,31 @@ void TVenueTerminal::SellChip()
 void TVenueTerminal::MoveCash()
 {
   const bool lSangria = FCount % 2 == 0;
+  const QString lKind = lSangria ? QStringLiteral("Sangria") : QStringLiteral("Suprimento");
+  const QString lTag = QStringLiteral(" T%1-%2").arg(FIndex).arg(FCount);
+  // Most tills write Windows-1252; some write the bytes of their own kind:
+  // UTF-8, or bytes Windows-1252 leaves undefined.
+  QString lHistorico = CWin1252Text;
+  QVariantList lValues{FOptions.PontoVendaId, FOptions.EventoId, lSangria ? 2 : 1, 10 + FCount % 90};
+  switch (FCount % 3)
+  {
+  case 0:
+    lValues.append(lKind + QStringLiteral(" João") + lTag);
+    break;
+  case 1:
+    lHistorico = QStringLiteral("x'%1'").arg(
+        QString::fromLatin1((lKind + QStringLiteral(" Á") + lTag).toUtf8().toHex()));
+    break;
+  default:
+    lHistorico = QStringLiteral("x'%1'").arg(QString::fromLatin1(
+        (lKind.toLatin1() + QByteArray("\x81\x8D\x8F\x90\x9D") + lTag.toLatin1()).toHex()));
+    break;
+  }
   Exec(
       {{QStringLiteral("INSERT INTO CAIXA (CAX_ID, CAX_POV_ID, CAX_EVE_ID, CAX_DTHR, CAX_TIPO, CAX_VALOR, "
                        "CAX_HISTORICO) VALUES (NEXT VALUE FOR SEQ_CAX_ID, ?, ?, CURRENT_TIMESTAMP, ?, ?, %1)")
-            .arg(CWin1252Text),
-        {FOptions.PontoVendaId, FOptions.EventoId, lSangria ? 2 : 1, 10 + FCount % 90,
-         QStringLiteral("%1 João T%2-%3")
-             .arg(lSangria ? QStringLiteral("Sangria") : QStringLiteral("Suprimento"))
-             .arg(FIndex)
-             .arg(FCount)}}});
+            .arg(lHistorico),
+        lValues}});
 }
 
 void TVenueTerminal::ToggleTill()
