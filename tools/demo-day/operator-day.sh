@@ -32,9 +32,14 @@ xdotool windowfocus --sync "$main" key alt+d 2>/dev/null
 sleep 3
 xdotool key F5 2>/dev/null
 shot 03-dashboard 6
+# "Fechar" of the dashboard.
+xdotool mousemove 245 722 click 1 2>/dev/null
+sleep 1
+# "Cancelar" of the synchronisation window closes it: the board is in front.
+xdotool windowfocus --sync "$main" key alt+c 2>/dev/null
 
-# The web system goes down: the strip turns red at its next check, and the
-# synchronisation window opens read-only with the warning inside it.
+# The web system goes down: the strip and the board turn red at the next check,
+# and the synchronisation window opens read-only with the warning inside it.
 kill "$websim_pid" 2>/dev/null
 shot 04-sistema-web-fora 12
 xdotool windowfocus --sync "$main" key alt+s 2>/dev/null
