@@ -39,7 +39,8 @@ QString PendentesText(const TEventoPendencias& pEvento)
       lKinds.append(PendenciaCaption(CUploadTipos[i]) + u' ' + Number(pEvento.Offline[i]));
   if (lKinds.isEmpty())
     return QStringLiteral("Nenhum");
-  return Number(pEvento.TotalOffline()) + QStringLiteral(": ") + lKinds.join(QStringLiteral(", "));
+  // One kind a line: the board's columns fit a 1366-pixel screen side by side.
+  return Number(pEvento.TotalOffline()) + QStringLiteral(" no total\n") + lKinds.join(u'\n');
 }
 
 // The last thing that happened to the event's exchanges, in an operator's words.
@@ -70,7 +71,7 @@ QString IngressosText(const TPainelEvento& pEvento)
   }
   if (lOrigens.isEmpty())
     return QStringLiteral("Nenhum");
-  return Number(lTotal) + QStringLiteral(": ") + lOrigens.join(QStringLiteral(", "));
+  return Number(lTotal) + QStringLiteral(" no total\n") + lOrigens.join(u'\n');
 }
 
 QString PendenteText(const TPendente& pPendente)
@@ -351,11 +352,11 @@ void TServerPainelView::ShowPainel()
     lItem->setText(coUltimoResultado, ResultadoText(lPendencias, lNow, &lFalhou));
     lItem->setToolTip(coUltimoResultado, lItem->text(coUltimoResultado));
     lItem->setText(coIngressos, IngressosText(lEvento));
-    lItem->setText(coCheckin, QStringLiteral("Feitos %1 • Pendentes %2")
+    lItem->setText(coCheckin, QStringLiteral("Feitos %1\nPendentes %2")
                                   .arg(Number(lEvento.CheckinsFeitos), Number(lEvento.CheckinsPendentes)));
-    lItem->setText(coFichas, QStringLiteral("%1 • %2").arg(Number(lEvento.FichasQuantidade),
-                                                           Money(lEvento.FichasValor)));
-    lItem->setText(coCaixa, QStringLiteral("Suprimentos %1 • Sangrias %2")
+    lItem->setText(
+        coFichas, QStringLiteral("%1\n%2").arg(Number(lEvento.FichasQuantidade), Money(lEvento.FichasValor)));
+    lItem->setText(coCaixa, QStringLiteral("Suprimentos %1\nSangrias %2")
                                 .arg(Money(lEvento.Suprimentos), Money(lEvento.Sangrias)));
     if (lPendencias.TotalOffline() > 0)
       lItem->setForeground(coPendentes, QColor(0xb2, 0x6a, 0x00));

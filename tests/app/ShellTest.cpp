@@ -1480,15 +1480,15 @@ void TShellTest::BoardShowsTheNightAndTheLastFailure()
   QCOMPARE(lGrid->topLevelItemCount(), 2);
   QTreeWidgetItem* lFestival = lGrid->topLevelItem(0);
   QCOMPARE(lFestival->text(TServerPainelView::coEvento), QStringLiteral("Festival"));
-  QCOMPARE(lFestival->text(TServerPainelView::coPendentes), QStringLiteral("1: Vendas 1"));
+  QCOMPARE(lFestival->text(TServerPainelView::coPendentes), QStringLiteral("1 no total\nVendas 1"));
   QCOMPARE(lFestival->text(TServerPainelView::coUltimoEnvio), QStringLiteral("Nunca"));
-  QCOMPARE(lFestival->text(TServerPainelView::coIngressos), QStringLiteral("1: Bilheteria 1"));
-  QCOMPARE(lFestival->text(TServerPainelView::coCheckin), QStringLiteral("Feitos 0 • Pendentes 1"));
+  QCOMPARE(lFestival->text(TServerPainelView::coIngressos), QStringLiteral("1 no total\nBilheteria 1"));
+  QCOMPARE(lFestival->text(TServerPainelView::coCheckin), QStringLiteral("Feitos 0\nPendentes 1"));
   QCOMPARE(lFestival->text(TServerPainelView::coCaixa),
-           QStringLiteral("Suprimentos R$ 200,00 • Sangrias R$ 0,00"));
+           QStringLiteral("Suprimentos R$ 200,00\nSangrias R$ 0,00"));
   QTreeWidgetItem* lEncerrado = lGrid->topLevelItem(1);
   QCOMPARE(lEncerrado->text(TServerPainelView::coSituacao), QStringLiteral("Finalizado"));
-  QCOMPARE(lEncerrado->text(TServerPainelView::coPendentes), QStringLiteral("1: Caixas 1"));
+  QCOMPARE(lEncerrado->text(TServerPainelView::coPendentes), QStringLiteral("1 no total\nCaixas 1"));
 
   // The upload fails: the board says so after the run, with the cause once.
   FWeb->SetResponse(QStringLiteral("/rest/venda/add"), 500, "Erro interno: recusado");
