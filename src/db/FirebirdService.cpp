@@ -111,32 +111,18 @@ void TFirebirdService::Backup(const QString& pDatabase, const std::function<void
   // A sink that failed ends the copy, but the service runs to its end: the
   // embedded engine does not survive a service left behind in mid-stream.
   std::exception_ptr lSinkFailure;
-  const char lItems[] = {isc_info_svc_to_eof};
-  QByteArray lBuffer(CQueryBuffer + 32, Qt::Uninitialized);
-  for (;;)
-  {
-    ISC_STATUS_ARRAY lStatus;
-    isc_svc_handle lHandle = FHandle;
-    isc_service_query(lStatus, &lHandle, nullptr, 0, nullptr, sizeof lItems, lItems,
-                      static_cast<unsigned short>(lBuffer.size()), lBuffer.data());
-    ThrowOnFailure(lStatus);
-    const char* lPos = lBuffer.constData();
-    if (*lPos != isc_info_svc_to_eof)
-      break;
-    const quint32 lLength = ReadInteger(lPos + 1, 2);
-    if (lLength == 0)
-      break;
+  ReadPieces(isc_info_svc_to_eof, [&pSink, &lSinkFailure](const char* pData, quint32 pLength) {
     if (lSinkFailure)
-      continue;
+      return;
     try
     {
-      pSink(QByteArray(lPos + 3, lLength));
+      pSink(QByteArray(pData, pLength));
     }
     catch (...)
     {
       lSinkFailure = std::current_exception();
     }
-  }
+  });
   if (lSinkFailure)
     std::rethrow_exception(lSinkFailure);
 }
@@ -217,7 +203,15 @@ QStringList TFirebirdService::Validate(const QString& pDatabase)
 QStringList TFirebirdService::ReadLines()
 {
   QStringList lLines;
-  const char lItems[] = {isc_info_svc_line};
+  ReadPieces(isc_info_svc_line, [&lLines](const char* pData, quint32 pLength) {
+    lLines.append(QString::fromUtf8(pData, pLength));
+  });
+  return lLines;
+}
+
+void TFirebirdService::ReadPieces(char pItem, const std::function<void(const char*, quint32)>& pPiece)
+{
+  const char lItems[] = {pItem};
   QByteArray lBuffer(CQueryBuffer + 32, Qt::Uninitialized);
   for (;;)
   {
@@ -227,14 +221,13 @@ QStringList TFirebirdService::ReadLines()
                       static_cast<unsigned short>(lBuffer.size()), lBuffer.data());
     ThrowOnFailure(lStatus);
     const char* lPos = lBuffer.constData();
-    if (*lPos != isc_info_svc_line)
+    if (*lPos != pItem)
       break;
     const quint32 lLength = ReadInteger(lPos + 1, 2);
     if (lLength == 0)
       break;
-    lLines.append(QString::fromUtf8(lPos + 3, lLength));
+    pPiece(lPos + 3, lLength);
   }
-  return lLines;
 }
 
 TFirebirdService::TTarget TFirebirdService::TargetOf(const QString& pDatabasePath,

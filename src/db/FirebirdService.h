@@ -51,6 +51,9 @@ public:
 private:
   void Start(const QByteArray& pSpb);
   QStringList ReadLines();
+  // Queries the running service for pItem until it has no more, handing each
+  // piece to pPiece.
+  void ReadPieces(char pItem, const std::function<void(const char*, quint32)>& pPiece);
 
   unsigned int FHandle = 0;
 };
