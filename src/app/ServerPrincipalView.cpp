@@ -240,21 +240,25 @@ void TServerPrincipalView::CreateStatusBar()
   statusBar()->setSizeGripEnabled(false);
   for (int lIndex = 0; lIndex < 3; ++lIndex)
   {
-    auto* lPanel = new QLabel(lPanels[lIndex].Text, statusBar());
+    // The free text of the settings gives up its room first, elided.
+    QLabel* lPanel = lIndex == 2 ? new TElidedLabel(lPanels[lIndex].Text, statusBar())
+                                 : new QLabel(lPanels[lIndex].Text, statusBar());
     lPanel->setObjectName(QString::fromLatin1(lPanels[lIndex].Name));
     lPanel->setAlignment(Qt::AlignCenter);
-    lPanel->setMinimumWidth(std::max(lPanels[lIndex].MinWidth, lPanel->sizeHint().width()));
+    if (lIndex != 2)
+      lPanel->setMinimumWidth(std::max(lPanels[lIndex].MinWidth, lPanel->sizeHint().width()));
     lPanel->resize(lPanels[lIndex].Width, lPanel->height());
     lPanel->setFrameShape(QFrame::StyledPanel);
     statusBar()->addWidget(lPanel, lIndex == 2 ? 1 : 0);
     StatusBarPanels[lIndex] = lPanel;
   }
-  LblSincronizacao = new QLabel(this);
+  LblSincronizacao = new TElidedLabel(this);
   LblSincronizacao->setObjectName(QStringLiteral("LblSincronizacao"));
   LblSincronizacao->setFrameShape(QFrame::StyledPanel);
   LblSincronizacao->hide();
   statusBar()->addPermanentWidget(LblSincronizacao);
-  LblWebStatus = new QLabel(WebStatusText(TWebStatus(), Now()), this);
+  LblWebStatus = new TElidedLabel(this);
+  LblWebStatus->SetText(WebStatusText(TWebStatus(), Now()));
   LblWebStatus->setObjectName(QStringLiteral("LblWebStatus"));
   LblWebStatus->setFrameShape(QFrame::StyledPanel);
   statusBar()->addPermanentWidget(LblWebStatus);
@@ -277,7 +281,7 @@ void TServerPrincipalView::FormShow()
   const TServerConfig& lConfig = TServerConfig::Instance();
   setWindowTitle(lConfig.AppName() + QStringLiteral(" | ") + CApplicationTitle);
   StatusBarPanels[1]->setText(ExecutableVersionCaption(QCoreApplication::applicationFilePath()));
-  StatusBarPanels[2]->setText(lConfig.StatusBar());
+  static_cast<TElidedLabel*>(StatusBarPanels[2])->SetText(lConfig.StatusBar());
   if (!lConfig.AppLogo().isEmpty() && QFileInfo::exists(lConfig.AppLogo()))
   {
     MdiArea->SetLogo(QPixmap(lConfig.AppLogo()));
@@ -308,15 +312,17 @@ void TServerPrincipalView::StartAutoSynchronization()
   {
     // The count comes with the first run.
   }
-  LblSincronizacao->setText(lText);
+  LblSincronizacao->SetText(lText);
   LblSincronizacao->show();
 }
 
 void TServerPrincipalView::AutoSynchronizationFinished()
 {
-  LblSincronizacao->setText(
+  LblSincronizacao->SetText(
       AutoSyncStatusText(FAutoSynchronizer->LastRun(), FAutoSynchronizer->LastResult()));
-  LblSincronizacao->setToolTip(FAutoSynchronizer->LastResult().Message);
+  if (!FAutoSynchronizer->LastResult().Message.isEmpty())
+    LblSincronizacao->setToolTip(LblSincronizacao->text() + QStringLiteral("\n\n") +
+                                 FAutoSynchronizer->LastResult().Message);
   LblSincronizacao->show();
   SynchronizationEnded();
 }
@@ -334,7 +340,7 @@ void TServerPrincipalView::SynchronizationEnded()
 void TServerPrincipalView::WebStatusChanged()
 {
   const TWebStatus& lStatus = FWebStatus->Status();
-  LblWebStatus->setText(WebStatusText(lStatus, Now()));
+  LblWebStatus->SetText(WebStatusText(lStatus, Now()));
   Painel->SetWebStatus(lStatus);
   Painel->SetProximaSincronizacao(FAutoSynchronizer->NextRun());
   const bool lOffline = lStatus.Checked && !lStatus.Online;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/BaseViews.h"
+#include "views/ElidedLabel.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -84,10 +85,10 @@ public:
   QLabel* StatusBarPanels[3] = {};
   // The last automatic synchronisation and the rows still offline; hidden
   // while it is turned off.
-  QLabel* LblSincronizacao = nullptr;
+  TElidedLabel* LblSincronizacao = nullptr;
   // The web system's state, the rows still offline and the last upload;
   // red while the web system does not answer.
-  QLabel* LblWebStatus = nullptr;
+  TElidedLabel* LblWebStatus = nullptr;
   // The last good backup and a disk running low.
   TBackupStrip* BackupStrip = nullptr;
   QTimer* TmrDataHora = nullptr;

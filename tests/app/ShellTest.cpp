@@ -46,6 +46,7 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -1132,6 +1133,29 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
            QStringLiteral(
                "Sistema web: offline • Pendentes: 1 • Nenhum envio completo • Nova tentativa às 23:50"));
   QVERIFY(FPrincipal->LblWebStatus->styleSheet().contains(QStringLiteral("#c62828")));
+
+  // At 1366 pixels, with the automatic synchronisation's panel and a long
+  // text of the settings, no panel is cut: each shows its whole text, or
+  // gives up room elided with the whole text in its tooltip.
+  FPrincipal->LblSincronizacao->SetText(
+      QStringLiteral("Sincronização automática: 13/12/2026 23:35:00 FALHOU: Catálogo: o servidor Web não "
+                     "respondeu | Pendentes: 1"));
+  FPrincipal->LblSincronizacao->show();
+  dynamic_cast<TElidedLabel&>(*FPrincipal->StatusBarPanels[2])
+      .SetText(QStringLiteral("Vadu Servidor Local • Festival de Verão • Palco"));
+  FPrincipal->showNormal();
+  FPrincipal->resize(1366, 768);
+  QTRY_COMPARE(FPrincipal->statusBar()->width(), 1366);
+  for (QLabel* lPanel : FPrincipal->statusBar()->findChildren<QLabel*>())
+  {
+    if (!lPanel->isVisible())
+      continue;
+    // A pixel or two of the text's advance is the font's bearing, not text.
+    const bool lWhole =
+        lPanel->contentsRect().width() + 2 >= lPanel->fontMetrics().horizontalAdvance(lPanel->text());
+    const bool lElided = dynamic_cast<TElidedLabel*>(lPanel) != nullptr;
+    QVERIFY2(lWhole || (lElided && !lPanel->toolTip().isEmpty()), qPrintable(lPanel->text()));
+  }
 
   // Back: a window opened meanwhile read-only works again, the strip is plain.
   auto* lView = FPrincipal->ShowSynchronizeView();
