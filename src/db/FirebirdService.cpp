@@ -196,8 +196,29 @@ QStringList TFirebirdService::Validate(const QString& pDatabase)
   lSpb.append(char(isc_action_svc_repair));
   AppendString(lSpb, char(isc_spb_dbname), pDatabase);
   AppendInteger(lSpb, char(isc_spb_options), isc_spb_rpr_validate_db | isc_spb_rpr_full);
-  Start(lSpb);
-  return ReadLines();
+  try
+  {
+    Start(lSpb);
+    return ReadLines();
+  }
+  catch (const EDatabaseError& lError)
+  {
+    // A validation that found something ends with its summary as the
+    // service's status, one count per kind: that is the validation's result,
+    // not a failure of the service. Warnings (an orphan page a crash left
+    // behind) name no error; errors do.
+    const QString lSummary = QStringLiteral("Summary of validation errors");
+    const QString lMessage = lError.Message();
+    const qsizetype lAt = lMessage.indexOf(lSummary);
+    if (lAt < 0)
+      throw;
+    QStringList lCounts;
+    for (const QString& lPart :
+         lMessage.mid(lAt + lSummary.size()).split(QStringLiteral(" - "), Qt::SkipEmptyParts))
+      if (!lPart.trimmed().isEmpty())
+        lCounts.append(lPart.simplified());
+    return lCounts;
+  }
 }
 
 QStringList TFirebirdService::ReadLines()

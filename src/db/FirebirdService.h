@@ -28,8 +28,9 @@ public:
   // through pSource (an empty piece is its end). Returns the service's lines.
   QStringList Restore(const QString& pDatabase, bool pReplace,
                       const std::function<QByteArray(qsizetype pMost)>& pSource);
-  // Full validation (gfix -v -full); returns the service's lines, which name
-  // each error found.
+  // Full validation (gfix -v -full); returns the service's lines or, when it
+  // found something, its summary's counts ("Number of record level errors:
+  // 2"): a line naming errors is damage, warnings alone are not.
   QStringList Validate(const QString& pDatabase);
 
   // The services manager that serves pDatabasePath ("host/port:/path" or a
