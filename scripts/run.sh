@@ -112,13 +112,7 @@ cli_step() {
 }
 
 cli_step "banco de dados" db create "$demo/VADUSERVER.FDB"
-if [ ! -f "$demo/VADUSERVER.FDB" ]; then
-  # Without the command, the same base schema through Firebird's own isql.
-  say "banco de dados: isql-fb com src/db/schema/BaseSchema.sql"
-  { echo "CREATE DATABASE '$demo/VADUSERVER.FDB' USER 'SYSDBA' PASSWORD 'plovudrin' PAGE_SIZE 16384;"
-    cat src/db/schema/BaseSchema.sql; echo "COMMIT;"; } >"$demo/base-schema.sql"
-  isql-fb -q -i "$demo/base-schema.sql" >/dev/null || say "  (não foi possível criar o banco)"
-fi
+[ -f "$demo/VADUSERVER.FDB" ] || say "  (não foi possível criar o banco)"
 cli_step "atualização do banco" db upgrade
 cli_step "registro do servidor" server register "$server_key"
 cli_step "catálogo" sync catalogue

@@ -9,7 +9,7 @@
 #include "db/FirebirdApi.h"
 #include "db/FirebirdService.h"
 #include "db/LocalDatabase.h"
-#include "db/PendingCapture.h"
+#include "db/MovementTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,12 +158,12 @@ bool HasTable(QSqlDatabase& pDatabase, const QString& pTable)
 QList<TTableCount> CountTables(QSqlDatabase& pDatabase)
 {
   QList<TTableCount> lCounts;
-  for (const TPendingTable& lTable : PendingTables())
+  for (const TMovementTable& lTable : MovementTables())
     if (HasTable(pDatabase, lTable.Table))
       lCounts.append({lTable.Table,
                       ScalarOf(pDatabase, QStringLiteral("SELECT COUNT(*) FROM %1").arg(lTable.Table)),
                       ScalarOf(pDatabase, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 0")
-                                              .arg(lTable.Table, lTable.OnlineField))});
+                                              .arg(lTable.Table, lTable.OnlineField()))});
   for (const QString& lTable : CCatalogueTables)
     if (HasTable(pDatabase, lTable))
       lCounts.append({lTable, ScalarOf(pDatabase, QStringLiteral("SELECT COUNT(*) FROM %1").arg(lTable))});

@@ -1,6 +1,7 @@
 #include "db/OnlineMark.h"
 
 #include "db/ConnectionAdapter.h"
+#include "db/MovementTables.h"
 #include "db/SyncTransaction.h"
 
 #include <QDateTime>
@@ -50,9 +51,9 @@ qsizetype ParameterBytes(const TFieldDef& pDef)
 }
 } // namespace
 
-TOnlineMarker::TOnlineMarker(TDataSet& pRows, const QString& pTable, const QString& pKeyField,
-                             const QString& pOnlineField, const QStringList& pFields)
-    : FRows(pRows), FTable(pTable), FKeyField(pKeyField), FOnlineField(pOnlineField), FFields(pFields)
+TOnlineMarker::TOnlineMarker(TDataSet& pRows, const TMovementTable& pTable)
+    : FRows(pRows), FTable(pTable.Table), FKeyField(pTable.KeyField()), FOnlineField(pTable.OnlineField()),
+      FFields(pTable.SentColumns())
 {
   for (const QString& lField : FFields)
     FDefs.append(FRows.FieldByName(lField).Def());

@@ -13,6 +13,7 @@
 
 class TSyncStatement;
 class TSyncTransaction;
+struct TMovementTable;
 
 // Marks uploaded movement rows online only while they still hold what was sent.
 //
@@ -29,9 +30,9 @@ class TSyncTransaction;
 class TOnlineMarker
 {
 public:
-  // pFields: the columns of pTable the upload sends, as the dataset names them.
-  TOnlineMarker(TDataSet& pRows, const QString& pTable, const QString& pKeyField, const QString& pOnlineField,
-                const QStringList& pFields);
+  // pRows: rows of pTable, with its key and the columns it sends (the ones
+  // its change capture watches) under their own names.
+  TOnlineMarker(TDataSet& pRows, const TMovementTable& pTable);
   ~TOnlineMarker();
 
   // Keeps what the current row of the dataset holds now.

@@ -1,6 +1,7 @@
 #include "db/SchemaUpgrade.h"
 
 #include "db/DatabaseException.h"
+#include "db/MovementTables.h"
 #include "db/PendingCapture.h"
 
 #include <QDeadlineTimer>
@@ -71,6 +72,17 @@ TSchemaObject Trigger(const QString& pTable, const QString& pName, const QString
   return {TSchemaObjectKind::Trigger, pTable, pName, pStatement};
 }
 
+// A movement table as its declaration creates it, and its key.
+TSchemaObject MovementTableObject(const TMovementTable& pTable)
+{
+  return Table(pTable.Table, pTable.CreateTableSql());
+}
+
+TSchemaObject MovementKey(const TMovementTable& pTable)
+{
+  return Constraint(pTable.Table, pTable.PrimaryKeyName(), pTable.PrimaryKeySql());
+}
+
 // The row the synchronisation lock is held on (event 0, kind 'Trava').
 TSchemaObject LockRow()
 {
@@ -81,8 +93,8 @@ TSchemaObject LockRow()
 QList<TUpgradeStep> PendingCaptureSteps()
 {
   QList<TUpgradeStep> lSteps;
-  for (const TPendingTable& lTable : PendingTables())
-    lSteps.append({{Trigger(lTable.Table, lTable.TriggerName(), lTable.TriggerSql())}});
+  for (const TMovementTable& lTable : MovementTables())
+    lSteps.append({{Trigger(lTable.Table, PendingTriggerName(lTable), PendingTriggerSql(lTable))}});
   return lSteps;
 }
 
@@ -93,16 +105,7 @@ QList<TUpgradeStep> UpgradeSteps()
                  QStringLiteral("ORGANIZADOR"), QStringLiteral("ORG_LOGO_CABECALHO"),
                  QStringLiteral(
                      "ALTER TABLE ORGANIZADOR ADD ORG_LOGO_CABECALHO BLOB SUB_TYPE 0 SEGMENT SIZE 80"))}},
-             {{Table(QStringLiteral("CAIXA"),
-                     QStringLiteral(
-                         "CREATE TABLE CAIXA (     CAX_ID         INTEGER NOT NULL,     CAX_POV_ID     "
-                         "INTEGER NOT "
-                         "NULL,      CAX_EVE_ID     INTEGER NOT NULL,      CAX_DTHR       TIMESTAMP NOT "
-                         "NULL,     "
-                         "CAX_TIPO       INTEGER NOT NULL,     CAX_VALOR      NUMERIC(15,2) NOT NULL,      "
-                         "CAX_HISTORICO  VARCHAR(100),      CAX_ONLINE     SMALLINT NOT NULL  );")),
-               Constraint(QStringLiteral("CAIXA"), QStringLiteral("PK_CAIXA"),
-                          QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT PK_CAIXA PRIMARY KEY (CAX_ID);")),
+             {{MovementTableObject(CaixaTable()), MovementKey(CaixaTable()),
                Constraint(
                    QStringLiteral("CAIXA"), QStringLiteral("FK_CAX_EVE_ID"),
                    QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_EVE_ID FOREIGN KEY (CAX_EVE_ID) "
@@ -112,15 +115,7 @@ QList<TUpgradeStep> UpgradeSteps()
                    QStringLiteral("ALTER TABLE CAIXA ADD CONSTRAINT FK_CAX_POV_ID FOREIGN KEY (CAX_POV_ID) "
                                   "REFERENCES PONTO_VENDA (POV_ID) ON UPDATE CASCADE;")),
                Sequence(QStringLiteral("SEQ_CAX_ID"), QStringLiteral("CREATE SEQUENCE SEQ_CAX_ID;"))}},
-             {{Table(QStringLiteral("INGRESSO_REIMPRESSAO"),
-                     QStringLiteral(
-                         "CREATE TABLE INGRESSO_REIMPRESSAO (     IRE_ID         INTEGER NOT NULL,     "
-                         "IRE_ING_ID     INTEGER NOT NULL,     IRE_POV_ID     INTEGER NOT NULL,     "
-                         "IRE_ONLINE     SMALLINT NOT NULL,     IRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
-               Constraint(
-                   QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("PK_INGRESSO_REIMPRESSAO"),
-                   QStringLiteral("ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT PK_INGRESSO_REIMPRESSAO "
-                                  "PRIMARY KEY (IRE_ID);")),
+             {{MovementTableObject(IngressoReimpressaoTable()), MovementKey(IngressoReimpressaoTable()),
                Constraint(
                    QStringLiteral("INGRESSO_REIMPRESSAO"), QStringLiteral("FK_IRE_ING"),
                    QStringLiteral(
@@ -132,14 +127,7 @@ QList<TUpgradeStep> UpgradeSteps()
                        "ALTER TABLE INGRESSO_REIMPRESSAO ADD CONSTRAINT FK_IRE_POV FOREIGN KEY (IRE_POV_ID) "
                        "REFERENCES PONTO_VENDA (POV_ID) ON DELETE CASCADE ON UPDATE CASCADE;")),
                Sequence(QStringLiteral("SEQ_IRE_ID"), QStringLiteral("CREATE SEQUENCE SEQ_IRE_ID;"))}},
-             {{Table(QStringLiteral("FICHA_REIMPRESSAO"),
-                     QStringLiteral(
-                         "CREATE TABLE FICHA_REIMPRESSAO (     FRE_ID         INTEGER NOT NULL,     "
-                         "FRE_FIC_ID     INTEGER NOT NULL,     FRE_EQP_ID     INTEGER NOT NULL,     "
-                         "FRE_ONLINE     SMALLINT NOT NULL,     FRE_DATA_HORA  TIMESTAMP NOT NULL ); ")),
-               Constraint(QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("PK_FICHA_REIMPRESSAO"),
-                          QStringLiteral("ALTER TABLE FICHA_REIMPRESSAO ADD CONSTRAINT PK_FICHA_REIMPRESSAO "
-                                         "PRIMARY KEY (FRE_ID);")),
+             {{MovementTableObject(FichaReimpressaoTable()), MovementKey(FichaReimpressaoTable()),
                Constraint(
                    QStringLiteral("FICHA_REIMPRESSAO"), QStringLiteral("FK_FRE_EQP"),
                    QStringLiteral(

@@ -6,7 +6,7 @@
 
 TServerCaixaDAO::TServerCaixaDAO()
     : FCaixa(AddDataSet(QStringLiteral("Caixa"),
-                        {QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), QString(), CaixaFields()}))
+                        {QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), QString(), CaixaTable().Fields()}))
 {
   FCaixa.SetAutoInc(QStringLiteral("CAX_ID"), QStringLiteral("SEQ_CAX_ID"));
   FCaixa.SetAfterInsert([](TDataSet& pDataSet) {

@@ -10,7 +10,7 @@ TServerEquipamentoDAO::TServerEquipamentoDAO()
           {QStringLiteral("EQUIPAMENTO"), QStringLiteral("EQUIPAMENTO"), QString(), EquipamentoFields()})),
       FCaixa(AddDataSet(QStringLiteral("Caixa"),
                         {QStringLiteral("EQUIPAMENTO_CAIXA"), QStringLiteral("EQUIPAMENTO_CAIXA"), QString(),
-                         EquipamentoCaixaFields()}))
+                         EquipamentoCaixaTable().Fields()}))
 {
   FEquipamento.SetAfterInsert([](TDataSet& pDataSet) {
     pDataSet.FieldByName(QStringLiteral("EQP_EXCLUIDO")).SetAsInteger(0);

@@ -8,7 +8,7 @@ namespace
 {
 TDataSetDesign VendaDesign()
 {
-  const QList<TFieldDef> lVenda = FichaVendaFields();
+  const QList<TFieldDef> lVenda = FichaVendaTable().Fields();
   QList<TFieldDef> lFields;
   lFields << FieldOf(lVenda, QStringLiteral("FVE_ID")) << FieldOf(lVenda, QStringLiteral("FVE_FIC_ID"))
           << ReadOnlyField(FieldOf(FichaFields(), QStringLiteral("FIC_EVE_ID")));

@@ -20,13 +20,13 @@ TServerReimpressaoDAO::TServerReimpressaoDAO()
     : FIngressoReimpressao(AddDataSet(
           QStringLiteral("IngressoReimpressao"),
           ReimpressaoDesign(
-              QStringLiteral("INGRESSO_REIMPRESSAO"), IngressoReimpressaoFields(),
+              QStringLiteral("INGRESSO_REIMPRESSAO"), IngressoReimpressaoTable().Fields(),
               QStringLiteral("INNER JOIN INGRESSO ON (INGRESSO_REIMPRESSAO.IRE_ING_ID = INGRESSO.ING_ID) "
                              "INNER JOIN EVENTO ON (INGRESSO.ING_EVE_ID = EVENTO.EVE_ID)")))),
       FFichaReimpressao(
           AddDataSet(QStringLiteral("FichaReimpressao"),
                      ReimpressaoDesign(
-                         QStringLiteral("FICHA_REIMPRESSAO"), FichaReimpressaoFields(),
+                         QStringLiteral("FICHA_REIMPRESSAO"), FichaReimpressaoTable().Fields(),
                          QStringLiteral("INNER JOIN FICHA ON (FICHA_REIMPRESSAO.FRE_FIC_ID = FICHA.FIC_ID) "
                                         "INNER JOIN EVENTO ON (FICHA.FIC_EVE_ID = EVENTO.EVE_ID)"))))
 {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "db/DataSet.h"
+#include "db/MovementTables.h"
 
 // Column definitions of the local tables, shared by the DAOs; not part of the
 // layer's API. Each list holds every column of its table in table order,
-// the first one flagged as key, the others written.
+// the first one flagged as key, the others written. The movement tables are
+// declared in MovementTables.h.
 
 // clang-format off
 inline QList<TFieldDef> CategoriaFields()
@@ -124,21 +126,6 @@ inline QList<TFieldDef> FichaViaFields()
   };
 }
 
-inline QList<TFieldDef> FichaVendaFields()
-{
-  return {
-    {QStringLiteral("FICHA_VENDA.FVE_ID"), TFieldType::ftInteger, 0, QStringLiteral("Identificador"), true, TFieldFlags::Key},
-    {QStringLiteral("FICHA_VENDA.FVE_FIC_ID"), TFieldType::ftInteger, 0, QStringLiteral("Ficha"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_VALOR"), TFieldType::ftMoney, 0, QStringLiteral("R$ Valor"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_DTHR"), TFieldType::ftDateTime, 0, QStringLiteral("Data/Hora"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_EAN"), TFieldType::ftString, 128, QStringLiteral("EAN"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_ONLINE"), TFieldType::ftSmallInt, 0, QStringLiteral("Online?"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_IMPRESSA"), TFieldType::ftSmallInt, 0, QStringLiteral("Impressa?"), false, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_EQP_ID"), TFieldType::ftInteger, 0, QStringLiteral("Equipamento"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_VENDA.FVE_EQC_ID"), TFieldType::ftInteger, 0, QStringLiteral("Caixa"), true, TFieldFlags::Write},
-  };
-}
-
 inline QList<TFieldDef> EquipamentoFields()
 {
   return {
@@ -153,51 +140,6 @@ inline QList<TFieldDef> EquipamentoFields()
   };
 }
 
-inline QList<TFieldDef> EquipamentoCaixaFields()
-{
-  return {
-    {QStringLiteral("EQUIPAMENTO_CAIXA.EQC_ID"), TFieldType::ftInteger, 0, QStringLiteral("Identificador"), true, TFieldFlags::Key},
-    {QStringLiteral("EQUIPAMENTO_CAIXA.EQC_EQP_ID"), TFieldType::ftInteger, 0, QStringLiteral("Equipamento"), true, TFieldFlags::Write},
-    {QStringLiteral("EQUIPAMENTO_CAIXA.EQC_EVE_ID"), TFieldType::ftInteger, 0, QStringLiteral("Evento"), true, TFieldFlags::Write},
-    {QStringLiteral("EQUIPAMENTO_CAIXA.EQC_DTHR_ABERTURA"), TFieldType::ftDateTime, 0, QStringLiteral("Data/Hora Abertura"), true, TFieldFlags::Write},
-    {QStringLiteral("EQUIPAMENTO_CAIXA.EQC_DTHR_FECHAMENTO"), TFieldType::ftDateTime, 0, QStringLiteral("Data/Hora Fechamento"), false, TFieldFlags::Write},
-    {QStringLiteral("EQUIPAMENTO_CAIXA.EQC_ONLINE"), TFieldType::ftSmallInt, 0, QStringLiteral("Online?"), true, TFieldFlags::Write},
-  };
-}
-
-inline QList<TFieldDef> VendaFields()
-{
-  return {
-    {QStringLiteral("VENDA.VEN_ID"), TFieldType::ftInteger, 0, QStringLiteral("Identificador"), true, TFieldFlags::Key},
-    {QStringLiteral("VENDA.VEN_POV_ID"), TFieldType::ftInteger, 0, QStringLiteral("Ponto de Venda"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_ING_ID"), TFieldType::ftInteger, 0, QStringLiteral("Ingresso"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_EVE_ID"), TFieldType::ftInteger, 0, QStringLiteral("Evento"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_EAN"), TFieldType::ftString, 128, QStringLiteral("EAN"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_VALOR"), TFieldType::ftMoney, 0, QStringLiteral("R$ Valor"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_TIPO"), TFieldType::ftString, 10, QStringLiteral("Tipo"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_DTHR"), TFieldType::ftDateTime, 0, QStringLiteral("Data/Hora"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_ORIGEM"), TFieldType::ftString, 20, QStringLiteral("Origem"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_ONLINE"), TFieldType::ftSmallInt, 0, QStringLiteral("Online?"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_CHECKIN"), TFieldType::ftSmallInt, 0, QStringLiteral("Checkin?"), true, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_CHECKIN_DTHR"), TFieldType::ftDateTime, 0, QStringLiteral("Checkin Data/Hora"), false, TFieldFlags::Write},
-    {QStringLiteral("VENDA.VEN_QTDE_LIDA"), TFieldType::ftInteger, 0, QStringLiteral("Qtde. Lida"), false, TFieldFlags::Write},
-  };
-}
-
-inline QList<TFieldDef> CaixaFields()
-{
-  return {
-    {QStringLiteral("CAIXA.CAX_ID"), TFieldType::ftInteger, 0, QStringLiteral("Identificador"), true, TFieldFlags::Key},
-    {QStringLiteral("CAIXA.CAX_POV_ID"), TFieldType::ftInteger, 0, QStringLiteral("Ponto de Venda"), true, TFieldFlags::Write},
-    {QStringLiteral("CAIXA.CAX_EVE_ID"), TFieldType::ftInteger, 0, QStringLiteral("Evento"), true, TFieldFlags::Write},
-    {QStringLiteral("CAIXA.CAX_DTHR"), TFieldType::ftDateTime, 0, QStringLiteral("Data e Hora"), true, TFieldFlags::Write},
-    {QStringLiteral("CAIXA.CAX_TIPO"), TFieldType::ftInteger, 0, QStringLiteral("Tipo"), true, TFieldFlags::Write},
-    {QStringLiteral("CAIXA.CAX_VALOR"), TFieldType::ftMoney, 0, QStringLiteral("R$ Valor"), true, TFieldFlags::Write},
-    {QStringLiteral("CAIXA.CAX_HISTORICO"), TFieldType::ftString, 100, QStringLiteral("Histórico"), false, TFieldFlags::Write},
-    {QStringLiteral("CAIXA.CAX_ONLINE"), TFieldType::ftSmallInt, 0, QStringLiteral("Online?"), true, TFieldFlags::Write},
-  };
-}
-
 inline QList<TFieldDef> ServidorFields()
 {
   return {
@@ -205,28 +147,6 @@ inline QList<TFieldDef> ServidorFields()
     {QStringLiteral("SERVIDOR.SER_DESCRICAO"), TFieldType::ftString, 100, QStringLiteral("Descrição"), true, TFieldFlags::Write},
     {QStringLiteral("SERVIDOR.SER_SERIAL"), TFieldType::ftString, 32, QStringLiteral("Serial"), false, TFieldFlags::Write},
     {QStringLiteral("SERVIDOR.SER_APIKEY"), TFieldType::ftString, 32, QStringLiteral("ApiKey"), false, TFieldFlags::Write},
-  };
-}
-
-inline QList<TFieldDef> IngressoReimpressaoFields()
-{
-  return {
-    {QStringLiteral("INGRESSO_REIMPRESSAO.IRE_ID"), TFieldType::ftInteger, 0, QStringLiteral("IRE_ID"), true, TFieldFlags::Key},
-    {QStringLiteral("INGRESSO_REIMPRESSAO.IRE_ING_ID"), TFieldType::ftInteger, 0, QStringLiteral("IRE_ING_ID"), true, TFieldFlags::Write},
-    {QStringLiteral("INGRESSO_REIMPRESSAO.IRE_POV_ID"), TFieldType::ftInteger, 0, QStringLiteral("IRE_POV_ID"), true, TFieldFlags::Write},
-    {QStringLiteral("INGRESSO_REIMPRESSAO.IRE_ONLINE"), TFieldType::ftSmallInt, 0, QStringLiteral("IRE_ONLINE"), true, TFieldFlags::Write},
-    {QStringLiteral("INGRESSO_REIMPRESSAO.IRE_DATA_HORA"), TFieldType::ftDateTime, 0, QStringLiteral("IRE_DATA_HORA"), true, TFieldFlags::Write},
-  };
-}
-
-inline QList<TFieldDef> FichaReimpressaoFields()
-{
-  return {
-    {QStringLiteral("FICHA_REIMPRESSAO.FRE_ID"), TFieldType::ftInteger, 0, QStringLiteral("FRE_ID"), true, TFieldFlags::Key},
-    {QStringLiteral("FICHA_REIMPRESSAO.FRE_FIC_ID"), TFieldType::ftInteger, 0, QStringLiteral("FRE_FIC_ID"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_REIMPRESSAO.FRE_EQP_ID"), TFieldType::ftInteger, 0, QStringLiteral("FRE_EQP_ID"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_REIMPRESSAO.FRE_ONLINE"), TFieldType::ftSmallInt, 0, QStringLiteral("FRE_ONLINE"), true, TFieldFlags::Write},
-    {QStringLiteral("FICHA_REIMPRESSAO.FRE_DATA_HORA"), TFieldType::ftDateTime, 0, QStringLiteral("FRE_DATA_HORA"), true, TFieldFlags::Write},
   };
 }
 // clang-format on

@@ -7,7 +7,7 @@ namespace
 {
 TDataSetDesign VendaDesign()
 {
-  QList<TFieldDef> lFields = VendaFields();
+  QList<TFieldDef> lFields = VendaTable().Fields();
   const QList<TFieldDef> lIngresso = IngressoFields();
   for (const QString& lName : {QStringLiteral("ING_PASSAPORTE"), QStringLiteral("ING_VIAS"),
                                QStringLiteral("ING_DESCRICAO"), QStringLiteral("ING_TIPO")})

@@ -2,16 +2,37 @@
 
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
+#include "db/MovementTables.h"
 #include "db/SyncTransaction.h"
 
 #include <QStringList>
 
 namespace
 {
-// Sizes of the text columns of VENDA.
-constexpr int CEanSize = 128;
-constexpr int CTipoSize = 10;
-constexpr int COrigemSize = 20;
+// Sizes of the text columns of VENDA, as its declaration gives them.
+struct TTextSizes
+{
+  int Ean;
+  int Tipo;
+  int Origem;
+};
+
+const TTextSizes& TextSizes()
+{
+  static const TTextSizes CSizes{VendaTable().Column(QStringLiteral("VEN_EAN")).Size,
+                                 VendaTable().Column(QStringLiteral("VEN_TIPO")).Size,
+                                 VendaTable().Column(QStringLiteral("VEN_ORIGEM")).Size};
+  return CSizes;
+}
+
+// The SQL text pSql with the text sizes in place of @EAN@, @TIPO@ and @ORIGEM@.
+QString WithTextSizes(const char* pSql)
+{
+  return QString::fromLatin1(pSql)
+      .replace(QStringLiteral("@EAN@"), QString::number(TextSizes().Ean))
+      .replace(QStringLiteral("@TIPO@"), QString::number(TextSizes().Tipo))
+      .replace(QStringLiteral("@ORIGEM@"), QString::number(TextSizes().Origem));
+}
 // Values bound per sale, in the order of CSaleParameters.
 constexpr int CValuesPerSale = 10;
 
@@ -19,9 +40,9 @@ constexpr int CValuesPerSale = 10;
 // holds it (bytes of the database's single-byte text), so the index on VEN_EAN
 // serves the look-up.
 const char* const CSaleParameters =
-    "EAN%1 VARCHAR(128) CHARACTER SET NONE = ?, POV%1 BIGINT = ?, ING%1 BIGINT = ?, EVE%1 BIGINT = ?, "
-    "VALOR%1 NUMERIC(18,2) = ?, TIPO%1 VARCHAR(10) CHARACTER SET WIN1252 = ?, QTDE%1 BIGINT = ?, "
-    "DTHR%1 TIMESTAMP = ?, CHECKIN%1 SMALLINT = ?, ORIGEM%1 VARCHAR(20) CHARACTER SET WIN1252 = ?";
+    "EAN%1 VARCHAR(@EAN@) CHARACTER SET NONE = ?, POV%1 BIGINT = ?, ING%1 BIGINT = ?, EVE%1 BIGINT = ?, "
+    "VALOR%1 NUMERIC(18,2) = ?, TIPO%1 VARCHAR(@TIPO@) CHARACTER SET WIN1252 = ?, QTDE%1 BIGINT = ?, "
+    "DTHR%1 TIMESTAMP = ?, CHECKIN%1 SMALLINT = ?, ORIGEM%1 VARCHAR(@ORIGEM@) CHARACTER SET WIN1252 = ?";
 
 const char* const CSaleCall =
     "  R = R || GRAVA(:EAN%1, :POV%1, :ING%1, :EVE%1, :VALOR%1, :TIPO%1, :QTDE%1, :DTHR%1, :AGORA, "
@@ -44,9 +65,9 @@ const char* const CSameSale =
 // differs gets the web system's values, keeping its own moment and count where
 // they are equal. A row a terminal holds undoes this sale's change alone.
 const char* const CStoreFunction = R"(
-DECLARE FUNCTION GRAVA (EAN VARCHAR(128) CHARACTER SET NONE, POV BIGINT, ING BIGINT, EVE BIGINT,
-  VALOR NUMERIC(18,2), TIPO VARCHAR(10) CHARACTER SET WIN1252, QTDE BIGINT, DTHR TIMESTAMP, AGORA TIMESTAMP,
-  CHECKIN SMALLINT, ORIGEM VARCHAR(20) CHARACTER SET WIN1252) RETURNS CHAR(1) AS
+DECLARE FUNCTION GRAVA (EAN VARCHAR(@EAN@) CHARACTER SET NONE, POV BIGINT, ING BIGINT, EVE BIGINT,
+  VALOR NUMERIC(18,2), TIPO VARCHAR(@TIPO@) CHARACTER SET WIN1252, QTDE BIGINT, DTHR TIMESTAMP, AGORA TIMESTAMP,
+  CHECKIN SMALLINT, ORIGEM VARCHAR(@ORIGEM@) CHARACTER SET WIN1252) RETURNS CHAR(1) AS
 DECLARE ID BIGINT;
 DECLARE LOCAL_CHECKIN SMALLINT;
 DECLARE LOCAL_ONLINE SMALLINT;
@@ -100,21 +121,22 @@ QString StoreBlockSql()
   QString lCalls;
   for (qsizetype i = 1; i <= TVendaDownloadWriter::CVendasPorBloco; ++i)
   {
-    lParameters.append(QString::fromLatin1(CSaleParameters).arg(i));
+    lParameters.append(WithTextSizes(CSaleParameters).arg(i));
     lCalls += QString::fromLatin1(CSaleCall).arg(i);
   }
   return QStringLiteral("EXECUTE BLOCK (%1)\nRETURNS (R VARCHAR(%2)) AS%3BEGIN\n  R = '';\n%4  SUSPEND;\nEND")
       .arg(lParameters.join(QStringLiteral(",\n")))
       .arg(TVendaDownloadWriter::CVendasPorBloco)
-      .arg(QString::fromLatin1(CStoreFunction).arg(QString::fromLatin1(CSameSale)), lCalls);
+      .arg(WithTextSizes(CStoreFunction).arg(QString::fromLatin1(CSameSale)), lCalls);
 }
 
 void AppendValues(QVariantList& pValues, const TVendaBaixada& pVenda)
 {
-  pValues << pVenda.Ean.left(CEanSize) << pVenda.PontoVendaId << pVenda.IngressoId << pVenda.EventoId
-          << pVenda.Valor.ToDouble() << pVenda.Tipo.left(CTipoSize) << pVenda.QtdeLida
+  const TTextSizes& lSizes = TextSizes();
+  pValues << pVenda.Ean.left(lSizes.Ean) << pVenda.PontoVendaId << pVenda.IngressoId << pVenda.EventoId
+          << pVenda.Valor.ToDouble() << pVenda.Tipo.left(lSizes.Tipo) << pVenda.QtdeLida
           << (pVenda.DtHr.isValid() ? QVariant(pVenda.DtHr) : QVariant()) << (pVenda.Checkin ? 1 : 0)
-          << pVenda.Origem.left(COrigemSize);
+          << pVenda.Origem.left(lSizes.Origem);
 }
 } // namespace
 

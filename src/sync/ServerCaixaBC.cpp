@@ -1,28 +1,7 @@
 #include "sync/ServerCaixaBC.h"
 
-#include "common/Conversions.h"
-#include "sync/FieldValues.h"
 #include "sync/UploadFrame.h"
 #include "web/CaixaResource.h"
-
-void TServerCaixaBC::Save(const TCaixaDTO& pObj)
-{
-  TDataSet& lCaixa = Persistence().Caixa();
-  Persistence().AppendRow(lCaixa);
-  lCaixa.FieldByName(QStringLiteral("CAX_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
-  lCaixa.FieldByName(QStringLiteral("CAX_EVE_ID")).SetAsLargeInt(pObj.eventoId);
-  lCaixa.FieldByName(QStringLiteral("CAX_DTHR")).SetAsDateTime(TextToDateTime(pObj.dtHr));
-  lCaixa.FieldByName(QStringLiteral("CAX_TIPO")).SetAsLargeInt(pObj.tipo);
-  lCaixa.FieldByName(QStringLiteral("CAX_VALOR")).SetAsMoney(pObj.valor);
-  lCaixa.FieldByName(QStringLiteral("CAX_HISTORICO")).SetAsString(pObj.historico);
-  lCaixa.Post();
-}
-
-void TServerCaixaBC::Save(const QList<TCaixaDTO>& pObjList)
-{
-  for (const TCaixaDTO& lCaixa : pObjList)
-    Save(lCaixa);
-}
 
 void TServerCaixaBC::Upload(qint64 pEventoId, const TProgress* pProgress)
 {

@@ -17,10 +17,6 @@ public:
 
   QString ClassName() const override { return QStringLiteral("TServerCaixaBC"); }
 
-  // Appends cash movements, offline, with CAX_DTHR parsed from dtHr.
-  void Save(const TCaixaDTO& pObj);
-  void Save(const QList<TCaixaDTO>& pObjList);
-
   // Sends the event's offline cash movements
   // in lists of at most Web.UploadBatchSize rows (UploadOfflineRows), each
   // accepted list marked online where its rows are unchanged. A failure keeps

@@ -1,8 +1,9 @@
 #include "sync/UploadFrame.h"
 
 #include "config/WebConfig.h"
-#include "db/PendingCapture.h"
 #include "sync/BaseBC.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -30,18 +31,22 @@ int UploadBatchSize()
   return TWebConfig::Instance().UploadBatchSize();
 }
 
-TOnlineMarker NewOnlineMarker(TDataSet& pRows, const QString& pTable, const QStringList& pFields)
+void CheckSentColumns(const QString& pTable, const QStringList& pFields)
 {
-  const TPendingTable& lTable = PendingTable(pTable);
+  const TMovementTable& lTable = MovementTable(pTable);
   QStringList lOwn;
   for (const QString& lField : pFields)
-    if (pRows.FieldByName(lField).Def().IsWritten())
+    if (std::any_of(lTable.Columns.cbegin(), lTable.Columns.cend(),
+                    [&lField](const TMovementColumn& pColumn) { return pColumn.Name == lField; }))
       lOwn.append(lField);
-  if (lOwn != lTable.SentColumns)
+  QStringList lDeclared = lTable.SentColumns();
+  QStringList lSorted = lOwn;
+  lSorted.sort();
+  lDeclared.sort();
+  if (lSorted != lDeclared)
     throw EServerBaseBCException(
         QStringLiteral("As colunas enviadas de %1 (%2) não são as que o banco de dados acompanha (%3)!")
-            .arg(pTable, lOwn.join(QStringLiteral(", ")), lTable.SentColumns.join(QStringLiteral(", "))));
-  return TOnlineMarker(pRows, pTable, lTable.KeyField, lTable.OnlineField, lOwn);
+            .arg(pTable, lOwn.join(QStringLiteral(", ")), lTable.SentColumns().join(QStringLiteral(", "))));
 }
 
 void RaiseUploadFailure(qint64 pMarked, qint64 pTotal)

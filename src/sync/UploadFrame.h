@@ -2,6 +2,7 @@
 
 #include "common/Progress.h"
 #include "db/DataSet.h"
+#include "db/MovementTables.h"
 #include "db/OnlineMark.h"
 #include "sync/FieldValues.h"
 
@@ -48,15 +49,24 @@ template <typename TDTO> TSentColumn<TDTO> SentDateTime(const QString& pField, Q
 }
 
 // One kind of offline movement as the upload sends it: the step shown while it
-// goes, its table (whose key and online flag the database's change capture
-// names) and the one list of the columns sent. The list builds the web object
-// and tells the marking what each row must still hold: the table's own
-// columns of it are exactly the ones its change capture watches.
+// goes, its movement table (declared in db/MovementTables, which names its key,
+// online flag and the columns the web system receives) and how each column
+// sent goes into the web object. The table's own columns among them are
+// exactly the ones its declaration sends (CheckSentColumns); the others are
+// read from joined tables.
 template <typename TDTO> struct TUploadKind
 {
   QString Step;
   QString Table;
   QList<TSentColumn<TDTO>> Columns;
+
+  QStringList Fields() const
+  {
+    QStringList lFields;
+    for (const TSentColumn<TDTO>& lColumn : Columns)
+      lFields.append(lColumn.Field);
+    return lFields;
+  }
 };
 
 template <typename TDTO> TDTO BuildDTO(const QList<TSentColumn<TDTO>>& pColumns, TDataSet& pRow)
@@ -70,11 +80,11 @@ template <typename TDTO> TDTO BuildDTO(const QList<TSentColumn<TDTO>>& pColumns,
 // Most rows one request carries (Web.UploadBatchSize).
 int UploadBatchSize();
 
-// The marker of a kind's table over pRows, checking pFields (the sent columns
-// as the dataset names them) against the table's change capture: a sent column
-// of the table that the capture does not watch would let a terminal's change
-// go unsent, so it raises EServerBaseBCException.
-TOnlineMarker NewOnlineMarker(TDataSet& pRows, const QString& pTable, const QStringList& pFields);
+// Raises EServerBaseBCException unless the columns of pTable among pFields (an
+// upload kind's) are the ones its declaration sends: a column sent but not
+// declared would go unwatched by the change capture and unchecked by the
+// marking, a declared one not sent would never reach the web system.
+void CheckSentColumns(const QString& pTable, const QStringList& pFields);
 
 // The rows that uploads on this thread sent and the web system accepted but
 // that stay offline (a terminal changed or held them meanwhile, so the marking
@@ -117,10 +127,8 @@ void UploadOfflineRows(TDataSet& pRows, const TUploadKind<TDTO>& pKind, FSend&& 
 {
   if (pRows.IsEmpty())
     return;
-  QStringList lFields;
-  for (const TSentColumn<TDTO>& lColumn : pKind.Columns)
-    lFields.append(lColumn.Field);
-  TOnlineMarker lMarker = NewOnlineMarker(pRows, pKind.Table, lFields);
+  CheckSentColumns(pKind.Table, pKind.Fields());
+  TOnlineMarker lMarker(pRows, MovementTable(pKind.Table));
   QList<TDTO> lList;
   lList.reserve(pRows.RecordCount());
   for (pRows.First(); !pRows.Eof(); pRows.Next())

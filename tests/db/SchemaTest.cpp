@@ -1,12 +1,14 @@
 #include "DbRows.h"
 #include "DbTest.h"
 
+#include "db/MovementTables.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCaixaDAO.h"
 #include "db/ServerDatabase.h"
 #include "support/CaseName.h"
 #include "support/Failure.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <mutex>
@@ -326,3 +328,79 @@ TEST_F(HalfDoneStepTest, TheDashboardsIndexesAreCreatedOnce)
   EXPECT_EQ(Count(lIndexCount, {QStringLiteral("IDX_FVE_EQC_ID")}), 1);
   EXPECT_TRUE(UpgradeOnOwnConnection().isEmpty());
 }
+
+namespace
+{
+// The movement tables of a database the program created and brought up to
+// date, read back from the engine's own catalogue.
+class MovementTableTest : public TDbTest, public ::testing::WithParamInterface<QString>
+{
+protected:
+  // The column at pPosition as "NAME TYPE [NOT NULL]".
+  QString ColumnAt(const QString& pTable, int pPosition)
+  {
+    return Db()
+        .Scalar(QStringLiteral(
+                    "SELECT TRIM(TRIM(RF.RDB$FIELD_NAME) || ' ' || "
+                    "CASE F.RDB$FIELD_TYPE WHEN 7 THEN 'SMALLINT' WHEN 8 THEN 'INTEGER' "
+                    "WHEN 16 THEN IIF(F.RDB$FIELD_SCALE < 0, 'NUMERIC(' || F.RDB$FIELD_PRECISION || ',' || "
+                    "(-F.RDB$FIELD_SCALE) || ')', 'BIGINT') "
+                    "WHEN 35 THEN 'TIMESTAMP' WHEN 37 THEN 'VARCHAR(' || F.RDB$CHARACTER_LENGTH || ')' "
+                    "ELSE 'TYPE ' || F.RDB$FIELD_TYPE END || "
+                    "IIF(RF.RDB$NULL_FLAG = 1, ' NOT NULL', '')) "
+                    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                    "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_POSITION = ?"),
+                {pTable, pPosition})
+        .toString();
+  }
+  int ColumnCount(const QString& pTable)
+  {
+    return Db()
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
+                {pTable})
+        .toInt();
+  }
+};
+
+// The declared column as the engine would describe it.
+QString Declared(const TMovementColumn& pColumn)
+{
+  static const QMap<TFieldType, QString> CTypes{{TFieldType::ftSmallInt, QStringLiteral("SMALLINT")},
+                                                {TFieldType::ftInteger, QStringLiteral("INTEGER")},
+                                                {TFieldType::ftMoney, QStringLiteral("NUMERIC(15,2)")},
+                                                {TFieldType::ftDateTime, QStringLiteral("TIMESTAMP")},
+                                                {TFieldType::ftString, QStringLiteral("VARCHAR(%1)")}};
+  QString lType = CTypes.value(pColumn.Type, QStringLiteral("unchecked type"));
+  if (pColumn.Type == TFieldType::ftString)
+    lType = lType.arg(pColumn.Size);
+  return QStringLiteral("%1 %2%3").arg(pColumn.Name, lType,
+                                       pColumn.Required ? QStringLiteral(" NOT NULL") : QString());
+}
+} // namespace
+
+// Each movement table holds, in order, exactly the columns its declaration
+// gives the DAOs, the change capture, the marking and the download: a size or
+// type that differs would cut, refuse or mismatch what the equipment wrote.
+TEST_P(MovementTableTest, TheDatabaseHoldsTheDeclaredColumns)
+{
+  const TMovementTable& lTable = MovementTable(GetParam());
+  QStringList lDeclared;
+  QStringList lStored;
+  for (qsizetype i = 0; i < lTable.Columns.size(); ++i)
+  {
+    lDeclared.append(Declared(lTable.Columns.at(i)));
+    lStored.append(ColumnAt(lTable.Table, int(i)));
+  }
+  EXPECT_EQ(lStored, lDeclared);
+  EXPECT_EQ(ColumnCount(lTable.Table), lTable.Columns.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MovementTableTest, ::testing::ValuesIn([] {
+                           std::vector<QString> lNames;
+                           for (const TMovementTable& lTable : MovementTables())
+                             lNames.push_back(lTable.Table);
+                           return lNames;
+                         }()),
+                         [](const ::testing::TestParamInfo<QString>& pInfo) {
+                           return pInfo.param.toStdString();
+                         });

@@ -1,6 +1,6 @@
 // The component base and the operations the synchronisation itself does not
-// call: cash sessions of the selected equipment, and cash movements and
-// reprints appended from objects.
+// call: cash sessions of the selected equipment, and reprints appended from
+// objects.
 #include "SyncFixture.h"
 
 #include "common/Clock.h"
@@ -59,22 +59,9 @@ TEST_F(TSyncTest, CashSessionsOfTheSelectedEquipment)
   EXPECT_EQ(lComponent.GetCashId(), 0);
 }
 
-TEST_F(TSyncTest, CashMovementsAndReprintsAreAppendedOffline)
+TEST_F(TSyncTest, ReprintsAreAppendedOffline)
 {
   SeedCatalogue();
-  TCaixaDTO lCaixa;
-  lCaixa.eventoId = 10;
-  lCaixa.pontoVendaId = 1;
-  lCaixa.dtHr = QStringLiteral("05/01/2024 09:03:07");
-  lCaixa.valor = TMoney::FromCents(1234);
-  lCaixa.historico = QStringLiteral("Suprimento");
-  lCaixa.tipo = 3;
-  TServerCaixaBC().Save(QList<TCaixaDTO>{lCaixa, lCaixa});
-  EXPECT_EQ(Rows("SELECT CAX_POV_ID, CAX_EVE_ID, CAX_DTHR, CAX_TIPO, CAST(CAX_VALOR * 100 AS INTEGER), "
-                 "CAX_HISTORICO, CAX_ONLINE FROM CAIXA"),
-            Expect({{1, 10, "2024-01-05 09:03:07", 3, 1234, "Suprimento", 0},
-                    {1, 10, "2024-01-05 09:03:07", 3, 1234, "Suprimento", 0}}));
-
   TServerReimpressaoBC lReimpressao;
   lReimpressao.Save(TIngressoReimpressaoDTO{100, 2, QStringLiteral("06/01/2024 10:00:00")});
   lReimpressao.Save(TFichaReimpressaoDTO{1000, 7, QStringLiteral("06/01/2024 11:00:00")});

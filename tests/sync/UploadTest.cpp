@@ -7,6 +7,7 @@
 #include "support/Failure.h"
 #include "sync/ServerReimpressaoBC.h"
 #include "sync/Synchronize.h"
+#include "sync/UploadFrame.h"
 #include "web/WebExceptions.h"
 
 #include <functional>
@@ -199,3 +200,60 @@ TEST_F(TReprintUploadTest, AMissingEventIsRaisedAsTheComponentsFailure)
   EXPECT_THROW(UploadReimpressoes(0), EServerReimpressaoBCException);
   EXPECT_TRUE(Web().Requests().isEmpty());
 }
+
+namespace
+{
+struct TSentColumnsCase
+{
+  const char* Name;
+  const char* Table;
+  QStringList Fields;
+  bool Accepted;
+};
+
+void PrintTo(const TSentColumnsCase& pCase, std::ostream* pStream)
+{
+  *pStream << pCase.Name;
+}
+
+class TSentColumnsTest : public testing::TestWithParam<TSentColumnsCase>
+{
+};
+} // namespace
+
+// An upload kind sends exactly the columns of its table that the table's
+// declaration sends (the ones the change capture watches and the marking
+// compares), in any order, plus any columns of joined tables.
+TEST_P(TSentColumnsTest, AKindSendsExactlyTheDeclaredColumns)
+{
+  const TSentColumnsCase& lCase = GetParam();
+  const QString lFailure =
+      FailureOf([&] { CheckSentColumns(QString::fromLatin1(lCase.Table), lCase.Fields); });
+  if (lCase.Accepted)
+    EXPECT_EQ(lFailure, QString());
+  else
+    EXPECT_TRUE(lFailure.startsWith(
+        QStringLiteral("EServerBaseBCException: As colunas enviadas de %1 (").arg(lCase.Table)))
+        << qPrintable(lFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TSentColumnsTest,
+    testing::Values(
+        TSentColumnsCase{"ChipSalesWithTheJoinedEvent",
+                         "FICHA_VENDA",
+                         {"FIC_EVE_ID", "FVE_FIC_ID", "FVE_VALOR", "FVE_DTHR", "FVE_EAN", "FVE_EQP_ID"},
+                         true},
+        TSentColumnsCase{"CashSessionsInAnotherOrder",
+                         "EQUIPAMENTO_CAIXA",
+                         {"EQC_DTHR_FECHAMENTO", "EQC_DTHR_ABERTURA", "EQC_EQP_ID", "EQC_EVE_ID"},
+                         true},
+        TSentColumnsCase{"CashMovementsWithoutADeclaredColumn",
+                         "CAIXA",
+                         {"CAX_EVE_ID", "CAX_POV_ID", "CAX_VALOR", "CAX_TIPO", "CAX_DTHR"},
+                         false},
+        TSentColumnsCase{"ChipSalesWithALocalColumn",
+                         "FICHA_VENDA",
+                         {"FVE_FIC_ID", "FVE_VALOR", "FVE_DTHR", "FVE_EAN", "FVE_EQP_ID", "FVE_EQC_ID"},
+                         false}),
+    TCaseName());

@@ -1,6 +1,7 @@
 #include "db/schema/DatabaseCreator.h"
 
 #include "db/FirebirdApi.h"
+#include "db/MovementTables.h"
 #include "db/schema/BaseSchemaSql.h"
 
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 QStringList BaseSchemaStatements()
 {
   QStringList lStatements;
+  for (const TMovementTable* lTable : {&VendaTable(), &FichaVendaTable(), &EquipamentoCaixaTable()})
+    lStatements << lTable->CreateTableSql() << lTable->PrimaryKeySql();
   QString lCurrent;
   for (const QString& lLine : QString::fromUtf8(CBaseSchemaSql).split(u'\n'))
   {
