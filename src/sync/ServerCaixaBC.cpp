@@ -18,7 +18,7 @@ const TUploadKind<TCaixaDTO>& TServerCaixaBC::UploadKind()
 {
   // clang-format off
   static const TUploadKind<TCaixaDTO> CKind{
-    QStringLiteral("Enviando movimentos de caixa"), QStringLiteral("CAIXA"), {
+    QStringLiteral("Enviando movimentos de caixa"), CaixaTable(), {
       Sent(QStringLiteral("CAX_EVE_ID"), &TCaixaDTO::eventoId),
       Sent(QStringLiteral("CAX_POV_ID"), &TCaixaDTO::pontoVendaId),
       Sent(QStringLiteral("CAX_VALOR"), &TCaixaDTO::valor),

@@ -41,7 +41,7 @@ const TUploadKind<TEquipamentoCaixaDTO>& TServerEquipamentoBC::CaixaUploadKind()
   // again, so the closing is sent too.
   // clang-format off
   static const TUploadKind<TEquipamentoCaixaDTO> CKind{
-    QStringLiteral("Enviando caixas dos equipamentos"), QStringLiteral("EQUIPAMENTO_CAIXA"), {
+    QStringLiteral("Enviando caixas dos equipamentos"), EquipamentoCaixaTable(), {
       Sent(QStringLiteral("EQC_EVE_ID"), &TEquipamentoCaixaDTO::eventoId),
       Sent(QStringLiteral("EQC_EQP_ID"), &TEquipamentoCaixaDTO::equipamentoId),
       SentDateTime(QStringLiteral("EQC_DTHR_ABERTURA"), &TEquipamentoCaixaDTO::dtHrAbertura),

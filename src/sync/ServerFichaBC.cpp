@@ -90,7 +90,7 @@ const TUploadKind<TFichaVendaDTO>& TServerFichaBC::VendaUploadKind()
   // The event is the sold chip's (read from the joined chip, not stored with the sale).
   // clang-format off
   static const TUploadKind<TFichaVendaDTO> CKind{
-    QStringLiteral("Enviando vendas de fichas"), QStringLiteral("FICHA_VENDA"), {
+    QStringLiteral("Enviando vendas de fichas"), FichaVendaTable(), {
       Sent(QStringLiteral("FIC_EVE_ID"), &TFichaVendaDTO::eventoId),
       Sent(QStringLiteral("FVE_FIC_ID"), &TFichaVendaDTO::fichaId),
       Sent(QStringLiteral("FVE_VALOR"), &TFichaVendaDTO::valor),

@@ -65,7 +65,7 @@ const TUploadKind<TIngressoReimpressaoDTO>& TServerReimpressaoBC::IngressoUpload
 {
   // clang-format off
   static const TUploadKind<TIngressoReimpressaoDTO> CKind{
-    QStringLiteral("Enviando reimpressões de ingressos"), QStringLiteral("INGRESSO_REIMPRESSAO"), {
+    QStringLiteral("Enviando reimpressões de ingressos"), IngressoReimpressaoTable(), {
       Sent(QStringLiteral("IRE_ING_ID"), &TIngressoReimpressaoDTO::ingressoId),
       Sent(QStringLiteral("IRE_POV_ID"), &TIngressoReimpressaoDTO::pontoVendaId),
       SentDateTime(QStringLiteral("IRE_DATA_HORA"), &TIngressoReimpressaoDTO::dataHora),
@@ -78,7 +78,7 @@ const TUploadKind<TFichaReimpressaoDTO>& TServerReimpressaoBC::FichaUploadKind()
 {
   // clang-format off
   static const TUploadKind<TFichaReimpressaoDTO> CKind{
-    QStringLiteral("Enviando reimpressões de fichas"), QStringLiteral("FICHA_REIMPRESSAO"), {
+    QStringLiteral("Enviando reimpressões de fichas"), FichaReimpressaoTable(), {
       Sent(QStringLiteral("FRE_FIC_ID"), &TFichaReimpressaoDTO::fichaId),
       Sent(QStringLiteral("FRE_EQP_ID"), &TFichaReimpressaoDTO::equipamentoId),
       SentDateTime(QStringLiteral("FRE_DATA_HORA"), &TFichaReimpressaoDTO::dataHora),

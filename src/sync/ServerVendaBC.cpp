@@ -202,7 +202,7 @@ const TUploadKind<TVendaDTO>& TServerVendaBC::UploadKind()
 {
   // clang-format off
   static const TUploadKind<TVendaDTO> CKind{
-    QStringLiteral("Enviando vendas de ingressos"), QStringLiteral("VENDA"), {
+    QStringLiteral("Enviando vendas de ingressos"), VendaTable(), {
       Sent(QStringLiteral("VEN_EVE_ID"), &TVendaDTO::eventoId),
       Sent(QStringLiteral("VEN_ING_ID"), &TVendaDTO::ingressoId),
       Sent(QStringLiteral("VEN_POV_ID"), &TVendaDTO::pontoVendaId),

@@ -31,22 +31,22 @@ int UploadBatchSize()
   return TWebConfig::Instance().UploadBatchSize();
 }
 
-void CheckSentColumns(const QString& pTable, const QStringList& pFields)
+void CheckSentColumns(const TMovementTable& pTable, const QStringList& pFields)
 {
-  const TMovementTable& lTable = MovementTable(pTable);
   QStringList lOwn;
   for (const QString& lField : pFields)
-    if (std::any_of(lTable.Columns.cbegin(), lTable.Columns.cend(),
+    if (std::any_of(pTable.Columns.cbegin(), pTable.Columns.cend(),
                     [&lField](const TMovementColumn& pColumn) { return pColumn.Name == lField; }))
       lOwn.append(lField);
-  QStringList lDeclared = lTable.SentColumns();
+  QStringList lDeclared = pTable.SentColumns();
   QStringList lSorted = lOwn;
   lSorted.sort();
   lDeclared.sort();
   if (lSorted != lDeclared)
     throw EServerBaseBCException(
         QStringLiteral("As colunas enviadas de %1 (%2) não são as que o banco de dados acompanha (%3)!")
-            .arg(pTable, lOwn.join(QStringLiteral(", ")), lTable.SentColumns().join(QStringLiteral(", "))));
+            .arg(pTable.Table, lOwn.join(QStringLiteral(", ")),
+                 pTable.SentColumns().join(QStringLiteral(", "))));
 }
 
 void RaiseUploadFailure(qint64 pMarked, qint64 pTotal)

@@ -57,7 +57,7 @@ template <typename TDTO> TSentColumn<TDTO> SentDateTime(const QString& pField, Q
 template <typename TDTO> struct TUploadKind
 {
   QString Step;
-  QString Table;
+  const TMovementTable& Table;
   QList<TSentColumn<TDTO>> Columns;
 
   QStringList Fields() const
@@ -81,10 +81,10 @@ template <typename TDTO> TDTO BuildDTO(const QList<TSentColumn<TDTO>>& pColumns,
 int UploadBatchSize();
 
 // Raises EServerBaseBCException unless the columns of pTable among pFields (an
-// upload kind's) are the ones its declaration sends: a column sent but not
+// upload kind's) are the ones the table's declaration sends: a column sent but not
 // declared would go unwatched by the change capture and unchecked by the
 // marking, a declared one not sent would never reach the web system.
-void CheckSentColumns(const QString& pTable, const QStringList& pFields);
+void CheckSentColumns(const TMovementTable& pTable, const QStringList& pFields);
 
 // The rows that uploads on this thread sent and the web system accepted but
 // that stay offline (a terminal changed or held them meanwhile, so the marking
@@ -128,7 +128,7 @@ void UploadOfflineRows(TDataSet& pRows, const TUploadKind<TDTO>& pKind, FSend&& 
   if (pRows.IsEmpty())
     return;
   CheckSentColumns(pKind.Table, pKind.Fields());
-  TOnlineMarker lMarker(pRows, MovementTable(pKind.Table));
+  TOnlineMarker lMarker(pRows, pKind.Table);
   QList<TDTO> lList;
   lList.reserve(pRows.RecordCount());
   for (pRows.First(); !pRows.Eof(); pRows.Next())

@@ -228,7 +228,7 @@ TEST_P(TSentColumnsTest, AKindSendsExactlyTheDeclaredColumns)
 {
   const TSentColumnsCase& lCase = GetParam();
   const QString lFailure =
-      FailureOf([&] { CheckSentColumns(QString::fromLatin1(lCase.Table), lCase.Fields); });
+      FailureOf([&] { CheckSentColumns(MovementTable(QString::fromLatin1(lCase.Table)), lCase.Fields); });
   if (lCase.Accepted)
     EXPECT_EQ(lFailure, QString());
   else
