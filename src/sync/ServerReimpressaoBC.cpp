@@ -1,7 +1,5 @@
 #include "sync/ServerReimpressaoBC.h"
 
-#include "common/Conversions.h"
-#include "sync/FieldValues.h"
 #include "sync/UploadFrame.h"
 #include "web/FichaReimpressaoResource.h"
 #include "web/IngressoReimpressaoResource.h"
@@ -10,9 +8,7 @@ void TServerReimpressaoBC::Save(const TIngressoReimpressaoDTO& pObj)
 {
   TDataSet& lReimpressao = Persistence().IngressoReimpressao();
   Persistence().AppendRow(lReimpressao);
-  lReimpressao.FieldByName(QStringLiteral("IRE_ING_ID")).SetAsLargeInt(pObj.ingressoId);
-  lReimpressao.FieldByName(QStringLiteral("IRE_POV_ID")).SetAsLargeInt(pObj.pontoVendaId);
-  lReimpressao.FieldByName(QStringLiteral("IRE_DATA_HORA")).SetAsDateTime(TextToDateTime(pObj.dataHora));
+  StoreDTO(IngressoUploadKind(), pObj, lReimpressao);
   lReimpressao.Post();
 }
 
@@ -26,9 +22,7 @@ void TServerReimpressaoBC::Save(const TFichaReimpressaoDTO& pObj)
 {
   TDataSet& lReimpressao = Persistence().FichaReimpressao();
   Persistence().AppendRow(lReimpressao);
-  lReimpressao.FieldByName(QStringLiteral("FRE_FIC_ID")).SetAsLargeInt(pObj.fichaId);
-  lReimpressao.FieldByName(QStringLiteral("FRE_EQP_ID")).SetAsLargeInt(pObj.equipamentoId);
-  lReimpressao.FieldByName(QStringLiteral("FRE_DATA_HORA")).SetAsDateTime(TextToDateTime(pObj.dataHora));
+  StoreDTO(FichaUploadKind(), pObj, lReimpressao);
   lReimpressao.Post();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Conversions.h"
 #include "common/Progress.h"
 #include "db/DataSet.h"
 #include "db/MovementTables.h"
@@ -13,39 +14,49 @@
 #include <algorithm>
 #include <functional>
 
-// One column the upload sends: the column as the dataset names it and how its
-// value goes into the web object.
+// One column the upload sends: the column as the dataset names it, how its
+// value goes into the web object (Set) and how the object's value goes back
+// into the column (Store).
 template <typename TDTO> struct TSentColumn
 {
   QString Field;
   std::function<void(TDTO&, const TField&)> Set;
+  std::function<void(const TDTO&, const TField&)> Store;
 };
 
 template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, qint64 TDTO::*pMember)
 {
-  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsLargeInt(); }};
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsLargeInt(); },
+          [pMember](const TDTO& pDTO, const TField& pValue) { pValue.SetAsLargeInt(pDTO.*pMember); }};
 }
 
 template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, QString TDTO::*pMember)
 {
-  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsString(); }};
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsString(); },
+          [pMember](const TDTO& pDTO, const TField& pValue) { pValue.SetAsString(pDTO.*pMember); }};
 }
 
 template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, TMoney TDTO::*pMember)
 {
-  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsMoney(); }};
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsMoney(); },
+          [pMember](const TDTO& pDTO, const TField& pValue) { pValue.SetAsMoney(pDTO.*pMember); }};
 }
 
 // A flag column: 1 is true.
 template <typename TDTO> TSentColumn<TDTO> Sent(const QString& pField, bool TDTO::*pMember)
 {
-  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsInteger() == 1; }};
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = pValue.AsInteger() == 1; },
+          [pMember](const TDTO& pDTO, const TField& pValue) { pValue.SetAsInteger(pDTO.*pMember ? 1 : 0); }};
 }
 
-// A date-time column, as the text "dd/mm/yyyy hh:mm:ss" (DateTimeFieldText).
+// A date-time column, as the text "dd/mm/yyyy hh:mm:ss" (DateTimeFieldText);
+// stored, the text is parsed (TextToDateTime).
 template <typename TDTO> TSentColumn<TDTO> SentDateTime(const QString& pField, QString TDTO::*pMember)
 {
-  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = DateTimeFieldText(pValue); }};
+  return {pField, [pMember](TDTO& pDTO, const TField& pValue) { pDTO.*pMember = DateTimeFieldText(pValue); },
+          [pMember](const TDTO& pDTO, const TField& pValue) {
+            pValue.SetAsDateTime(TextToDateTime(pDTO.*pMember));
+          }};
 }
 
 // One kind of offline movement as the upload sends it: the step shown while it
@@ -75,6 +86,16 @@ template <typename TDTO> TDTO BuildDTO(const QList<TSentColumn<TDTO>>& pColumns,
   for (const TSentColumn<TDTO>& lColumn : pColumns)
     lColumn.Set(lDTO, pRow.FieldByName(lColumn.Field));
   return lDTO;
+}
+
+// Puts pDTO's values into the current row of pRow (in insert or edit state):
+// the kind's columns of its own table; those of joined tables are left.
+template <typename TDTO> void StoreDTO(const TUploadKind<TDTO>& pKind, const TDTO& pDTO, TDataSet& pRow)
+{
+  const QStringList lOwn = pKind.Table.SentColumns();
+  for (const TSentColumn<TDTO>& lColumn : pKind.Columns)
+    if (lOwn.contains(lColumn.Field))
+      lColumn.Store(pDTO, pRow.FieldByName(lColumn.Field));
 }
 
 // Most rows one request carries (Web.UploadBatchSize).
