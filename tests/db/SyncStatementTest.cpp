@@ -1,8 +1,8 @@
 #include "DbTest.h"
 
 #include "common/Money.h"
-#include "db/ServerDatabase.h"
 #include "db/firebird/SyncTransaction.h"
+#include "db/ServerDatabase.h"
 #include "support/CaseName.h"
 
 #include <QDateTime>
@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
 // a text decoded by its own character set, whatever that is.
 TEST_P(OutputTest, ValueArrivesAsAFieldGivesIt)
 {
-  const QVariantList lRow =
-      RunOnce(QStringLiteral("EXECUTE BLOCK RETURNS (R %1) AS BEGIN R = %2; SUSPEND; END")
-                  .arg(QString::fromLatin1(GetParam().Declaration), QString::fromUtf8(GetParam().Expression)));
+  const QVariantList lRow = RunOnce(
+      QStringLiteral("EXECUTE BLOCK RETURNS (R %1) AS BEGIN R = %2; SUSPEND; END")
+          .arg(QString::fromLatin1(GetParam().Declaration), QString::fromUtf8(GetParam().Expression)));
   ASSERT_EQ(lRow.size(), 1);
   EXPECT_EQ(lRow.at(0), GetParam().Expected) << lRow.at(0).toString().toStdString();
 }
@@ -87,20 +87,21 @@ TEST_P(OutputTest, ValueArrivesAsAFieldGivesIt)
 // x'4AE36F80' are the bytes of "Jão€" in Windows-1252.
 INSTANTIATE_TEST_SUITE_P(
     Columns, OutputTest,
-    ::testing::Values(
-        TOutputCase{"Money", "NUMERIC(15,2)", "12.34", QVariant(12.34)},
-        TOutputCase{"FinerScale", "NUMERIC(18,4)", "1.2345", QVariant(1.2345)},
-        TOutputCase{"Whole", "BIGINT", "7", QVariant(qlonglong(7))},
-        TOutputCase{"Double", "DOUBLE PRECISION", "0.5", QVariant(0.5)},
-        TOutputCase{"Moment", "TIMESTAMP", "'2026-12-13 19:40:05.123'",
-                    QVariant(QDateTime(QDate(2026, 12, 13), QTime(19, 40, 5, 123)))},
-        TOutputCase{"Null", "INTEGER", "NULL", QVariant()},
-        TOutputCase{"NoneText", "VARCHAR(8) CHARACTER SET NONE", "x'4AE36F80'", QVariant(QStringLiteral("Jão€"))},
-        TOutputCase{"OctetsText", "VARCHAR(8) CHARACTER SET OCTETS", "x'4AE36F80'",
-                    QVariant(QStringLiteral("Jão€"))},
-        TOutputCase{"Win1252Text", "VARCHAR(8) CHARACTER SET WIN1252", "_WIN1252 x'4AE36F80'",
-                    QVariant(QStringLiteral("Jão€"))},
-        TOutputCase{"Utf8Text", "VARCHAR(8) CHARACTER SET UTF8", "_UTF8 'Jão€'", QVariant(QStringLiteral("Jão€"))}),
+    ::testing::Values(TOutputCase{"Money", "NUMERIC(15,2)", "12.34", QVariant(12.34)},
+                      TOutputCase{"FinerScale", "NUMERIC(18,4)", "1.2345", QVariant(1.2345)},
+                      TOutputCase{"Whole", "BIGINT", "7", QVariant(qlonglong(7))},
+                      TOutputCase{"Double", "DOUBLE PRECISION", "0.5", QVariant(0.5)},
+                      TOutputCase{"Moment", "TIMESTAMP", "'2026-12-13 19:40:05.123'",
+                                  QVariant(QDateTime(QDate(2026, 12, 13), QTime(19, 40, 5, 123)))},
+                      TOutputCase{"Null", "INTEGER", "NULL", QVariant()},
+                      TOutputCase{"NoneText", "VARCHAR(8) CHARACTER SET NONE", "x'4AE36F80'",
+                                  QVariant(QStringLiteral("Jão€"))},
+                      TOutputCase{"OctetsText", "VARCHAR(8) CHARACTER SET OCTETS", "x'4AE36F80'",
+                                  QVariant(QStringLiteral("Jão€"))},
+                      TOutputCase{"Win1252Text", "VARCHAR(8) CHARACTER SET WIN1252", "_WIN1252 x'4AE36F80'",
+                                  QVariant(QStringLiteral("Jão€"))},
+                      TOutputCase{"Utf8Text", "VARCHAR(8) CHARACTER SET UTF8", "_UTF8 'Jão€'",
+                                  QVariant(QStringLiteral("Jão€"))}),
     TCaseName());
 
 // A text bound to a single-byte marker is stored as the bytes Windows-1252

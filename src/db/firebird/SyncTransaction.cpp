@@ -52,14 +52,20 @@ QTime TimeOf(ISC_TIME pValue)
   return QTime::fromMSecsSinceStartOfDay(int(pValue / 10));
 }
 
+// Room in pBuffer for a fixed-size value typed pType (nullable).
+template <typename TValue> void ReserveScalar(XSQLVAR& pVar, QByteArray& pBuffer, short pType)
+{
+  pBuffer.resize(sizeof(TValue));
+  pVar.sqltype = short(pType | 1);
+  pVar.sqllen = short(sizeof(TValue));
+}
+
 // A fixed-size value as the engine reads it, in pBuffer, typed pType.
 template <typename TValue>
 void StoreScalar(XSQLVAR& pVar, QByteArray& pBuffer, const TValue& pValue, short pType)
 {
-  pBuffer.resize(sizeof(TValue));
+  ReserveScalar<TValue>(pVar, pBuffer, pType);
   std::memcpy(pBuffer.data(), &pValue, sizeof(TValue));
-  pVar.sqltype = short(pType | 1);
-  pVar.sqllen = short(sizeof(TValue));
 }
 
 template <typename TValue> TValue LoadScalar(const XSQLVAR& pVar)
@@ -81,10 +87,10 @@ TFieldDef MarkerField(const XSQLVAR& pVar)
 // One marker's value in the form the engine reads it, taken through the held
 // form (StoredValue) as a dataset takes it; the buffer lives in pStorage
 // until the statement ran.
-void BindValue(XSQLVAR& pVar, const QVariant& pValue, std::vector<QByteArray>& pStorage, short& pNull)
+void BindValue(XSQLVAR& pVar, const TFieldDef& pField, const QVariant& pValue,
+               std::vector<QByteArray>& pStorage, short& pNull)
 {
-  const TFieldDef lField = MarkerField(pVar);
-  const QVariant lHeld = StoredValue(pValue, lField);
+  const QVariant lHeld = StoredValue(pValue, pField);
   pNull = 0;
   pVar.sqlind = &pNull;
   if (lHeld.isNull())
@@ -95,7 +101,7 @@ void BindValue(XSQLVAR& pVar, const QVariant& pValue, std::vector<QByteArray>& p
     return;
   }
   QByteArray lBuffer;
-  switch (lField.Type)
+  switch (pField.Type)
   {
   case TFieldType::ftString:
   case TFieldType::ftFixedChar:
@@ -158,9 +164,7 @@ void PrepareOutput(XSQLVAR& pVar, const TFieldDef& pField, QByteArray& pStorage,
   case TFieldType::ftFloat:
     if (pVar.sqlscale == 0)
     {
-      pVar.sqltype = SQL_DOUBLE | 1;
-      pVar.sqllen = sizeof(double);
-      pStorage.resize(sizeof(double));
+      ReserveScalar<double>(pVar, pStorage, SQL_DOUBLE);
       break;
     }
     [[fallthrough]];
@@ -168,16 +172,12 @@ void PrepareOutput(XSQLVAR& pVar, const TFieldDef& pField, QByteArray& pStorage,
   case TFieldType::ftInteger:
   case TFieldType::ftLargeInt:
   case TFieldType::ftMoney:
-    pVar.sqltype = SQL_INT64 | 1;
-    pVar.sqllen = sizeof(ISC_INT64);
-    pStorage.resize(sizeof(ISC_INT64));
+    ReserveScalar<ISC_INT64>(pVar, pStorage, SQL_INT64);
     break;
   case TFieldType::ftDate:
   case TFieldType::ftTime:
   case TFieldType::ftDateTime:
-    pVar.sqltype = SQL_TIMESTAMP | 1;
-    pVar.sqllen = sizeof(ISC_TIMESTAMP);
-    pStorage.resize(sizeof(ISC_TIMESTAMP));
+    ReserveScalar<ISC_TIMESTAMP>(pVar, pStorage, SQL_TIMESTAMP);
     break;
   case TFieldType::ftMemo:
   case TFieldType::ftBlob:
@@ -308,7 +308,9 @@ struct TSyncStatement::TState
   TSqldaPtr Input;
   TSqldaPtr Output;
   std::vector<XSQLVAR> InputTypes;
-  QList<TFieldDef> OutputFields; // as the engine describes the columns
+  // The markers and columns as the engine describes them.
+  QList<TFieldDef> InputFields;
+  QList<TFieldDef> OutputFields;
 };
 
 TSyncStatement::TSyncStatement(TSyncTransaction& pTransaction, const QString& pSql)
@@ -341,6 +343,8 @@ TSyncStatement::TSyncStatement(TSyncTransaction& pTransaction, const QString& pS
     Check(lStatus);
   }
   FState->InputTypes.assign(FState->Input->sqlvar, FState->Input->sqlvar + FState->Input->sqld);
+  for (const XSQLVAR& lMarker : FState->InputTypes)
+    FState->InputFields.append(MarkerField(lMarker));
 }
 
 TSyncStatement::~TSyncStatement()
@@ -369,7 +373,7 @@ QVariantList TSyncStatement::Execute(TSyncTransaction& pTransaction, const QVari
   for (int i = 0; i < lInput.sqld; ++i)
   {
     lInput.sqlvar[i] = FState->InputTypes[size_t(i)];
-    BindValue(lInput.sqlvar[i], pValues.at(i), lStorage, lNulls[size_t(i)]);
+    BindValue(lInput.sqlvar[i], FState->InputFields.at(i), pValues.at(i), lStorage, lNulls[size_t(i)]);
   }
   XSQLDA& lOutput = *FState->Output;
   std::vector<QByteArray> lOutputStorage(size_t(lOutput.sqld));
