@@ -1,8 +1,8 @@
 #include "app/ServerSynchronizeView.h"
 
+#include "app/BackgroundSynchronization.h"
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"
-#include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
 #include "app/SynchronizeAllNow.h"
 #include "common/MessageContext.h"
