@@ -10,10 +10,10 @@ class QLabel;
 // The rows a navigator walks, in the order its grid shows them.
 struct TRecordCursor
 {
-  std::function<int()> Count;       // rows shown
-  std::function<int()> Position;    // the current row, -1 when none
-  std::function<void(int)> MoveTo;  // makes row pPosition current
-  std::function<int()> PageRows;    // rows one page holds; only with page buttons
+  std::function<int()> Count;      // rows shown
+  std::function<int()> Position;   // the current row, -1 when none
+  std::function<void(int)> MoveTo; // makes row pPosition current
+  std::function<int()> PageRows;   // rows one page holds; only with page buttons
 };
 
 // The bar under a read-only grid: first, prior, next and last row (and, when

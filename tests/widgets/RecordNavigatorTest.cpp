@@ -1,5 +1,5 @@
-#include "support/CaseName.h"
 #include "widgets/RecordNavigator.h"
+#include "support/CaseName.h"
 
 #include <QAction>
 #include <QLabel>
@@ -48,20 +48,19 @@ TEST_P(RecordNavigatorMoveTest, MovesWithinTheRows)
   EXPECT_EQ(lRows.Moved, lCase.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, RecordNavigatorMoveTest,
-    testing::Values(TMoveCase{"FirstFromTheMiddle", 10, 5, "First", 0},
-                    TMoveCase{"PriorStopsAtTheFirst", 10, 0, "Prior", 0},
-                    TMoveCase{"PriorFromTheMiddle", 10, 5, "Prior", 4},
-                    TMoveCase{"NextStopsAtTheLast", 10, 9, "Next", 9},
-                    TMoveCase{"NextWithNoRowCurrentGoesToTheFirst", 10, -1, "Next", 0},
-                    TMoveCase{"PriorPageStopsAtTheFirst", 10, 3, "PriorPage", 0},
-                    TMoveCase{"NextPageStopsAtTheLast", 10, 7, "NextPage", 9},
-                    TMoveCase{"NextPageFromTheStart", 10, 0, "NextPage", 5},
-                    TMoveCase{"LastFromTheStart", 10, 0, "Last", 9},
-                    TMoveCase{"NoRowsMoveNowhere", 0, -1, "Last", -2},
-                    TMoveCase{"NoRowsNextMovesNowhere", 0, -1, "Next", -2}),
-    TCaseName());
+INSTANTIATE_TEST_SUITE_P(Buttons, RecordNavigatorMoveTest,
+                         testing::Values(TMoveCase{"FirstFromTheMiddle", 10, 5, "First", 0},
+                                         TMoveCase{"PriorStopsAtTheFirst", 10, 0, "Prior", 0},
+                                         TMoveCase{"PriorFromTheMiddle", 10, 5, "Prior", 4},
+                                         TMoveCase{"NextStopsAtTheLast", 10, 9, "Next", 9},
+                                         TMoveCase{"NextWithNoRowCurrentGoesToTheFirst", 10, -1, "Next", 0},
+                                         TMoveCase{"PriorPageStopsAtTheFirst", 10, 3, "PriorPage", 0},
+                                         TMoveCase{"NextPageStopsAtTheLast", 10, 7, "NextPage", 9},
+                                         TMoveCase{"NextPageFromTheStart", 10, 0, "NextPage", 5},
+                                         TMoveCase{"LastFromTheStart", 10, 0, "Last", 9},
+                                         TMoveCase{"NoRowsMoveNowhere", 0, -1, "Last", -2},
+                                         TMoveCase{"NoRowsNextMovesNowhere", 0, -1, "Next", -2}),
+                         TCaseName());
 
 TEST(RecordNavigatorTest, ShowsOnlyTheButtonsAskedFor)
 {
