@@ -1,7 +1,7 @@
 #include "db/FirebirdShutdown.h"
 
 #include "common/StopSignals.h"
-#include "db/FirebirdStatus.h"
+#include "db/firebird/FirebirdStatus.h"
 #include "logging/Logger.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "db/OnlineMark.h"
 
 #include "db/ConnectionAdapter.h"
+#include "db/firebird/SyncTransaction.h"
 #include "db/MovementTables.h"
-#include "db/SyncTransaction.h"
 
 #include <QDateTime>
 

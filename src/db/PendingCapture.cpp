@@ -1,7 +1,7 @@
 #include "db/PendingCapture.h"
 
+#include "db/firebird/SyncTransaction.h"
 #include "db/MovementTables.h"
-#include "db/SyncTransaction.h"
 
 #include <QStringList>
 

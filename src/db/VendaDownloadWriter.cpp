@@ -2,8 +2,8 @@
 
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
+#include "db/firebird/SyncTransaction.h"
 #include "db/MovementTables.h"
-#include "db/SyncTransaction.h"
 
 #include <QHash>
 #include <QStringList>

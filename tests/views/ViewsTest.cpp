@@ -10,8 +10,8 @@
 #include "views/MessageAppender.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
-#include "views/ScreenFit.h"
 #include "views/ViewAction.h"
+#include "widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
