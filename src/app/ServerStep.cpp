@@ -4,6 +4,7 @@
 #include "db/SynchronizationLock.h"
 #include "sync/ServerServidorBC.h"
 #include "views/Preloader.h"
+#include "web/Connectivity.h"
 #include "web/WebTimeouts.h"
 
 #include <QScopeGuard>
@@ -26,8 +27,8 @@ namespace
 TSynchronizeShell BackgroundSynchronizeShell(const TProgress& pProgress)
 {
   TSynchronizeShell lShell;
-  lShell.IsConnectedInternet = [&pProgress] { return Preloader::CheckInternet(&pProgress); };
-  lShell.WebServerOnline = [&pProgress] { return Preloader::CheckWebServer(&pProgress); };
+  lShell.IsConnectedInternet = [&pProgress] { return CheckInternet(&pProgress); };
+  lShell.WebServerOnline = [&pProgress] { return CheckWebServer(&pProgress); };
   lShell.Run = [&pProgress](const std::function<void()>& pProc, const QString& pText) {
     pProgress.Report(pText, 0, 0);
     pProc();
@@ -58,7 +59,7 @@ TSynchronizeOutcome PerformSynchronizeInBackground(
                 PerformSynchronizeAction(pMakeAction(&pProgress), BackgroundSynchronizeShell(pProgress));
           });
         },
-        Preloader::CVerificandoInternet);
+        CVerificandoInternet);
   }
   catch (...)
   {
@@ -86,7 +87,7 @@ RunSynchronizeAllInBackground(const std::function<void(const TSynchronizeAllStep
           WithThreadConnection(
               [&] { lResult = SynchronizeAll(BackgroundSynchronizeShell(pProgress), &pProgress, pOnStep); });
         },
-        Preloader::CVerificandoInternet);
+        CVerificandoInternet);
   }
   catch (...)
   {
@@ -101,7 +102,7 @@ void RunServerStep()
   Preloader::RunInBackground(
       [](const TProgress& pProgress) {
         const TWebTimeoutCap lCap = StartupTimeoutCap();
-        if (!Preloader::CheckInternet(&pProgress) || !Preloader::CheckWebServer(&pProgress))
+        if (!CheckInternet(&pProgress) || !CheckWebServer(&pProgress))
           return;
         pProgress.Report(QStringLiteral("Atualizando servidor..."), 0, 0);
         try
@@ -117,5 +118,5 @@ void RunServerStep()
           // The record stays as the last download left it; the next start tries again.
         }
       },
-      Preloader::CVerificandoInternet);
+      CVerificandoInternet);
 }

@@ -31,6 +31,7 @@
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/TerminationSignals.h"
+#include "web/Connectivity.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1002,8 +1003,8 @@ void TShellTest::InitialSynchronizationWithTheWebSystemDownOpensTheWindowReadOnl
 {
   PrepareSynchronization(true);
   WaitForFormShow();
-  Preloader::SetWebServerCheck([] { return false; });
-  const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
+  SetWebServerCheck([] { return false; });
+  const auto lRestore = qScopeGuard([] { SetWebServerCheck({}); });
   // Only the question: the warning is inside the window, not in a box.
   TServerSynchronizeView* lView = SynchronizeFromTheMainWindow();
   QVERIFY(lView);
@@ -1124,8 +1125,8 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
   PrepareSynchronization(true, 600);
   SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(23, 40)); });
   const auto lRestoreClock = qScopeGuard([] { SetClock({}); });
-  Preloader::SetWebServerCheck([] { return false; });
-  const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
+  SetWebServerCheck([] { return false; });
+  const auto lRestore = qScopeGuard([] { SetWebServerCheck({}); });
   QSignalSpy lChanged(FPrincipal->WebStatusMonitor(), &TWebStatusMonitor::Changed);
   WaitForFormShow();
   QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 1, 20000);
@@ -1160,7 +1161,7 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
   // Back: a window opened meanwhile read-only works again, the strip is plain.
   auto* lView = FPrincipal->ShowSynchronizeView();
   lView->ShowOffline(QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"));
-  Preloader::SetWebServerCheck([] { return true; });
+  SetWebServerCheck([] { return true; });
   FPrincipal->WebStatusMonitor()->CheckNow();
   QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 2, 20000);
   QCOMPARE(FPrincipal->LblWebStatus->text(),
