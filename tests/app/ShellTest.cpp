@@ -17,6 +17,7 @@
 #include "common/ProgramLocale.h"
 #include "common/StopSignals.h"
 #include "config/PropertiesFile.h"
+#include "db/FirebirdShutdown.h"
 #include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
@@ -128,6 +129,16 @@ QByteArray PropertiesLines(const QList<QByteArray>& pLines)
   for (const QByteArray& lLine : pLines)
     lText += lLine + "\r\n";
   return lText;
+}
+
+// What the program's main() installs before its windows: the database
+// library's signal handlers with the program's own in front of them, and the
+// windows' reaction to a stop request.
+void InstallProgramSignalHandling()
+{
+  KeepConnectionsOnSignals();
+  InstallStopSignals();
+  QuitOnTerminationSignals();
 }
 } // namespace
 
@@ -540,7 +551,7 @@ void TShellTest::LockThatCannotBeTakenIsNotASecondInstance()
 void TShellTest::SigtermClosesTheStartupDialog()
 {
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
-  QuitOnTerminationSignals();
+  InstallProgramSignalHandling();
   bool lDialogShown = false;
   OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&lDialogShown](TServerDatabaseConfigView&) {
     lDialogShown = true;
@@ -1311,7 +1322,7 @@ void TShellTest::HeldUploadEndsSoonAfterACancel()
   WaitForFormShow();
   FWeb->SetResponse(QStringLiteral("/rest/caixa/add"), 200, QByteArray(), {{"X-Websim-Delay-Ms", "120000"}});
   if (Stop == QLatin1String("sigterm"))
-    QuitOnTerminationSignals();
+    InstallProgramSignalHandling();
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   QTimer::singleShot(1500, FWatchers.get(), [Stop, lView] {
     if (Stop == QLatin1String("sigterm"))
