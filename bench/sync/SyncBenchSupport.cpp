@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 QTextStream& Out()
 {
   static QTextStream sOut(stdout);
@@ -120,10 +122,15 @@ double MeasureFloor(int pRows)
   return lFloor;
 }
 
-double MeasureBatchedFloor(int pRows)
+namespace
+{
+// N sales of event 2 by EXECUTE BLOCK, 250 plain inserts a round trip, in
+// transactions of the synchronisation's kind of pRowsPerCommit rows each; ids
+// from pFirstId, bar codes pPrefix0, pPrefix1, ...
+double InsertBatched(int pRows, int pRowsPerCommit, int pFirstId, const QString& pPrefix)
 {
   constexpr int CPerBlock = 250;
-  if (pRows % CPerBlock != 0)
+  if (pRows % CPerBlock != 0 || pRowsPerCommit % CPerBlock != 0)
     qFatal("the batched floor takes a multiple of %d rows", CPerBlock);
   QStringList lParameters;
   QString lInserts;
@@ -138,21 +145,41 @@ double MeasureBatchedFloor(int pRows)
   }
   const QString lSql = QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END")
                            .arg(lParameters.join(QStringLiteral(", ")), lInserts);
-  const double lFloor = Seconds([&] {
-    TSyncTransaction lTransaction(ServerConnection());
-    TSyncStatement lStatement(lTransaction, lSql);
+  return Seconds([&] {
+    std::unique_ptr<TSyncTransaction> lTransaction = std::make_unique<TSyncTransaction>(ServerConnection());
+    TSyncStatement lStatement(*lTransaction, lSql);
     for (int lStart = 0; lStart < pRows; lStart += CPerBlock)
     {
+      if (lStart > 0 && lStart % pRowsPerCommit == 0)
+      {
+        lTransaction->Commit();
+        lTransaction = std::make_unique<TSyncTransaction>(ServerConnection());
+      }
       QVariantList lValues;
       for (int i = 0; i < CPerBlock; ++i)
-        lValues << (3 * pRows + lStart + i + 1) << QStringLiteral("BATCH%1").arg(lStart + i);
-      lStatement.Execute(lTransaction, lValues);
+        lValues << (pFirstId + lStart + i) << pPrefix + QString::number(lStart + i);
+      lStatement.Execute(*lTransaction, lValues);
     }
-    lTransaction.Commit();
+    lTransaction->Commit();
   });
+}
+} // namespace
+
+double MeasureBatchedFloor(int pRows)
+{
+  const double lFloor = InsertBatched(pRows, pRows, 3 * pRows + 1, QStringLiteral("BATCH"));
   Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(4 * pRows + 1));
-  Out() << QStringLiteral("batched floor (EXECUTE BLOCK, %1 inserts a round trip): %2 s for %3 rows\n")
-               .arg(CPerBlock)
+  Out() << QStringLiteral("batched floor (EXECUTE BLOCK, 250 inserts a round trip): %1 s for %2 rows\n")
+               .arg(lFloor, 0, 'f', 2)
+               .arg(pRows);
+  return lFloor;
+}
+
+double MeasurePartedFloor(int pRows)
+{
+  const double lFloor = InsertBatched(pRows, 1000, 5 * pRows + 1, QStringLiteral("PARTED"));
+  Exec(QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(6 * pRows + 1));
+  Out() << QStringLiteral("batched floor committed every 1,000 rows: %1 s for %2 rows\n")
                .arg(lFloor, 0, 'f', 2)
                .arg(pRows);
   return lFloor;

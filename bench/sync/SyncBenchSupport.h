@@ -27,6 +27,9 @@ double MeasureFloor(int pRows);
 // plain inserts a round trip, in one transaction of the synchronisation's
 // kind: the fastest plain SQL stores rows; printed and returned in seconds.
 double MeasureBatchedFloor(int pRows);
+// The same committed every 1,000 rows, as the sales download commits its
+// parts: what the disk's synchronous writes of those commits add.
+double MeasurePartedFloor(int pRows);
 // N ticket sales of one event as the web system lists them, bar codes
 // pPrefix0, pPrefix1, ...
 QByteArray SalesJson(int pRows, int pEvento, const QByteArray& pPrefix, const QByteArray& pValor = "25.5");

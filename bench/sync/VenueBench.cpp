@@ -39,9 +39,12 @@ int main(int argc, char* argv[])
 
   const double lFloor = MeasureFloor(lRows);
   const double lBatched = MeasureBatchedFloor(lRows);
+  const double lParted = MeasurePartedFloor(lRows);
   const auto lReport = [&](const char* pName, double pSeconds, double pTarget) {
     Report(pName, pSeconds, lBatched, pTarget);
-    Out() << QStringLiteral("  %1x the per-row floor\n").arg(pSeconds / lFloor, 0, 'f', 2);
+    Out() << QStringLiteral("  %1x the per-row floor, %2x the batched floor committed every 1,000 rows\n")
+                 .arg(pSeconds / lFloor, 0, 'f', 2)
+                 .arg(pSeconds / lParted, 0, 'f', 2);
   };
 
   // The event's sales as an earlier download stored them, then changed on the web.

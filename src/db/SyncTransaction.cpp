@@ -180,11 +180,11 @@ QVariant OutputValue(const XSQLVAR& pVar)
 }
 } // namespace
 
-QByteArray ReadCommittedNoWaitParameters()
+QByteArray ReadCommittedNoWaitParameters(TSyncAccess pAccess)
 {
   QByteArray lTpb;
   lTpb.append(char(isc_tpb_version3));
-  lTpb.append(char(isc_tpb_write));
+  lTpb.append(char(pAccess == TSyncAccess::saReadOnly ? isc_tpb_read : isc_tpb_write));
   lTpb.append(char(isc_tpb_read_committed));
   lTpb.append(char(isc_tpb_rec_version));
   lTpb.append(char(isc_tpb_nowait));
@@ -197,15 +197,16 @@ struct TSyncTransaction::THandles
   isc_tr_handle Transaction = 0;
 };
 
-TSyncTransaction::TSyncTransaction(TConnectionAdapter& pConnection)
-    : TSyncTransaction(pConnection.Database().driver()->handle().value<isc_db_handle>())
+TSyncTransaction::TSyncTransaction(TConnectionAdapter& pConnection, TSyncAccess pAccess)
+    : TSyncTransaction(pConnection.Database().driver()->handle().value<isc_db_handle>(), pAccess)
 {
 }
 
-TSyncTransaction::TSyncTransaction(isc_db_handle pAttachment) : FHandles(std::make_unique<THandles>())
+TSyncTransaction::TSyncTransaction(isc_db_handle pAttachment, TSyncAccess pAccess)
+    : FHandles(std::make_unique<THandles>())
 {
   FHandles->Database = pAttachment;
-  const QByteArray lTpb = ReadCommittedNoWaitParameters();
+  const QByteArray lTpb = ReadCommittedNoWaitParameters(pAccess);
   ISC_STATUS_ARRAY lStatus;
   isc_start_transaction(lStatus, &FHandles->Transaction, 1, &FHandles->Database, short(lTpb.size()),
                         lTpb.constData());

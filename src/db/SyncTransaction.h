@@ -13,9 +13,18 @@
 
 class TConnectionAdapter;
 
+// Whether a transaction may write. A read-only one commits without a write to
+// the disk, which a transaction that may write costs even when it wrote
+// nothing.
+enum class TSyncAccess
+{
+  saReadWrite,
+  saReadOnly
+};
+
 // Read committed (the newest committed version of each row), no wait: a row a
 // terminal holds is answered at once with a lock conflict.
-QByteArray ReadCommittedNoWaitParameters();
+QByteArray ReadCommittedNoWaitParameters(TSyncAccess pAccess = TSyncAccess::saReadWrite);
 
 // A transaction of the synchronisation's own on the attachment of a connection
 // (the Qt driver cannot start one with these parameters): read committed and
@@ -29,9 +38,9 @@ class TSyncTransaction
 public:
   static constexpr const char* CSincronizacaoContext = "VADU_SINCRONIZACAO";
 
-  explicit TSyncTransaction(TConnectionAdapter& pConnection);
+  explicit TSyncTransaction(TConnectionAdapter& pConnection, TSyncAccess pAccess = TSyncAccess::saReadWrite);
   // On an attachment of the caller's own, which outlives the transaction.
-  explicit TSyncTransaction(isc_db_handle pAttachment);
+  explicit TSyncTransaction(isc_db_handle pAttachment, TSyncAccess pAccess = TSyncAccess::saReadWrite);
   ~TSyncTransaction();
 
   TSyncTransaction(const TSyncTransaction&) = delete;

@@ -4,6 +4,7 @@
 #include "db/DatabaseException.h"
 #include "db/SyncTransaction.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace
@@ -23,8 +24,9 @@ const char* const CSaleParameters =
     "VALOR%1 NUMERIC(18,2) = ?, TIPO%1 VARCHAR(10) CHARACTER SET WIN1252 = ?, QTDE%1 BIGINT = ?, "
     "DTHR%1 TIMESTAMP = ?, CHECKIN%1 SMALLINT = ?, ORIGEM%1 VARCHAR(20) CHARACTER SET WIN1252 = ?";
 
+// One sale's call of the block's function %2; %1 numbers the sale.
 const char* const CSaleCall =
-    "  R = R || GRAVA(:EAN%1, :POV%1, :ING%1, :EVE%1, :VALOR%1, :TIPO%1, :QTDE%1, :DTHR%1, :AGORA, "
+    "  R = R || %2(:EAN%1, :POV%1, :ING%1, :EVE%1, :VALOR%1, :TIPO%1, :QTDE%1, :DTHR%1, :AGORA, "
     ":CHECKIN%1, :ORIGEM%1);\n";
 
 // Whether the row holds the web system's version, compared at the precision
@@ -37,14 +39,12 @@ const char* const CSameSale =
     "AND (:DTHR IS NULL OR VEN_DTHR >= :DTHR AND VEN_DTHR < DATEADD(1 SECOND TO :DTHR)) "
     "AND VEN_CHECKIN IS NOT DISTINCT FROM :CHECKIN AND VEN_ORIGEM IS NOT DISTINCT FROM :ORIGEM";
 
-// Stores one sale and answers with the digit of its TVendaGravacao (a blank
-// for a place the block leaves empty). Of the rows with the bar code (one, but
-// for a mistake) it takes the highest check-in, then the oldest, without a
-// sort. A row equal to the web system's version (%1) is not written; one that
-// differs gets the web system's values, keeping its own moment and count where
-// they are equal. A row a terminal holds undoes this sale's change alone.
-const char* const CStoreFunction = R"(
-DECLARE FUNCTION GRAVA (EAN VARCHAR(128) CHARACTER SET NONE, POV BIGINT, ING BIGINT, EVE BIGINT,
+// The head of a function %1 over one sale answering one character, which
+// finds the sale's row: of the rows with the bar code (one, but for a
+// mistake) the highest check-in, then the oldest, without a sort; IGUAL tells
+// whether it holds the web system's version (%2).
+const char* const CFindRow = R"(
+DECLARE FUNCTION %1 (EAN VARCHAR(128) CHARACTER SET NONE, POV BIGINT, ING BIGINT, EVE BIGINT,
   VALOR NUMERIC(18,2), TIPO VARCHAR(10) CHARACTER SET WIN1252, QTDE BIGINT, DTHR TIMESTAMP, AGORA TIMESTAMP,
   CHECKIN SMALLINT, ORIGEM VARCHAR(20) CHARACTER SET WIN1252) RETURNS CHAR(1) AS
 DECLARE ID BIGINT;
@@ -59,7 +59,7 @@ BEGIN
   IF (EAN IS NULL) THEN
     RETURN ' ';
   BEGIN
-    FOR SELECT VEN_ID, VEN_CHECKIN, VEN_ONLINE, (%1) FROM VENDA WHERE VEN_EAN = :EAN
+    FOR SELECT VEN_ID, VEN_CHECKIN, VEN_ONLINE, (%2) FROM VENDA WHERE VEN_EAN = :EAN
       INTO CAND_ID, CAND_CHECKIN, CAND_ONLINE, CAND_IGUAL DO
       IF (ID IS NULL OR CAND_CHECKIN > LOCAL_CHECKIN OR CAND_CHECKIN = LOCAL_CHECKIN AND CAND_ID < ID) THEN
       BEGIN
@@ -68,6 +68,13 @@ BEGIN
         LOCAL_ONLINE = CAND_ONLINE;
         IGUAL = CAND_IGUAL;
       END
+)";
+
+// Stores the sale and answers the digit of its TVendaGravacao. A row equal to
+// the web system's version (%1) is not written; one that differs gets the web
+// system's values, keeping its own moment and count where they are equal. A
+// row a terminal holds undoes this sale's change alone.
+const char* const CStoreBody = R"(
     IF (ID IS NULL) THEN
     BEGIN
       INSERT INTO VENDA (VEN_ID, VEN_POV_ID, VEN_ING_ID, VEN_EVE_ID, VEN_EAN, VEN_VALOR, VEN_TIPO, VEN_QTDE_LIDA,
@@ -92,21 +99,37 @@ BEGIN
 END
 )";
 
-// The block storing CVendasPorBloco sales: the moment for new sales without
-// one, then each sale's values; it answers with one digit per sale.
-QString StoreBlockSql()
+// Only looks: the digit of a sale that needs no write (unchanged, or kept),
+// CEscrever for one that does.
+constexpr char CEscrever = 'W';
+const char* const CLookBody = R"(
+    IF (ID IS NULL) THEN
+      RETURN 'W';
+    IF (LOCAL_CHECKIN = 1 OR LOCAL_ONLINE = 0) THEN
+      RETURN '2';
+    RETURN IIF(IGUAL IS TRUE, '1', 'W');
+  END
+END
+)";
+
+// The block handing CVendasPorBloco sales to the function pFunction (the
+// head CFindRow followed by pBody): the moment for new sales without one,
+// then each sale's values; it answers with one character per sale.
+QString BlockSql(const QString& pFunction, const QString& pBody)
 {
   QStringList lParameters{QStringLiteral("AGORA TIMESTAMP = ?")};
   QString lCalls;
   for (qsizetype i = 1; i <= TVendaDownloadWriter::CVendasPorBloco; ++i)
   {
     lParameters.append(QString::fromLatin1(CSaleParameters).arg(i));
-    lCalls += QString::fromLatin1(CSaleCall).arg(i);
+    lCalls += QString::fromLatin1(CSaleCall).arg(i).arg(pFunction);
   }
-  return QStringLiteral("EXECUTE BLOCK (%1)\nRETURNS (R VARCHAR(%2)) AS%3BEGIN\n  R = '';\n%4  SUSPEND;\nEND")
+  const QString lSame = QString::fromLatin1(CSameSale);
+  return QStringLiteral(
+             "EXECUTE BLOCK (%1)\nRETURNS (R VARCHAR(%2)) AS%3%4BEGIN\n  R = '';\n%5  SUSPEND;\nEND")
       .arg(lParameters.join(QStringLiteral(",\n")))
       .arg(TVendaDownloadWriter::CVendasPorBloco)
-      .arg(QString::fromLatin1(CStoreFunction).arg(QString::fromLatin1(CSameSale)), lCalls);
+      .arg(QString::fromLatin1(CFindRow).arg(pFunction, lSame), pBody, lCalls);
 }
 
 void AppendValues(QVariantList& pValues, const TVendaBaixada& pVenda)
@@ -116,30 +139,17 @@ void AppendValues(QVariantList& pValues, const TVendaBaixada& pVenda)
           << (pVenda.DtHr.isValid() ? QVariant(pVenda.DtHr) : QVariant()) << (pVenda.Checkin ? 1 : 0)
           << pVenda.Origem.left(COrigemSize);
 }
-} // namespace
 
-TVendaDownloadWriter::TVendaDownloadWriter(TConnectionAdapter& pConnection) : FConnection(pConnection) {}
-
-TVendaDownloadWriter::~TVendaDownloadWriter() = default;
-
-void TVendaDownloadWriter::Begin()
+// Runs pStatement over pVendas, a block at a time, and answers the
+// characters of their sales in order.
+QString RunBlocks(TSyncStatement& pStatement, TSyncTransaction& pTransaction,
+                  const QList<TVendaBaixada>& pVendas, const QDateTime& pAgora)
 {
-  FTransaction = std::make_unique<TSyncTransaction>(FConnection);
-  if (!FStatement)
-    FStatement = std::make_unique<TSyncStatement>(*FTransaction, StoreBlockSql());
-}
-
-QList<TVendaGravacao> TVendaDownloadWriter::Store(const QList<TVendaBaixada>& pVendas,
-                                                  const QDateTime& pAgora)
-{
-  if (!FTransaction)
-    throw EDatabaseError(QStringLiteral("Nenhuma transação de download foi iniciada!"));
-  QList<TVendaGravacao> lResults;
-  lResults.reserve(pVendas.size());
-  for (qsizetype lStart = 0; lStart < pVendas.size(); lStart += CVendasPorBloco)
+  QString lAnswer;
+  for (qsizetype lStart = 0; lStart < pVendas.size(); lStart += TVendaDownloadWriter::CVendasPorBloco)
   {
-    const qsizetype lCount = std::min(CVendasPorBloco, pVendas.size() - lStart);
-    constexpr qsizetype CValues = 1 + CVendasPorBloco * CValuesPerSale;
+    const qsizetype lCount = std::min(TVendaDownloadWriter::CVendasPorBloco, pVendas.size() - lStart);
+    constexpr qsizetype CValues = 1 + TVendaDownloadWriter::CVendasPorBloco * CValuesPerSale;
     QVariantList lValues;
     lValues.reserve(CValues);
     lValues << pAgora;
@@ -148,14 +158,86 @@ QList<TVendaGravacao> TVendaDownloadWriter::Store(const QList<TVendaBaixada>& pV
     // The places left empty store nothing.
     while (lValues.size() < CValues)
       lValues << QVariant();
-    const QString lDigits = FStatement->Execute(*FTransaction, lValues).value(0).toString();
-    if (lDigits.size() < lCount)
+    const QString lBlock = pStatement.Execute(pTransaction, lValues).value(0).toString();
+    if (lBlock.size() < lCount)
       throw EDatabaseError(QStringLiteral("O armazenamento das vendas respondeu %1 de %2 resultados!")
-                               .arg(lDigits.size())
+                               .arg(lBlock.size())
                                .arg(lCount));
-    for (qsizetype i = 0; i < lCount; ++i)
-      lResults.append(TVendaGravacao(lDigits.at(i).digitValue()));
+    lAnswer += lBlock.left(lCount);
   }
+  return lAnswer;
+}
+
+// Whether the bar code of each sale occurs again among pVendas.
+QList<bool> RepeatedEans(const QList<TVendaBaixada>& pVendas)
+{
+  QHash<QString, int> lCount;
+  for (const TVendaBaixada& lVenda : pVendas)
+    ++lCount[lVenda.Ean.left(CEanSize)];
+  QList<bool> lRepeated;
+  lRepeated.reserve(pVendas.size());
+  for (const TVendaBaixada& lVenda : pVendas)
+    lRepeated.append(lCount.value(lVenda.Ean.left(CEanSize)) > 1);
+  return lRepeated;
+}
+} // namespace
+
+TVendaDownloadWriter::TVendaDownloadWriter(TConnectionAdapter& pConnection) : FConnection(pConnection) {}
+
+TVendaDownloadWriter::~TVendaDownloadWriter() = default;
+
+void TVendaDownloadWriter::Begin()
+{
+  FTransaction.reset();
+  FParteAberta = true;
+  if (!FLookTransaction)
+    FLookTransaction = std::make_unique<TSyncTransaction>(FConnection, TSyncAccess::saReadOnly);
+  if (!FLookStatement)
+    FLookStatement = std::make_unique<TSyncStatement>(
+        *FLookTransaction, BlockSql(QStringLiteral("OLHA"), QString::fromLatin1(CLookBody)));
+}
+
+QList<TVendaGravacao> TVendaDownloadWriter::Store(const QList<TVendaBaixada>& pVendas,
+                                                  const QDateTime& pAgora)
+{
+  if (!FParteAberta)
+    throw EDatabaseError(QStringLiteral("Nenhuma transação de download foi iniciada!"));
+  QList<TVendaGravacao> lResults(pVendas.size(), TVendaGravacao::vgStored);
+  QList<TVendaBaixada> lToWrite;
+  QList<qsizetype> lWhere;
+  if (FTransaction)
+  {
+    lToWrite = pVendas;
+    for (qsizetype i = 0; i < pVendas.size(); ++i)
+      lWhere.append(i);
+  }
+  else
+  {
+    // Nothing written in this part yet: look first, read-only, so that a part
+    // with nothing to write commits nothing. A bar code that comes again
+    // goes to the writing whatever it looks like: its first sale may change
+    // the row the second one is compared with.
+    const QString lLook = RunBlocks(*FLookStatement, *FLookTransaction, pVendas, pAgora);
+    const QList<bool> lRepeated = RepeatedEans(pVendas);
+    for (qsizetype i = 0; i < pVendas.size(); ++i)
+      if (lLook.at(i) == QLatin1Char(CEscrever) || lRepeated.at(i))
+      {
+        lToWrite.append(pVendas.at(i));
+        lWhere.append(i);
+      }
+      else
+        lResults[i] = TVendaGravacao(lLook.at(i).digitValue());
+    if (lToWrite.isEmpty())
+      return lResults;
+    FTransaction = std::make_unique<TSyncTransaction>(FConnection);
+  }
+  if (!FStatement)
+    FStatement = std::make_unique<TSyncStatement>(
+        *FTransaction, BlockSql(QStringLiteral("GRAVA"),
+                                QString::fromLatin1(CStoreBody).arg(QString::fromLatin1(CSameSale))));
+  const QString lStored = RunBlocks(*FStatement, *FTransaction, lToWrite, pAgora);
+  for (qsizetype i = 0; i < lWhere.size(); ++i)
+    lResults[lWhere.at(i)] = TVendaGravacao(lStored.at(i).digitValue());
   return lResults;
 }
 
@@ -164,9 +246,11 @@ void TVendaDownloadWriter::Commit()
   if (FTransaction)
     FTransaction->Commit();
   FTransaction.reset();
+  FParteAberta = false;
 }
 
 void TVendaDownloadWriter::Rollback()
 {
   FTransaction.reset();
+  FParteAberta = false;
 }

@@ -45,8 +45,10 @@ enum class TVendaGravacao
 // the precision the web system keeps (whole seconds, a missing reading count
 // as 0), is not written at all, so it gets no new record version and no lock;
 // a row a terminal holds is left as it is, and the block goes on with the next
-// sale. Texts are cut to their columns. Raises EDatabaseError; the part's
-// transaction is then rolled back.
+// sale. A part looks at its sales read-only until one needs a write, so a part
+// with nothing to write costs no transaction that writes. Texts are cut to
+// their columns. Raises EDatabaseError; the part's transaction is then rolled
+// back.
 class TVendaDownloadWriter
 {
 public:
@@ -55,6 +57,7 @@ public:
   explicit TVendaDownloadWriter(TConnectionAdapter& pConnection);
   ~TVendaDownloadWriter();
 
+  // Opens a part: the sales stored until Commit or Rollback.
   void Begin();
   // What storing each of pVendas did, in order. pAgora: the moment stored for
   // a new sale whose moment the web system left empty.
@@ -64,6 +67,11 @@ public:
 
 private:
   TConnectionAdapter& FConnection;
+  // The part's transaction that writes, once a sale needs a write.
   std::unique_ptr<TSyncTransaction> FTransaction;
   std::unique_ptr<TSyncStatement> FStatement;
+  // Read-only, kept for the whole download: the look before the writing.
+  std::unique_ptr<TSyncTransaction> FLookTransaction;
+  std::unique_ptr<TSyncStatement> FLookStatement;
+  bool FParteAberta = false;
 };

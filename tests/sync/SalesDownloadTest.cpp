@@ -88,6 +88,21 @@ TEST_F(TSalesDownloadTest, SalesAreStoredOnlineByBarCodeLeavingCheckedInTicketsA
   EXPECT_EQ(RequestsTo(CVendasPath).size(), 1);
 }
 
+TEST_F(TSalesDownloadTest, ABarCodeListedTwiceEndsAsItsLastSale)
+{
+  // The first sale changes the row; the second, equal to the row as it was
+  // before the download, brings it back.
+  const TRows lBefore = StoredVenda(QStringLiteral("UPLOADED"));
+  Web().SetJson(CVendasPath, Json("[" + VendaJson("UPLOADED", "45.5", false, "01/02/2024 20:00:00") +
+                                  ",{'eventoId':10,'ingressoId':100,'pontoVendaId':1,'ean':'UPLOADED',"
+                                  "'valor':50,'tipo':'Inteira','dtHr':'01/02/2024 20:00:00','checkin':false,"
+                                  "'origem':'PDV','qtdeEntrada':1,'promoterNome':'P'}]"));
+
+  DownloadVendas(10);
+
+  EXPECT_EQ(StoredVenda(QStringLiteral("UPLOADED")), lBefore);
+}
+
 TEST_F(TSalesDownloadTest, FailureAtTheTenthSaleLeavesNothingOfTheDownload)
 {
   QList<QByteArray> lVendas;
