@@ -279,31 +279,18 @@ bool Preloader::IsBusy()
   return GBusy;
 }
 
+// The checks never raise, so nothing leaves Run here.
 bool Preloader::IsConnectedInternet()
 {
   bool lResult = false;
-  try
-  {
-    Run([&lResult] { lResult = CheckInternet(nullptr, QStringLiteral("Preloader.IsConnectedInternet")); },
-        CVerificandoInternet);
-  }
-  catch (...)
-  {
-    lResult = false;
-  }
+  Run([&lResult] { lResult = CheckInternet(nullptr, QStringLiteral("Preloader.IsConnectedInternet")); },
+      CVerificandoInternet);
   return lResult;
 }
 
 bool Preloader::WebServerOnline()
 {
   bool lResult = false;
-  try
-  {
-    Run([&lResult] { lResult = CheckWebServer(); }, CVerificandoServidor);
-  }
-  catch (...)
-  {
-    lResult = false;
-  }
+  Run([&lResult] { lResult = CheckWebServer(); }, CVerificandoServidor);
   return lResult;
 }
