@@ -32,17 +32,6 @@ protected:
   }
   ~TConnectivityFixture() { ReleaseLogger(); }
 
-  // The messages of the log's lines.
-  QStringList LogMessages() const
-  {
-    QStringList lMessages;
-    const QStringList lLines =
-        QString::fromUtf8(FFolder.ReadFile(QStringLiteral("Logs/Logs.txt"))).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& lLine : lLines)
-      lMessages.append(lLine.mid(lLine.indexOf(QLatin1String("Message:")) + 8).trimmed());
-    return lMessages;
-  }
-
   TTempProgramFolder FFolder;
   TProgress FProgress;
   QStringList FSteps;
@@ -72,7 +61,7 @@ TEST_P(InternetCheck, WithoutConnectionSaysWhyUnderTheCallersName)
       CheckInternet(&FProgress, QString::fromUtf8(lCase.LogName), lCase.WantsCause ? &lCause : nullptr));
   EXPECT_EQ(FSteps, QStringList{QStringLiteral("Verificando conexão de internet...")});
   EXPECT_EQ(lCause.isEmpty(), !lCase.WantsCause);
-  const QStringList lLog = LogMessages();
+  const QStringList lLog = FFolder.LogMessages();
   if (QByteArray(lCase.LogName).isEmpty())
   {
     EXPECT_TRUE(lLog.isEmpty()) << lLog.join(u'|').toStdString();
@@ -104,7 +93,7 @@ TEST_F(WebServerCheck, AWebSystemOutOfReachIsFalseWithItsCause)
   EXPECT_FALSE(CheckWebServer(&FProgress, &lCause));
   EXPECT_EQ(FSteps, QStringList{QStringLiteral("Verificando situação do servidor...")});
   EXPECT_FALSE(lCause.isEmpty());
-  EXPECT_EQ(LogMessages(), QStringList{QStringLiteral("TStatusResource.Online: ") + lCause});
+  EXPECT_EQ(FFolder.LogMessages(), QStringList{QStringLiteral("TStatusResource.Online: ") + lCause});
 }
 
 TEST_F(WebServerCheck, AReplacedCheckAnswersAndItsFailureIsFalse)
