@@ -12,6 +12,7 @@
 #include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerVendaDAO.h"
+#include "db/Statement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,7 +132,7 @@ int main(int argc, char* argv[])
         QStringLiteral("INSERT INTO PONTO_VENDA (POV_ID, POV_DESCRICAO, POV_SITUACAO, POV_EXCLUIDO) VALUES "
                        "(1, 'PDV', 'Ativo', 0)"),
         QStringLiteral("ALTER SEQUENCE SEQ_VEN_ID RESTART WITH %1").arg(lRows)})
-    lConnection.Statement().Build(lSql).Execute(false);
+    TStatement(lConnection).Build(lSql).Execute(false);
 
   TServerVendaDAO lDao;
   const double lFloor = Floor(lConnection, lRows);

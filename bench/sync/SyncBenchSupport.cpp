@@ -1,7 +1,7 @@
 #include "SyncBenchSupport.h"
 
+#include "db/firebird/SyncTransaction.h"
 #include "db/ServerDatabase.h"
-#include "db/SyncTransaction.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>

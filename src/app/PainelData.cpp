@@ -9,7 +9,7 @@ void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QD
 {
   const qint64 lId = pEvento.Pendencias.EventoId;
   TIteratorDataSetPtr lOrigens =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral("SELECT VEN_ORIGEM, COUNT(*) AS QTDE FROM VENDA WHERE VEN_EVE_ID = :EVE_ID "
                                 "AND VEN_DTHR >= :DESDE GROUP BY VEN_ORIGEM ORDER BY VEN_ORIGEM"))
           .Bind(QStringLiteral("EVE_ID"), lId)
@@ -21,7 +21,7 @@ void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QD
          lOrigens->FieldByName(QStringLiteral("QTDE")).AsLargeInt()});
 
   TIteratorDataSetPtr lCheckins =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral("SELECT COALESCE(SUM(IIF(VEN_CHECKIN = 1, 1, 0)), 0) AS FEITOS, "
                                 "COALESCE(SUM(IIF(VEN_CHECKIN = 1, 0, 1)), 0) AS PENDENTES "
                                 "FROM VENDA WHERE VEN_EVE_ID = :EVE_ID"))
@@ -34,7 +34,7 @@ void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QD
   }
 
   TIteratorDataSetPtr lFichas =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(
               QStringLiteral("SELECT COUNT(*) AS QTDE, COALESCE(SUM(FVE_VALOR), 0) AS VALOR FROM FICHA_VENDA "
                              "INNER JOIN FICHA ON (FVE_FIC_ID = FIC_ID) WHERE FIC_EVE_ID = :EVE_ID "
@@ -50,7 +50,7 @@ void ReadNoite(TConnectionAdapter& pConnection, TPainelEvento& pEvento, const QD
 
   // CAX_TIPO 1 is a suprimento, 2 a sangria.
   TIteratorDataSetPtr lCaixa =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral("SELECT COALESCE(SUM(IIF(CAX_TIPO = 1, CAX_VALOR, 0)), 0) AS SUPRIMENTOS, "
                                 "COALESCE(SUM(IIF(CAX_TIPO = 2, CAX_VALOR, 0)), 0) AS SANGRIAS FROM CAIXA "
                                 "WHERE CAX_EVE_ID = :EVE_ID AND CAX_DTHR >= :DESDE"))

@@ -51,12 +51,34 @@ TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
   lFont.setPointSize(14);
   setFont(lFont);
 
+  QWidget* lTop = CreateTitlePanel();
+  QWidget* lMiddle = CreatePathPanel();
+  QWidget* lBottom = CreateFooterPanel();
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->setContentsMargins(0, 0, 0, 0);
+  lLayout->setSpacing(0);
+  lLayout->addWidget(lTop);
+  lLayout->addWidget(lMiddle, 1);
+  lLayout->addWidget(lBottom);
+
+  for (QPushButton* lButton : {BtnLocalizar, BtnCancelar, BtnChecar, BtnConcluir})
+    lButton->setAutoDefault(false);
+
+  connect(BtnLocalizar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnLocalizarClick);
+  connect(BtnChecar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnChecarClick);
+  connect(BtnConcluir, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnConcluirClick);
+  connect(BtnCancelar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnCancelarClick);
+}
+
+QWidget* TServerDatabaseConfigView::CreateTitlePanel()
+{
   auto* lTop = NewPanel(this, QStringLiteral("cxTabControl1"));
   lTop->setFixedHeight(78);
   auto* lImage1 = new QLabel(lTop);
   lImage1->setObjectName(QStringLiteral("Image1"));
   lImage1->setPixmap(QPixmap(QStringLiteral(":/icons/banco-dados.png")));
-  QFont lTitleFont = lFont;
+  QFont lTitleFont = font();
   lTitleFont.setPointSize(16);
   auto* lLabel1 = new QLabel(QStringLiteral("Conexão com o Banco de Dados do Servidor Local"), lTop);
   lLabel1->setObjectName(QStringLiteral("Label1"));
@@ -70,7 +92,11 @@ TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
   auto* lTopLayout = new QHBoxLayout(lTop);
   lTopLayout->addWidget(lImage1);
   lTopLayout->addLayout(lTitles, 1);
+  return lTop;
+}
 
+QWidget* TServerDatabaseConfigView::CreatePathPanel()
+{
   auto* lMiddle = NewPanel(this, QStringLiteral("cxTabControl3"));
   auto* lCxLabel1 = new QLabel(QStringLiteral("Caminho Completo do Banco de Dados:"), lMiddle);
   lCxLabel1->setObjectName(QStringLiteral("cxLabel1"));
@@ -107,7 +133,11 @@ TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
   lMiddleLayout->addLayout(lPathRow);
   lMiddleLayout->addLayout(lButtonRow);
   lMiddleLayout->addWidget(LblResultado);
+  return lMiddle;
+}
 
+QWidget* TServerDatabaseConfigView::CreateFooterPanel()
+{
   auto* lBottom = NewPanel(this, QStringLiteral("cxTabControl2"));
   lBottom->setFixedHeight(69);
   BtnConcluir = new QPushButton(QStringLiteral("Concluir Configuração"), lBottom);
@@ -115,21 +145,7 @@ TServerDatabaseConfigView::TServerDatabaseConfigView(QWidget* pParent)
   auto* lBottomLayout = new QHBoxLayout(lBottom);
   lBottomLayout->addStretch(1);
   lBottomLayout->addWidget(BtnConcluir);
-
-  auto* lLayout = new QVBoxLayout(this);
-  lLayout->setContentsMargins(0, 0, 0, 0);
-  lLayout->setSpacing(0);
-  lLayout->addWidget(lTop);
-  lLayout->addWidget(lMiddle, 1);
-  lLayout->addWidget(lBottom);
-
-  for (QPushButton* lButton : {BtnLocalizar, BtnCancelar, BtnChecar, BtnConcluir})
-    lButton->setAutoDefault(false);
-
-  connect(BtnLocalizar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnLocalizarClick);
-  connect(BtnChecar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnChecarClick);
-  connect(BtnConcluir, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnConcluirClick);
-  connect(BtnCancelar, &QPushButton::clicked, this, &TServerDatabaseConfigView::BtnCancelarClick);
+  return lBottom;
 }
 
 TServerDatabaseConfigView::~TServerDatabaseConfigView()

@@ -69,6 +69,11 @@ protected:
   void showEvent(QShowEvent* pEvent) override;
 
 private:
+  // The window's three bands, top to bottom: the title, the path with its
+  // buttons and messages, "Concluir Configuração".
+  QWidget* CreateTitlePanel();
+  QWidget* CreatePathPanel();
+  QWidget* CreateFooterPanel();
   void ShowResultado(const QString& pText, TSeverity pSeverity);
 
   QString FConnectionName;

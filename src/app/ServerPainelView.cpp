@@ -1,6 +1,6 @@
 #include "app/ServerPainelView.h"
 
-#include "app/ServerStep.h"
+#include "app/WorkerConnection.h"
 #include "common/Clock.h"
 #include "common/OperatorMessage.h"
 #include "db/ServerDatabase.h"

@@ -1,11 +1,12 @@
 #include "app/ServerPrincipalView.h"
 
 #include "app/AutoSynchronizer.h"
+#include "app/BackgroundSynchronization.h"
 #include "app/BackupStrip.h"
 #include "app/DashboardHook.h"
 #include "app/ServerPainelView.h"
-#include "app/ServerStep.h"
 #include "app/ServerSynchronizeView.h"
+#include "app/StartupServerRefresh.h"
 #include "app/SynchronizeAllNow.h"
 #include "app/WebStatusMonitor.h"
 #include "common/Clock.h"

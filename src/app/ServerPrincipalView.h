@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/BaseViews.h"
-#include "views/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

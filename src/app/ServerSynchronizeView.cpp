@@ -1,8 +1,8 @@
 #include "app/ServerSynchronizeView.h"
 
+#include "app/BackgroundSynchronization.h"
 #include "app/DataSetModel.h"
 #include "app/PendenciasModel.h"
-#include "app/ServerStep.h"
 #include "app/ServerSynchronizeCTR.h"
 #include "app/SynchronizeAllNow.h"
 #include "common/MessageContext.h"
@@ -10,10 +10,11 @@
 #include "logging/Logger.h"
 #include "sync/SynchronizeActions.h"
 #include "sync/SynchronizeQuestions.h"
-#include "views/ButtonLook.h"
 #include "views/Preloader.h"
 #include "views/Resources.h"
 #include "views/ViewAction.h"
+#include "widgets/ButtonLook.h"
+#include "widgets/RecordNavigator.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -49,17 +49,6 @@ protected:
   }
 };
 
-QToolButton* NewNavigatorButton(QWidget* pParent, const QString& pName, const QString& pText,
-                                const QString& pHint)
-{
-  auto* lButton = new QToolButton(pParent);
-  lButton->setObjectName(pName);
-  lButton->setText(pText);
-  lButton->setToolTip(pHint);
-  lButton->setAutoRaise(true);
-  return lButton;
-}
-
 } // namespace
 
 TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMDIChildView(pParent)
@@ -70,6 +59,32 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   setWindowIcon(QIcon(QStringLiteral(":/icons/sincronizar.png")));
   setWindowState(Qt::WindowMaximized);
 
+  CreateModel();
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  auto* lPage = new QWidget(PageControl);
+  lPage->setObjectName(QStringLiteral("TabEventos"));
+  PageControl->addTab(lPage, QStringLiteral("Selecione o Evento..."));
+  CreateGrid(lPage);
+  auto* lPageLayout = new QVBoxLayout(lPage);
+  lPageLayout->addWidget(GrdEventos, 1);
+  lPageLayout->addWidget(CreateNavigator(lPage));
+  QLayout* lFooter = CreateButtons();
+  CreateNotices();
+
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->addWidget(LblAviso);
+  lLayout->addWidget(PageControl, 1);
+  lLayout->addWidget(LblResultado);
+  lLayout->addLayout(lFooter);
+  setTabOrder(GrdEventos, BtnCancelar);
+  setTabOrder(BtnCancelar, BtnDownload);
+  setTabOrder(BtnDownload, BtnUpload);
+  setTabOrder(BtnUpload, BtnSincronizarTudo);
+}
+
+void TServerSynchronizeView::CreateModel()
+{
   FSynchronizeCTR = std::make_unique<TServerSynchronizeCTR>();
   FModel =
       new TDataSetModel(FSynchronizeCTR->Evento(),
@@ -89,14 +104,11 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
       {{QStringLiteral("Aberto"), QIcon(QStringLiteral(":/icons/situacao-aberto.png"))},
        {QStringLiteral("Finalizado"), QIcon(QStringLiteral(":/icons/situacao-finalizado.png"))},
        {QStringLiteral("Cancelado"), QIcon(QStringLiteral(":/icons/situacao-cancelado.png"))}});
+}
 
-  PageControl = new QTabWidget(this);
-  PageControl->setObjectName(QStringLiteral("PageControl"));
-  auto* lPage = new QWidget(PageControl);
-  lPage->setObjectName(QStringLiteral("TabEventos"));
-  PageControl->addTab(lPage, QStringLiteral("Selecione o Evento..."));
-
-  GrdEventos = new TEventosGrid(lPage);
+void TServerSynchronizeView::CreateGrid(QWidget* pPage)
+{
+  GrdEventos = new TEventosGrid(pPage);
   GrdEventos->setObjectName(QStringLiteral("GrdEventos"));
   FPendencias = new TPendenciasModel(FModel, this);
   GrdEventos->setModel(FPendencias);
@@ -118,6 +130,14 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   for (int lColumn = FModel->columnCount(); lColumn < FPendencias->columnCount(); ++lColumn)
     lHeader->moveSection(lHeader->visualIndex(lColumn), 2 + lColumn - FModel->columnCount());
   GrdEventos->resizeColumnsToContents();
+  AllowFittingColumns();
+  if (FModel->rowCount() > 0)
+    GrdEventos->selectRow(0);
+}
+
+void TServerSynchronizeView::AllowFittingColumns()
+{
+  QHeaderView* lHeader = GrdEventos->horizontalHeader();
   lHeader->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lHeader, &QHeaderView::customContextMenuRequested, this, [this, lHeader](const QPoint& pAt) {
     QMenu lMenu(this);
@@ -129,47 +149,23 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
                     [this] { GrdEventos->resizeColumnsToContents(); });
     lMenu.exec(lHeader->mapToGlobal(pAt));
   });
-  if (FModel->rowCount() > 0)
-    GrdEventos->selectRow(0);
+}
 
-  // The grid's navigator: moving only; appending is shown but never enabled.
-  auto* lNavigator = new QWidget(lPage);
-  lNavigator->setObjectName(QStringLiteral("Navigator"));
-  auto* lNavigatorLayout = new QHBoxLayout(lNavigator);
-  lNavigatorLayout->setContentsMargins(0, 0, 0, 0);
-  lNavigatorLayout->setSpacing(1);
-  auto* lFirst = NewNavigatorButton(lNavigator, QStringLiteral("NavFirst"), QStringLiteral("|◀"),
-                                    QStringLiteral("Primeiro registro"));
-  auto* lPrior = NewNavigatorButton(lNavigator, QStringLiteral("NavPrior"), QStringLiteral("◀"),
-                                    QStringLiteral("Registro anterior"));
-  auto* lNext = NewNavigatorButton(lNavigator, QStringLiteral("NavNext"), QStringLiteral("▶"),
-                                   QStringLiteral("Próximo registro"));
-  auto* lLast = NewNavigatorButton(lNavigator, QStringLiteral("NavLast"), QStringLiteral("▶|"),
-                                   QStringLiteral("Último registro"));
-  auto* lAppend = NewNavigatorButton(lNavigator, QStringLiteral("NavAppend"), QStringLiteral("+"),
-                                     QStringLiteral("Adicionar"));
-  lAppend->setEnabled(false);
-  for (QToolButton* lButton : {lFirst, lPrior, lNext, lLast, lAppend})
-    lNavigatorLayout->addWidget(lButton);
-  lNavigatorLayout->addStretch(1);
-  auto lMoveTo = [this](int pRow) {
-    const int lCount = FModel->rowCount();
-    if (lCount == 0)
-      return;
-    GrdEventos->selectRow(std::clamp(pRow, 0, lCount - 1));
+TRecordNavigator* TServerSynchronizeView::CreateNavigator(QWidget* pPage)
+{
+  // The grid's navigator: moving only; appending is shown but never enabled,
+  // as the events come from the web system.
+  TRecordCursor lCursor;
+  lCursor.Count = [this] { return FModel->rowCount(); };
+  lCursor.Position = [this] {
+    return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : -1;
   };
-  auto lCurrentRow = [this] {
-    return GrdEventos->currentIndex().isValid() ? GrdEventos->currentIndex().row() : 0;
-  };
-  connect(lFirst, &QToolButton::clicked, this, [lMoveTo] { lMoveTo(0); });
-  connect(lPrior, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() - 1); });
-  connect(lNext, &QToolButton::clicked, this, [lMoveTo, lCurrentRow] { lMoveTo(lCurrentRow() + 1); });
-  connect(lLast, &QToolButton::clicked, this, [this, lMoveTo] { lMoveTo(FModel->rowCount() - 1); });
+  lCursor.MoveTo = [this](int pRow) { GrdEventos->selectRow(pRow); };
+  return new TRecordNavigator(std::move(lCursor), {.AppendButton = true}, pPage);
+}
 
-  auto* lPageLayout = new QVBoxLayout(lPage);
-  lPageLayout->addWidget(GrdEventos, 1);
-  lPageLayout->addWidget(lNavigator);
-
+QLayout* TServerSynchronizeView::CreateButtons()
+{
   BtnCancelar = new QPushButton(QIcon(QStringLiteral(":/icons/situacao-cancelado.png")),
                                 QStringLiteral("&Cancelar"), this);
   BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
@@ -191,13 +187,22 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
     lButton->setMinimumSize(130, 34);
     UseDisabledLook(lButton);
   }
+  connect(BtnDownload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnDownloadClick);
+  connect(BtnUpload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnUploadClick);
+  connect(BtnCancelar, &QPushButton::clicked, this, &TServerSynchronizeView::BtnCancelarClick);
+  connect(BtnSincronizarTudo, &QPushButton::clicked, this, &TServerSynchronizeView::BtnSincronizarTudoClick);
+
   auto* lFooter = new QHBoxLayout;
   lFooter->addWidget(BtnCancelar);
   lFooter->addStretch(1);
   lFooter->addWidget(BtnDownload);
   lFooter->addWidget(BtnUpload);
   lFooter->addWidget(BtnSincronizarTudo);
+  return lFooter;
+}
 
+void TServerSynchronizeView::CreateNotices()
+{
   LblAviso = new QLabel(this);
   LblAviso->setObjectName(QStringLiteral("LblAviso"));
   LblAviso->setWordWrap(true);
@@ -210,21 +215,6 @@ TServerSynchronizeView::TServerSynchronizeView(QWidget* pParent) : TServerBaseMD
   LblResultado->setWordWrap(true);
   LblResultado->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LblResultado->hide();
-
-  auto* lLayout = new QVBoxLayout(this);
-  lLayout->addWidget(LblAviso);
-  lLayout->addWidget(PageControl, 1);
-  lLayout->addWidget(LblResultado);
-  lLayout->addLayout(lFooter);
-  setTabOrder(GrdEventos, BtnCancelar);
-  setTabOrder(BtnCancelar, BtnDownload);
-  setTabOrder(BtnDownload, BtnUpload);
-  setTabOrder(BtnUpload, BtnSincronizarTudo);
-
-  connect(BtnDownload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnDownloadClick);
-  connect(BtnUpload, &QPushButton::clicked, this, &TServerSynchronizeView::BtnUploadClick);
-  connect(BtnCancelar, &QPushButton::clicked, this, &TServerSynchronizeView::BtnCancelarClick);
-  connect(BtnSincronizarTudo, &QPushButton::clicked, this, &TServerSynchronizeView::BtnSincronizarTudoClick);
 }
 
 TServerSynchronizeView::~TServerSynchronizeView()

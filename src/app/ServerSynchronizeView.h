@@ -7,11 +7,13 @@
 #include <memory>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableView;
 class QTabWidget;
 class TDataSetModel;
 class TPendenciasModel;
+class TRecordNavigator;
 class TServerSynchronizeCTR;
 
 // The synchronisation window: the open events and every event with offline
@@ -65,6 +67,15 @@ protected:
   void showEvent(QShowEvent* pEvent) override;
 
 private:
+  // The parts of the window, built once by the constructor.
+  void CreateModel();
+  void CreateGrid(QWidget* pPage);
+  // The header's menu: fit one column, or all, to their content.
+  void AllowFittingColumns();
+  TRecordNavigator* CreateNavigator(QWidget* pPage);
+  // "Cancelar" at the left, the actions at the right.
+  QLayout* CreateButtons();
+  void CreateNotices();
   // The selected event's row, or -1 after the warning was shown: a download
   // needs an open event, an upload any event of the grid.
   int SelectedEvento(bool pDownload);

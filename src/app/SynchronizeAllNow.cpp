@@ -1,6 +1,6 @@
 #include "app/SynchronizeAllNow.h"
 
-#include "app/ServerStep.h"
+#include "app/BackgroundSynchronization.h"
 #include "common/OperatorMessage.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"

@@ -1,6 +1,6 @@
 #include "app/WebStatusMonitor.h"
 
-#include "app/ServerStep.h"
+#include "app/WorkerConnection.h"
 #include "common/Clock.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"

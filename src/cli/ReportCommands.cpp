@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace
@@ -43,20 +44,86 @@ bool ReadPeriod(const QHash<QString, QString>& pOptions, TDashboardPeriod& pPeri
   return pPeriod.Valid();
 }
 
-// The closing report of one event, over the period when one is given.
-int ReportFechamento(const QHash<QString, QString>& pOptions, TExportFormat pFormat, const QString& pOut,
-                     TCliOutput& pOutput)
+// What the command line asks for: the options by name (without "--"), the
+// view, the format and the file.
+struct TReportRequest
 {
+  QHash<QString, QString> Options;
+  QString View;
+  TExportFormat Format = TExportFormat::efExcel;
+  QString Out;
+
+  bool Sales() const { return View == QLatin1String("ingressos") || View == QLatin1String("fichas"); }
+  bool Fechamento() const { return View == QLatin1String("fechamento"); }
+  bool PeriodGiven() const
+  {
+    return Options.contains(QStringLiteral("from")) || Options.contains(QStringLiteral("to"));
+  }
+};
+
+// The options of pArgs, pairs of a known name and its value; an exit code,
+// with the reason written, when one is unknown or has no value.
+std::optional<int> ParseOptions(const QStringList& pArgs, QHash<QString, QString>& pOptions,
+                                TCliOutput& pOutput)
+{
+  static const QStringList lKnown{QStringLiteral("--from"),  QStringLiteral("--to"),
+                                  QStringLiteral("--view"),  QStringLiteral("--format"),
+                                  QStringLiteral("--out"),   QStringLiteral("--layout"),
+                                  QStringLiteral("--event"), QStringLiteral("--point-of-sale"),
+                                  QStringLiteral("--bar")};
+  for (qsizetype i = 0; i < pArgs.size(); i += 2)
+  {
+    const QString& lName = pArgs.at(i);
+    if (!lKnown.contains(lName) || i + 1 >= pArgs.size())
+      return UsageError(pOutput, QStringLiteral("Argumento inválido: %1").arg(lName));
+    pOptions.insert(lName.mid(2), pArgs.at(i + 1));
+  }
+  return std::nullopt;
+}
+
+// The view, the format and the file of pRequest's options; an exit code, with
+// the reason written, when one is missing or cannot be written here.
+std::optional<int> CheckRequest(TReportRequest& pRequest, TCliOutput& pOutput)
+{
+  pRequest.View = pRequest.Options.value(QStringLiteral("view")).toLower();
+  if (!pRequest.Sales() && !pRequest.Fechamento() && pRequest.View != QLatin1String("equipamentos"))
+    return UsageError(pOutput,
+                      QStringLiteral("Informe a visão: ingressos, fichas, equipamentos ou fechamento."));
+  if (!ExportFormatFromName(pRequest.Options.value(QStringLiteral("format")), pRequest.Format))
+    return UsageError(pOutput, QStringLiteral("Informe o formato: xls, pdf, html, xml ou txt."));
+  pRequest.Out = pRequest.Options.value(QStringLiteral("out"));
+  if (pRequest.Out.isEmpty())
+    return UsageError(pOutput, QStringLiteral("Informe o arquivo de saída (--out)."));
+  // Text needs the font database, which only a GUI application object provides.
+  if (pRequest.Format == TExportFormat::efPdf &&
+      !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  {
+    pOutput.Err
+        << "A exportação para PDF precisa da interface gráfica do Qt, que este processo não iniciou!\n";
+    return CliFailure;
+  }
+  if (!pRequest.Fechamento())
+    for (const char* lOption : {"event", "point-of-sale", "bar"})
+      if (pRequest.Options.contains(QString::fromLatin1(lOption)))
+        return UsageError(
+            pOutput, QStringLiteral("--%1 vale só para a visão fechamento.").arg(QLatin1String(lOption)));
+  return std::nullopt;
+}
+
+// The closing report of one event, over the period when one is given.
+int ReportFechamento(const TReportRequest& pRequest, TCliOutput& pOutput)
+{
+  const QHash<QString, QString>& lOptions = pRequest.Options;
   bool lNumber = false;
-  const qint64 lEventoId = pOptions.value(QStringLiteral("event")).toLongLong(&lNumber);
+  const qint64 lEventoId = lOptions.value(QStringLiteral("event")).toLongLong(&lNumber);
   if (!lNumber || lEventoId <= 0)
     return UsageError(pOutput, QStringLiteral("Informe o número do evento do fechamento (--event)."));
   TFechamentoEscopo lEscopo;
   for (const auto& [lOption, lId] : {std::pair(QStringLiteral("point-of-sale"), &lEscopo.PontoVendaId),
                                      std::pair(QStringLiteral("bar"), &lEscopo.EquipamentoId)})
-    if (pOptions.contains(lOption))
+    if (lOptions.contains(lOption))
     {
-      *lId = pOptions.value(lOption).toLongLong(&lNumber);
+      *lId = lOptions.value(lOption).toLongLong(&lNumber);
       if (!lNumber || *lId <= 0)
         return UsageError(pOutput,
                           QStringLiteral("Informe o número do ponto de venda (--point-of-sale) ou do "
@@ -65,132 +132,114 @@ int ReportFechamento(const QHash<QString, QString>& pOptions, TExportFormat pFor
   if (lEscopo.PontoVendaId > 0 && lEscopo.EquipamentoId > 0)
     return UsageError(pOutput, QStringLiteral("Informe --point-of-sale ou --bar, não os dois."));
   TDashboardPeriod lPeriod;
-  if ((pOptions.contains(QStringLiteral("from")) || pOptions.contains(QStringLiteral("to"))) &&
-      !ReadPeriod(pOptions, lPeriod, pOutput))
+  if ((lOptions.contains(QStringLiteral("from")) || lOptions.contains(QStringLiteral("to"))) &&
+      !ReadPeriod(lOptions, lPeriod, pOutput))
     return CliFailure;
   try
   {
     ExportSheet(FechamentoSheet(
                     LoadFechamento(ServerConnection(), lEventoId, lPeriod.Inicial, lPeriod.Final, lEscopo)),
-                pFormat, pOut);
+                pRequest.Format, pRequest.Out);
   }
   catch (const EFechamentoDesconhecido& lError)
   {
     return UsageError(pOutput, lError.Message());
   }
-  pOutput.Out << "Relatório gravado: " << pOut << "\n";
+  pOutput.Out << "Relatório gravado: " << pRequest.Out << "\n";
   return CliSuccess;
 }
 
-int Report(const QStringList& pArgs, TCliOutput& pOutput)
+// The layout of --layout, when one is given, over pLayout (and the cash
+// sessions' pDetailLayout); false, with the reason written, when the file is
+// missing.
+bool LoadReportLayout(const TReportRequest& pRequest, TDashboardListLayout& pLayout,
+                      TDashboardDataSet& pDataSet, TDashboardListLayout& pDetailLayout,
+                      TDashboardDataSet& pCaixas, TCliOutput& pOutput)
 {
-  QHash<QString, QString> lOptions;
-  for (qsizetype i = 0; i < pArgs.size(); i += 2)
+  const QString lLayoutFile = pRequest.Options.value(QStringLiteral("layout"));
+  if (lLayoutFile.isEmpty())
+    return true;
+  if (!QFileInfo::exists(lLayoutFile))
   {
-    const QString& lName = pArgs.at(i);
-    static const QStringList lKnown{QStringLiteral("--from"),  QStringLiteral("--to"),
-                                    QStringLiteral("--view"),  QStringLiteral("--format"),
-                                    QStringLiteral("--out"),   QStringLiteral("--layout"),
-                                    QStringLiteral("--event"), QStringLiteral("--point-of-sale"),
-                                    QStringLiteral("--bar")};
-    if (!lKnown.contains(lName) || i + 1 >= pArgs.size())
-      return UsageError(pOutput, QStringLiteral("Argumento inválido: %1").arg(lName));
-    lOptions.insert(lName.mid(2), pArgs.at(i + 1));
+    pOutput.Err << lLayoutFile << " o arquivo selecionado não existe!\n";
+    return false;
   }
-  const QString lView = lOptions.value(QStringLiteral("view")).toLower();
-  const bool lSales = lView == QLatin1String("ingressos") || lView == QLatin1String("fichas");
-  const bool lFechamento = lView == QLatin1String("fechamento");
-  if (!lSales && !lFechamento && lView != QLatin1String("equipamentos"))
-    return UsageError(pOutput,
-                      QStringLiteral("Informe a visão: ingressos, fichas, equipamentos ou fechamento."));
-  TExportFormat lFormat;
-  if (!ExportFormatFromName(lOptions.value(QStringLiteral("format")), lFormat))
-    return UsageError(pOutput, QStringLiteral("Informe o formato: xls, pdf, html, xml ou txt."));
-  const QString lOut = lOptions.value(QStringLiteral("out"));
-  if (lOut.isEmpty())
-    return UsageError(pOutput, QStringLiteral("Informe o arquivo de saída (--out)."));
-  // Text needs the font database, which only a GUI application object provides.
-  if (lFormat == TExportFormat::efPdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-  {
-    pOutput.Err
-        << "A exportação para PDF precisa da interface gráfica do Qt, que este processo não iniciou!\n";
-    return CliFailure;
-  }
-  if (lFechamento)
-  {
-    try
-    {
-      return ReportFechamento(lOptions, lFormat, lOut, pOutput);
-    }
-    catch (...)
-    {
-      pOutput.Err << CurrentExceptionMessage() << "\n";
-      return CliFailure;
-    }
-  }
-  for (const char* lOption : {"event", "point-of-sale", "bar"})
-    if (lOptions.contains(QString::fromLatin1(lOption)))
-      return UsageError(pOutput,
-                        QStringLiteral("--%1 vale só para a visão fechamento.").arg(QLatin1String(lOption)));
+  if (pRequest.Sales())
+    LoadLayoutFile(lLayoutFile, {{CMasterGroup, &pLayout, &pDataSet.Fields()}});
+  else
+    LoadLayoutFile(lLayoutFile, {{CMasterGroup, &pLayout, &pDataSet.Fields()},
+                                 {CDetailGroup, &pDetailLayout, &pCaixas.Fields()}});
+  return true;
+}
+
+// The list of sales of the period, or the equipment with their cash sessions
+// (those of the period when one is given, all otherwise), exported.
+int ReportList(const TReportRequest& pRequest, TCliOutput& pOutput)
+{
   TDashboardPeriod lPeriod;
-  // The equipment's cash sessions: those of the period when one is given, all otherwise.
-  const bool lPeriodGiven =
-      lOptions.contains(QStringLiteral("from")) || lOptions.contains(QStringLiteral("to"));
-  if ((lSales || lPeriodGiven) && !ReadPeriod(lOptions, lPeriod, pOutput))
+  if ((pRequest.Sales() || pRequest.PeriodGiven()) && !ReadPeriod(pRequest.Options, lPeriod, pOutput))
     return CliFailure;
 
   try
   {
-    TServerDashboardCTR lCTR(nullptr, !lSales);
+    TServerDashboardCTR lCTR(nullptr, !pRequest.Sales());
     TDashboardDataSet& lDataSet =
-        lView == QLatin1String("ingressos")
+        pRequest.View == QLatin1String("ingressos")
             ? lCTR.Ingressos()
-            : (lView == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());
-    if (lSales)
+            : (pRequest.View == QLatin1String("fichas") ? lCTR.Fichas() : lCTR.Equipamentos());
+    if (pRequest.Sales())
     {
       lCTR.FiltrarPagina(lDataSet, lPeriod.Inicial, lPeriod.Final);
       if (lDataSet.IsEmpty())
         pOutput.Out << "Nenhuma informação foi localizada no período informado!\n";
     }
-    else if (lPeriodGiven)
+    else if (pRequest.PeriodGiven())
       lCTR.FiltrarCaixas(lPeriod.Inicial, lPeriod.Final);
     else
       lCTR.FiltrarCaixas(QDateTime(QDate(1900, 1, 1), QTime(0, 0)),
                          QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
     TDashboardListLayout lLayout =
-        lView == QLatin1String("ingressos")
+        pRequest.View == QLatin1String("ingressos")
             ? IngressosListLayout()
-            : (lView == QLatin1String("fichas") ? FichasListLayout() : EquipamentosListLayout());
+            : (pRequest.View == QLatin1String("fichas") ? FichasListLayout() : EquipamentosListLayout());
     TDashboardListLayout lDetailLayout = CaixasListLayout();
-    const QString lLayoutFile = lOptions.value(QStringLiteral("layout"));
-    if (!lLayoutFile.isEmpty())
-    {
-      if (!QFileInfo::exists(lLayoutFile))
-      {
-        pOutput.Err << lLayoutFile << " o arquivo selecionado não existe!\n";
-        return CliFailure;
-      }
-      if (lSales)
-        LoadLayoutFile(lLayoutFile, {{CMasterGroup, &lLayout, &lDataSet.Fields()}});
-      else
-        LoadLayoutFile(lLayoutFile, {{CMasterGroup, &lLayout, &lDataSet.Fields()},
-                                     {CDetailGroup, &lDetailLayout, &lCTR.Caixas().Fields()}});
-    }
+    if (!LoadReportLayout(pRequest, lLayout, lDataSet, lDetailLayout, lCTR.Caixas(), pOutput))
+      return CliFailure;
     TDashboardGroupingModel lModel(&lDataSet);
     lModel.SetLayout(lLayout);
     const QString lTitle = QStringLiteral("Listagem");
-    if (lSales)
+    if (pRequest.Sales())
     {
       TDashboardSheet lSheet = ListSheet(lModel, lTitle);
       lSheet.SetHeading(ListHeading(lTitle, lModel, lPeriod.Inicial, lPeriod.Final));
-      ExportSheet(lSheet, lFormat, lOut);
+      ExportSheet(lSheet, pRequest.Format, pRequest.Out);
     }
     else
       ExportSheet(MasterDetailSheet(lModel, lCTR.Caixas(), lDetailLayout, QStringLiteral("EQP_ID"),
                                     QStringLiteral("EQC_EQP_ID"), lTitle),
-                  lFormat, lOut);
-    pOutput.Out << "Relatório gravado: " << lOut << "\n";
+                  pRequest.Format, pRequest.Out);
+    pOutput.Out << "Relatório gravado: " << pRequest.Out << "\n";
     return CliSuccess;
+  }
+  catch (...)
+  {
+    pOutput.Err << CurrentExceptionMessage() << "\n";
+    return CliFailure;
+  }
+}
+
+int Report(const QStringList& pArgs, TCliOutput& pOutput)
+{
+  TReportRequest lRequest;
+  if (const std::optional<int> lError = ParseOptions(pArgs, lRequest.Options, pOutput))
+    return *lError;
+  if (const std::optional<int> lError = CheckRequest(lRequest, pOutput))
+    return *lError;
+  if (!lRequest.Fechamento())
+    return ReportList(lRequest, pOutput);
+  try
+  {
+    return ReportFechamento(lRequest, pOutput);
   }
   catch (...)
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <compare>
@@ -36,3 +37,6 @@ private:
 
   qint64 FCents = 0;
 };
+
+// Carried in a QVariant where a value of any column type travels (bound values).
+Q_DECLARE_METATYPE(TMoney)

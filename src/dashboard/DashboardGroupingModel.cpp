@@ -138,7 +138,15 @@ void TDashboardGroupingModel::Build()
   for (const auto& lItem : FLayout.Summaries)
     FSummaryColumns.push_back(FDataSet->FieldIndex(lItem.Field));
 
-  // Filter.
+  FilterRows();
+  const std::vector<std::vector<int>> lGroupKeys = SortRows();
+  if (!FGroupColumns.empty())
+    BuildGroups(lGroupKeys);
+  ComputeSummaries();
+}
+
+void TDashboardGroupingModel::FilterRows()
+{
   const auto lMatcher = FLayout.Filter.Bind(*FDataSet);
   const int lLinkColumn = FLinkField.isEmpty() ? -1 : FDataSet->FieldIndex(FLinkField);
   const int lRows = FDataSet->RowCount();
@@ -151,77 +159,78 @@ void TDashboardGroupingModel::Build()
     if (lMatcher.Matches(*FDataSet, lRow))
       FOrder.push_back(lRow);
   }
+}
 
-  // Sort: by the group levels, then the sort column, then the query's order.
+std::vector<std::vector<int>> TDashboardGroupingModel::SortRows()
+{
   std::vector<std::vector<int>> lKeys;
   for (size_t lLevel = 0; lLevel < FGroupColumns.size(); ++lLevel)
     lKeys.push_back(
         Ranks(*FDataSet, FGroupColumns[lLevel], FOrder, FLayout.GroupOrder(static_cast<int>(lLevel))));
   if (const int lSortColumn = FDataSet->FieldIndex(FLayout.SortColumn); lSortColumn >= 0)
     lKeys.push_back(Ranks(*FDataSet, lSortColumn, FOrder, FLayout.SortOrder));
-  if (!lKeys.empty())
+  if (lKeys.empty())
+    return lKeys;
+  std::vector<int> lPositions(FOrder.size());
+  std::iota(lPositions.begin(), lPositions.end(), 0);
+  std::stable_sort(lPositions.begin(), lPositions.end(), [&lKeys](int pLeft, int pRight) {
+    for (const auto& lKey : lKeys)
+      if (lKey[pLeft] != lKey[pRight])
+        return lKey[pLeft] < lKey[pRight];
+    return false;
+  });
+  std::vector<int> lOrder(FOrder.size());
+  std::vector<std::vector<int>> lGroupKeys(FGroupColumns.size(), std::vector<int>(FOrder.size()));
+  for (size_t i = 0; i < lPositions.size(); ++i)
   {
-    std::vector<int> lPositions(FOrder.size());
-    std::iota(lPositions.begin(), lPositions.end(), 0);
-    std::stable_sort(lPositions.begin(), lPositions.end(), [&lKeys](int pLeft, int pRight) {
-      for (const auto& lKey : lKeys)
-        if (lKey[pLeft] != lKey[pRight])
-          return lKey[pLeft] < lKey[pRight];
-      return false;
-    });
-    std::vector<int> lOrder(FOrder.size());
-    std::vector<std::vector<int>> lSortedKeys(FGroupColumns.size(), std::vector<int>(FOrder.size()));
-    for (size_t i = 0; i < lPositions.size(); ++i)
-    {
-      lOrder[i] = FOrder[lPositions[i]];
-      for (size_t lLevel = 0; lLevel < FGroupColumns.size(); ++lLevel)
-        lSortedKeys[lLevel][i] = lKeys[lLevel][lPositions[i]];
-    }
-    FOrder = std::move(lOrder);
-    lKeys = std::move(lSortedKeys);
+    lOrder[i] = FOrder[lPositions[i]];
+    for (size_t lLevel = 0; lLevel < FGroupColumns.size(); ++lLevel)
+      lGroupKeys[lLevel][i] = lKeys[lLevel][lPositions[i]];
   }
+  FOrder = std::move(lOrder);
+  return lGroupKeys;
+}
 
-  // Groups, level by level, so that the children of a node lie side by side.
-  if (!FGroupColumns.empty())
+void TDashboardGroupingModel::BuildGroups(const std::vector<std::vector<int>>& pGroupKeys)
+{
+  SplitGroup(pGroupKeys[0], -1, 0, 0, static_cast<int>(FOrder.size()));
+  FTopCount = static_cast<int>(FNodes.size());
+  const int lLevels = static_cast<int>(FGroupColumns.size());
+  for (size_t lNode = 0; lNode < FNodes.size(); ++lNode)
   {
-    const int lCount = static_cast<int>(FOrder.size());
-    auto lSplit = [&](int pParent, int pLevel, int pFirst, int pLast) {
-      const auto& lKey = lKeys[pLevel];
-      int lRowInParent = 0;
-      for (int lStart = pFirst; lStart < pLast;)
-      {
-        int lEnd = lStart + 1;
-        while (lEnd < pLast && lKey[lEnd] == lKey[lStart])
-          ++lEnd;
-        TGroupNode lNode;
-        lNode.Level = pLevel;
-        lNode.Parent = pParent;
-        lNode.RowInParent = lRowInParent++;
-        lNode.First = lStart;
-        lNode.Last = lEnd;
-        FNodes.push_back(std::move(lNode));
-        lStart = lEnd;
-      }
-    };
-    lSplit(-1, 0, 0, lCount);
-    FTopCount = static_cast<int>(FNodes.size());
-    const int lLevels = static_cast<int>(FGroupColumns.size());
-    for (size_t lNode = 0; lNode < FNodes.size(); ++lNode)
-    {
-      if (FNodes[lNode].Level + 1 >= lLevels)
-        continue;
-      const int lBegin = static_cast<int>(FNodes.size());
-      lSplit(static_cast<int>(lNode), FNodes[lNode].Level + 1, FNodes[lNode].First, FNodes[lNode].Last);
-      FNodes[lNode].ChildBegin = lBegin;
-      FNodes[lNode].ChildEnd = static_cast<int>(FNodes.size());
-    }
-    FPositionNode.assign(FOrder.size(), -1);
-    for (size_t lNode = 0; lNode < FNodes.size(); ++lNode)
-      if (FNodes[lNode].Level == lLevels - 1)
-        for (int lPosition = FNodes[lNode].First; lPosition < FNodes[lNode].Last; ++lPosition)
-          FPositionNode[lPosition] = static_cast<int>(lNode);
+    const int lLevel = FNodes[lNode].Level + 1;
+    if (lLevel >= lLevels)
+      continue;
+    const int lBegin = static_cast<int>(FNodes.size());
+    SplitGroup(pGroupKeys[lLevel], static_cast<int>(lNode), lLevel, FNodes[lNode].First, FNodes[lNode].Last);
+    FNodes[lNode].ChildBegin = lBegin;
+    FNodes[lNode].ChildEnd = static_cast<int>(FNodes.size());
   }
-  ComputeSummaries();
+  FPositionNode.assign(FOrder.size(), -1);
+  for (size_t lNode = 0; lNode < FNodes.size(); ++lNode)
+    if (FNodes[lNode].Level == lLevels - 1)
+      for (int lPosition = FNodes[lNode].First; lPosition < FNodes[lNode].Last; ++lPosition)
+        FPositionNode[lPosition] = static_cast<int>(lNode);
+}
+
+void TDashboardGroupingModel::SplitGroup(const std::vector<int>& pKey, int pParent, int pLevel, int pFirst,
+                                         int pLast)
+{
+  int lRowInParent = 0;
+  for (int lStart = pFirst; lStart < pLast;)
+  {
+    int lEnd = lStart + 1;
+    while (lEnd < pLast && pKey[lEnd] == pKey[lStart])
+      ++lEnd;
+    TGroupNode lNode;
+    lNode.Level = pLevel;
+    lNode.Parent = pParent;
+    lNode.RowInParent = lRowInParent++;
+    lNode.First = lStart;
+    lNode.Last = lEnd;
+    FNodes.push_back(std::move(lNode));
+    lStart = lEnd;
+  }
 }
 
 qint64 TDashboardGroupingModel::SummaryOver(int pItem, int pFirst, int pLast) const

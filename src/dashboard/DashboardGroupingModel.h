@@ -108,7 +108,18 @@ private:
   };
   TIdentity Identify(const QModelIndex& pIndex) const;
   void Rebuild();
+  // Rebuilds the order and the groups: FilterRows, SortRows, BuildGroups.
   void Build();
+  // The rows the filter and the detail link let through, in the query's order.
+  void FilterRows();
+  // Orders FOrder by the group levels, then the sort column, then the query's
+  // order; the rank of each position at each group level, in the new order.
+  std::vector<std::vector<int>> SortRows();
+  // The group nodes, level by level, so that the children of a node lie side
+  // by side.
+  void BuildGroups(const std::vector<std::vector<int>>& pGroupKeys);
+  // The nodes of level pLevel under pParent: one per run of equal pKey.
+  void SplitGroup(const std::vector<int>& pKey, int pParent, int pLevel, int pFirst, int pLast);
   void ComputeSummaries();
   qint64 SummaryOver(int pItem, int pFirst, int pLast) const;
   QString FormatSummary(int pItem, qint64 pValue) const;

@@ -1,6 +1,7 @@
 #include "dashboard/EventoNoite.h"
 
 #include "db/ConnectionAdapter.h"
+#include "db/Statement.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ TEventoNoite ReadEvento(IIteratorDataSet& pRow)
 std::optional<TEventoNoite> FindEventoNoite(TConnectionAdapter& pConnection, const QDateTime& pAgora)
 {
   TIteratorDataSetPtr lRows =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(
               QStringLiteral("SELECT EVE_ID, EVE_NOME, EVE_DT_INICIO, EVE_HR_INICIO, EVE_DT_FIM, EVE_HR_FIM "
                              "FROM EVENTO WHERE (EVE_EXCLUIDO = 0) AND (EVE_DT_INICIO IS NOT NULL)"))

@@ -5,6 +5,7 @@
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseBackup.h"
 #include "db/ServerSincronizacao.h"
+#include "db/Statement.h"
 
 #include <functional>
 #include <memory>
@@ -70,7 +71,7 @@ public:
       lConditions += QStringLiteral(" AND (%1 BETWEEN :INICIAL AND :FINAL)").arg(pCampos.DtHr);
     if (lScope > 0)
       lConditions += QStringLiteral(" AND (%1 = :ESCOPO)").arg(lScopeField);
-    TStatement lStatement = FConnection.Statement();
+    TStatement lStatement(FConnection);
     lStatement.Build(pSql.arg(lConditions));
     lStatement.Bind(QStringLiteral("EVE_ID"), FFechamento.EventoId);
     if (lPeriod)
@@ -190,7 +191,7 @@ TFechamentoParte CopiaSegurancaParte()
 // (its "%1" the id) when there is none.
 QString NomeOf(TConnectionAdapter& pConnection, const QString& pSql, qint64 pId, const QString& pMissing)
 {
-  TIteratorDataSetPtr lRow = pConnection.Statement().Build(pSql).Bind(QStringLiteral("ID"), pId).AsIterator();
+  TIteratorDataSetPtr lRow = TStatement(pConnection).Build(pSql).Bind(QStringLiteral("ID"), pId).AsIterator();
   if (!lRow->HasNext())
     throw EFechamentoDesconhecido(pMissing.arg(pId));
   return lRow->Fields().Fields(0).AsString();
@@ -274,7 +275,7 @@ QList<QPair<qint64, QString>> FechamentoEventos(TConnectionAdapter& pConnection)
 {
   QList<QPair<qint64, QString>> lEventos;
   TIteratorDataSetPtr lRows =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral(
               "SELECT EVE_ID, EVE_NOME FROM EVENTO WHERE EVE_EXCLUIDO = 0 ORDER BY EVE_ID DESC"))
           .AsIterator();

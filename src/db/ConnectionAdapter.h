@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/Statement.h"
-
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -37,8 +35,6 @@ public:
   void Commit();
   void Rollback();
   bool InTransaction() const { return FInTransaction; }
-
-  TStatement Statement() { return TStatement(*this); }
 
   // For the data access classes: a new query on the connection, and a
   // prepared statement kept for repeated use until the transaction state

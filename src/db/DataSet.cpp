@@ -35,14 +35,6 @@ void CheckIdentifier(const QString& pName)
 }
 } // namespace
 
-QString TFieldDef::FieldName() const
-{
-  if (!Name.isEmpty())
-    return Name;
-  const qsizetype lDot = Origin.lastIndexOf(u'.');
-  return lDot < 0 ? Origin : Origin.mid(lDot + 1);
-}
-
 // TField
 
 const TFieldDef& TField::Def() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Money.h"
+#include "db/FieldDef.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -18,50 +19,6 @@
 
 class TConnectionAdapter;
 class TDataSet;
-
-enum class TFieldType
-{
-  ftSmallInt,  // SMALLINT (flags)
-  ftInteger,   // INTEGER (identifiers, quantities)
-  ftLargeInt,  // BIGINT, COUNT(...)
-  ftMoney,     // NUMERIC(p,2): an exact TMoney
-  ftFloat,     // DOUBLE PRECISION and other scaled numbers
-  ftString,    // VARCHAR, single-byte text
-  ftFixedChar, // CHAR(n); trailing blanks are dropped on reading
-  ftMemo,      // BLOB SUB_TYPE TEXT, single-byte text
-  ftBlob,      // BLOB SUB_TYPE 0, raw bytes (images)
-  ftDate,
-  ftTime,
-  ftDateTime
-};
-
-// How Post treats a column: the key locates the row and is written on insert,
-// written columns are stored, the others (columns of joined tables, computed
-// columns) are only read.
-enum class TFieldFlags
-{
-  None,
-  Write,
-  Key
-};
-
-// One column of a dataset: where it comes from in the SQL text (Origin, the
-// table-qualified column "EVENTO.EVE_NOME"; empty for a column of a free
-// statement), its name, type, size, caption and write flags.
-struct TFieldDef
-{
-  QString Origin;
-  TFieldType Type = TFieldType::ftString;
-  int Size = 0;
-  QString Caption;
-  bool Required = false;
-  TFieldFlags Flags = TFieldFlags::Write;
-  QString Name; // the column name; empty means the part of Origin after the dot
-
-  QString FieldName() const;
-  bool IsKey() const { return Flags == TFieldFlags::Key; }
-  bool IsWritten() const { return Flags != TFieldFlags::None; }
-};
 
 // A typed handle on one column of the current row of a dataset. Reading a null
 // column gives the type's empty value (0, "", an invalid date). Assigning needs
@@ -139,7 +96,7 @@ struct TDataSetDesign
 
 // A query whose rows are held in memory: how the DAOs, the windows and the
 // reports reach the database (the synchronisation's batched writes and its
-// lock go through Firebird's own interface, db/SyncTransaction). Open runs the SQL text and reads every row,
+// lock go through Firebird's own interface, db/firebird). Open runs the SQL text and reads every row,
 // so no cursor or read transaction stays open afterwards; the rows then stay as they were read until the
 // dataset is opened again. Insert, Edit, Post and Delete write one row of the design's own table, located by
 // its key column, through bound parameters: outside an explicit transaction each Post is committed at once.

@@ -6,8 +6,8 @@
 #include "common/ProgramFolder.h"
 #include "config/ServerConfig.h"
 #include "db/DatabaseException.h"
-#include "db/FirebirdApi.h"
-#include "db/FirebirdService.h"
+#include "db/firebird/FirebirdApi.h"
+#include "db/firebird/FirebirdService.h"
 #include "db/LocalDatabase.h"
 #include "db/PendingCapture.h"
 

@@ -29,6 +29,26 @@ QString RightTrimmed(const QString& pText)
   return pText.left(lEnd);
 }
 
+qint64 Power10(int pExponent)
+{
+  qint64 lValue = 1;
+  for (int i = 0; i < pExponent; ++i)
+    lValue *= 10;
+  return lValue;
+}
+
+bool IsSingleByteCharset(int pCharset)
+{
+  switch (TCharset(pCharset & 0xFF))
+  {
+  case TCharset::csUtf8:
+  case TCharset::csUnicodeFss:
+    return false;
+  default:
+    return true;
+  }
+}
+
 // A text or single-byte value as it reads back once stored.
 QString StoredText(const QVariant& pValue)
 {
@@ -36,6 +56,34 @@ QString StoredText(const QVariant& pValue)
                                                                        : pValue.toString());
 }
 } // namespace
+
+QString TextFromBytes(QByteArrayView pBytes, int pCharset)
+{
+  return IsSingleByteCharset(pCharset) ? FromWindows1252(pBytes) : QString::fromUtf8(pBytes);
+}
+
+QByteArray TextToBytes(QStringView pText, int pCharset)
+{
+  return IsSingleByteCharset(pCharset) ? ToWindows1252(pText) : pText.toUtf8();
+}
+
+TMoney MoneyFromScaled(qint64 pScaled, int pScale)
+{
+  if (pScale >= -2)
+    return TMoney::FromCents(pScaled * Power10(2 + pScale));
+  const qint64 lDivisor = Power10(-2 - pScale);
+  const qint64 lHalf = lDivisor / 2;
+  return TMoney::FromCents((pScaled + (pScaled < 0 ? -lHalf : lHalf)) / lDivisor);
+}
+
+qint64 MoneyToScaled(TMoney pMoney, int pScale)
+{
+  if (pScale <= -2)
+    return pMoney.Cents() * Power10(-2 - pScale);
+  const qint64 lDivisor = Power10(2 + pScale);
+  const qint64 lHalf = lDivisor / 2;
+  return (pMoney.Cents() + (pMoney.Cents() < 0 ? -lHalf : lHalf)) / lDivisor;
+}
 
 bool IsTextField(TFieldType pType)
 {
@@ -139,6 +187,8 @@ QVariant StoredValue(const QVariant& pValue, const TFieldDef& pDef)
     return QVariant(lValue);
   }
   case TFieldType::ftMoney:
+    if (pValue.metaType() == QMetaType::fromType<TMoney>())
+      return QVariant(qlonglong(pValue.value<TMoney>().Cents()));
     if (lIsText)
       return QVariant(qlonglong(TMoney::FromText(pValue.toString()).Cents()));
     if (pValue.typeId() == QMetaType::Double || pValue.typeId() == QMetaType::Float)

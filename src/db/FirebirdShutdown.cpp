@@ -1,6 +1,6 @@
 #include "db/FirebirdShutdown.h"
 
-#include "db/FirebirdStatus.h"
+#include "db/firebird/FirebirdStatus.h"
 #include "logging/Logger.h"
 
 namespace

@@ -2,80 +2,19 @@
 
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
-#include "db/FieldValue.h"
-#include "db/FirebirdApi.h"
+#include "db/firebird/FirebirdApi.h"
 #include "db/SqlText.h"
 
 #include <QSqlQuery>
 
-#include <ibase.h>
-
 namespace
 {
-TFieldType TypeOfColumn(const TColumnInfo& pColumn)
-{
-  switch (pColumn.SqlType)
-  {
-  case SQL_VARYING:
-    return TFieldType::ftString;
-  case SQL_TEXT:
-    return TFieldType::ftFixedChar;
-  case SQL_SHORT:
-  case SQL_LONG:
-  case SQL_INT64:
-    if (pColumn.Scale == 0)
-      return pColumn.SqlType == SQL_SHORT  ? TFieldType::ftSmallInt
-             : pColumn.SqlType == SQL_LONG ? TFieldType::ftInteger
-                                           : TFieldType::ftLargeInt;
-    return pColumn.Scale == -2 ? TFieldType::ftMoney : TFieldType::ftFloat;
-  case SQL_FLOAT:
-  case SQL_DOUBLE:
-  case SQL_D_FLOAT:
-    return TFieldType::ftFloat;
-  case SQL_TIMESTAMP:
-    return TFieldType::ftDateTime;
-  case SQL_TYPE_DATE:
-    return TFieldType::ftDate;
-  case SQL_TYPE_TIME:
-    return TFieldType::ftTime;
-  case SQL_BLOB:
-    return pColumn.SubType == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
-  case SQL_BOOLEAN:
-    return TFieldType::ftSmallInt;
-  default:
-    return TFieldType::ftString;
-  }
-}
-
-int TextSize(const TColumnInfo& pColumn)
-{
-  switch (pColumn.SubType & 0xFF)
-  {
-  case 4: // UTF8
-    return pColumn.Length / 4;
-  case 3: // UNICODE_FSS
-    return pColumn.Length / 3;
-  default:
-    return pColumn.Length;
-  }
-}
-
 QString QuotedName(const QString& pName)
 {
   QString lName = pName;
   return u'"' + lName.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-TFieldDef FieldOfColumn(const TColumnInfo& pColumn)
-{
-  TFieldDef lField;
-  lField.Name = pColumn.Alias;
-  lField.Type = TypeOfColumn(pColumn);
-  lField.Size = IsTextField(lField.Type) && lField.Type != TFieldType::ftMemo ? TextSize(pColumn) : 0;
-  lField.Caption = pColumn.Alias;
-  lField.Flags = TFieldFlags::None;
-  return lField;
-}
 } // namespace
 
 std::unique_ptr<QSqlQuery> PrepareFreeStatement(TConnectionAdapter& pConnection, const QString& pSql,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DataSet.h"
+#include "db/FieldDef.h"
 
 #include <QList>
 #include <QString>

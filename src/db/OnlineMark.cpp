@@ -1,7 +1,7 @@
 #include "db/OnlineMark.h"
 
 #include "db/ConnectionAdapter.h"
-#include "db/SyncTransaction.h"
+#include "db/firebird/SyncTransaction.h"
 
 #include <QDateTime>
 

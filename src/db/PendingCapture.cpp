@@ -1,7 +1,7 @@
 #include "db/PendingCapture.h"
 
 #include "db/DatabaseException.h"
-#include "db/SyncTransaction.h"
+#include "db/firebird/SyncTransaction.h"
 
 // clang-format off
 const QList<TPendingTable>& PendingTables()

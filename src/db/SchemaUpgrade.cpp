@@ -2,6 +2,7 @@
 
 #include "db/DatabaseException.h"
 #include "db/PendingCapture.h"
+#include "db/Statement.h"
 
 #include <QDeadlineTimer>
 #include <QStringList>
@@ -201,7 +202,7 @@ QList<TUpgradeStep> UpgradeSteps()
 
 bool Exists(TConnectionAdapter& pConnection, const QString& pSql, const QVariantMap& pNames)
 {
-  TStatement lStatement = pConnection.Statement();
+  TStatement lStatement(pConnection);
   lStatement.Build(pSql);
   for (auto lName = pNames.constBegin(); lName != pNames.constEnd(); ++lName)
     lStatement.Bind(lName.key(), lName.value());
@@ -287,7 +288,7 @@ bool CreateObject(TConnectionAdapter& pConnection, const TSchemaObject& pObject)
       return false;
     try
     {
-      pConnection.Statement().Build(pObject.Statement).Execute(true);
+      TStatement(pConnection).Build(pObject.Statement).Execute(true);
       return true;
     }
     catch (const EDatabaseError&)

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "db/DaoMessages.h"
 #include "db/ServerTables.h"
+#include "db/Statement.h"
 
 TServerEquipamentoDAO::TServerEquipamentoDAO()
     : FEquipamento(AddDataSet(
@@ -79,8 +80,7 @@ void TServerEquipamentoDAO::UpdateEquipamentoParaExluidoNotInIds(const QList<qin
 qint64 TServerEquipamentoDAO::FindIdCaixaAbertoByEquipamentoId(qint64 pEquipamentoId)
 {
   const QString lId =
-      Connection()
-          .Statement()
+      TStatement(Connection())
           .Build(QStringLiteral("SELECT EQC_ID FROM EQUIPAMENTO_CAIXA WHERE EQC_EQP_ID = %1 AND "
                                 "EQC_DTHR_FECHAMENTO IS NULL ORDER BY EQC_ID DESC")
                      .arg(pEquipamentoId))

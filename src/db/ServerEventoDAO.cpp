@@ -1,6 +1,7 @@
 #include "db/ServerEventoDAO.h"
 
 #include "db/ServerTables.h"
+#include "db/Statement.h"
 
 #include <QSet>
 
@@ -39,13 +40,12 @@ TServerEventoDAO::TServerEventoDAO()
 
 TIteratorDataSetPtr TServerEventoDAO::FindAllEventos()
 {
-  return Connection().Statement().Build(EventosSql(QString())).AsIterator();
+  return TStatement(Connection()).Build(EventosSql(QString())).AsIterator();
 }
 
 TIteratorDataSetPtr TServerEventoDAO::FindEventosAbertos()
 {
-  return Connection()
-      .Statement()
+  return TStatement(Connection())
       .Build(
           EventosSql(QStringLiteral("WHERE (EVENTO.EVE_SITUACAO = 'Aberto') AND (EVENTO.EVE_EXCLUIDO = 0)")))
       .AsIterator();
@@ -75,8 +75,7 @@ qint64 TServerEventoDAO::MoveIngressosParaEvento(const QList<qint64>& pIds, qint
     return 0;
   const QSet<qint64> lListed(pIds.cbegin(), pIds.cend());
   TIteratorDataSetPtr lElsewhere =
-      Connection()
-          .Statement()
+      TStatement(Connection())
           .Build(QStringLiteral("SELECT ING_ID FROM INGRESSO WHERE ING_EVE_ID <> :EVE_ID"))
           .Bind(QStringLiteral("EVE_ID"), pEventoId)
           .AsIterator();
@@ -86,8 +85,7 @@ qint64 TServerEventoDAO::MoveIngressosParaEvento(const QList<qint64>& pIds, qint
     const qint64 lId = lElsewhere->FieldByName(QStringLiteral("ING_ID")).AsLargeInt();
     if (!lListed.contains(lId))
       continue;
-    Connection()
-        .Statement()
+    TStatement(Connection())
         .Build(QStringLiteral("UPDATE INGRESSO SET ING_EVE_ID = :EVE_ID WHERE ING_ID = :ING_ID"))
         .Bind(QStringLiteral("EVE_ID"), pEventoId)
         .Bind(QStringLiteral("ING_ID"), lId)

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "db/DaoMessages.h"
 #include "db/ServerTables.h"
+#include "db/Statement.h"
 
 namespace
 {
@@ -85,8 +86,7 @@ void TServerFichaDAO::FilterViasByFichaId(qint64 pFichaId)
 
 TIteratorDataSetPtr TServerFichaDAO::FindUltimasVendasLimit(qint64 pEquipId, int pLimit)
 {
-  return Connection()
-      .Statement()
+  return TStatement(Connection())
       .Build(
           PrintSql(QStringLiteral("FIRST %1 ").arg(pLimit), QStringLiteral("FVE_EQP_ID = %1").arg(pEquipId)) +
           QStringLiteral(" ORDER BY FVE_ID DESC"))
@@ -96,8 +96,7 @@ TIteratorDataSetPtr TServerFichaDAO::FindUltimasVendasLimit(qint64 pEquipId, int
 TIteratorDataSetPtr TServerFichaDAO::FindVendasByEventoAndEquipAndCaixa(qint64 pEventoId, qint64 pEquipId,
                                                                         qint64 pCaixaId)
 {
-  return Connection()
-      .Statement()
+  return TStatement(Connection())
       .Build(QStringLiteral("SELECT FIC_NUMERO, FIC_DESCRICAO, ORG_CABECALHO, ORG_LOGO_CABECALHO, "
                             "COUNT(FVE_ID) AS FIC_QTDE, SUM(FVE_VALOR) AS FIC_VALOR "
                             "FROM FICHA_VENDA "
@@ -118,8 +117,7 @@ TIteratorDataSetPtr TServerFichaDAO::FindVendasNaoImpressasByIds(const QList<qin
   // An empty list asks for no sale: the statement then selects nothing.
   const QString lIds = pIdsVendas.isEmpty() ? QStringLiteral("1 = 0")
                                             : QStringLiteral("FVE_ID IN (%1)").arg(IdList(pIdsVendas));
-  return Connection()
-      .Statement()
+  return TStatement(Connection())
       .Build(PrintSql(QString(), QStringLiteral("FVE_IMPRESSA = 0 AND ") + lIds))
       .AsIterator();
 }
@@ -133,8 +131,7 @@ void TServerFichaDAO::UpdateFichaParaExluidoNotInIds(const QList<qint64>& pIds, 
 
 void TServerFichaDAO::UpdateVendaToImpressa(qint64 pId)
 {
-  Connection()
-      .Statement()
+  TStatement(Connection())
       .Build(QStringLiteral("UPDATE FICHA_VENDA SET FVE_IMPRESSA = 1 WHERE FVE_ID = %1").arg(pId))
       .Execute(true);
 }

@@ -97,7 +97,7 @@ QHash<qint64, QHash<QString, TEstado>> ReadUltimas(TConnectionAdapter& pConnecti
 {
   QHash<qint64, QHash<QString, TEstado>> lUltimas;
   TIteratorDataSetPtr lEstados =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral("SELECT SIN_EVE_ID, %1 FROM SINCRONIZACAO WHERE SIN_EVE_ID > 0")
                      .arg(CEstadoColumns))
           .AsIterator();
@@ -222,7 +222,7 @@ QString EnvioText(const QList<TEventoPendencias>& pEventos)
 QList<TEventoPendencias> FindPendenciasEventos(TConnectionAdapter& pConnection)
 {
   QMap<qint64, TEventoPendencias> lEventos;
-  TIteratorDataSetPtr lOffline = pConnection.Statement().Build(OfflinePorEventoSql()).AsIterator();
+  TIteratorDataSetPtr lOffline = TStatement(pConnection).Build(OfflinePorEventoSql()).AsIterator();
   while (lOffline->HasNext())
   {
     const qint64 lId = lOffline->FieldByName(QStringLiteral("EVE_ID")).AsLargeInt();
@@ -234,7 +234,7 @@ QList<TEventoPendencias> FindPendenciasEventos(TConnectionAdapter& pConnection)
   }
 
   TIteratorDataSetPtr lRows =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral("SELECT EVE_ID, EVE_NOME, EVE_SITUACAO, EVE_EXCLUIDO FROM EVENTO"))
           .AsIterator();
   while (lRows->HasNext())
@@ -282,7 +282,7 @@ TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 p
     lEvento.Offline[lIndex] = CountOffline(pConnection, pEventoId, CUploadTipos[lIndex]);
   QHash<QString, TEstado> lUltimas;
   TIteratorDataSetPtr lEstados =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(
               QStringLiteral("SELECT %1 FROM SINCRONIZACAO WHERE SIN_EVE_ID = :EVE_ID").arg(CEstadoColumns))
           .Bind(QStringLiteral("EVE_ID"), pEventoId)
@@ -296,7 +296,7 @@ TEventoPendencias FindPendenciasEvento(TConnectionAdapter& pConnection, qint64 p
 
 qint64 CountOffline(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo)
 {
-  return pConnection.Statement()
+  return TStatement(pConnection)
       .Build(QStringLiteral("SELECT %1 FROM RDB$DATABASE")
                  .arg(OfflineCountSql(pTipo, QString::number(pEventoId))))
       .AsString()
@@ -305,7 +305,7 @@ qint64 CountOffline(TConnectionAdapter& pConnection, qint64 pEventoId, TSincroni
 
 qint64 CountVendas(TConnectionAdapter& pConnection, qint64 pEventoId)
 {
-  return pConnection.Statement()
+  return TStatement(pConnection)
       .Build(QStringLiteral("SELECT COUNT(*) FROM VENDA WHERE VEN_EVE_ID = :EVE_ID"))
       .Bind(QStringLiteral("EVE_ID"), pEventoId)
       .AsString()
@@ -316,7 +316,7 @@ void RecordSincronizacao(TConnectionAdapter& pConnection, qint64 pEventoId, TSin
                          qint64 pQuantidade, const QDateTime& pDataHora)
 {
   // The time rows last moved stays when this exchange moved none.
-  pConnection.Statement()
+  TStatement(pConnection)
       .Build(QStringLiteral(
           "MERGE INTO SINCRONIZACAO S USING (SELECT CAST(:EVE_ID AS INTEGER) AS EVE_ID, "
           "CAST(:TIPO AS VARCHAR(30)) AS TIPO, CAST(:DATA_HORA AS TIMESTAMP) AS DATA_HORA, "
@@ -338,7 +338,7 @@ void RecordSincronizacao(TConnectionAdapter& pConnection, qint64 pEventoId, TSin
 void RecordSincronizacaoErro(TConnectionAdapter& pConnection, qint64 pEventoId, TSincronizacaoTipo pTipo,
                              const QString& pErro, const QDateTime& pDataHora)
 {
-  pConnection.Statement()
+  TStatement(pConnection)
       .Build(QStringLiteral(
           "UPDATE OR INSERT INTO SINCRONIZACAO (SIN_EVE_ID, SIN_TIPO, SIN_ERRO, SIN_ERRO_DATA_HORA) "
           "VALUES (:EVE_ID, :TIPO, :ERRO, :DATA_HORA) MATCHING (SIN_EVE_ID, SIN_TIPO)"))
@@ -391,7 +391,7 @@ QList<TPendente> FindPendentes(TConnectionAdapter& pConnection, qint64 pEventoId
   QList<TPendente> lPendentes;
   for (const auto& [lTipo, lSql] : lQueries)
   {
-    TIteratorDataSetPtr lRows = pConnection.Statement()
+    TIteratorDataSetPtr lRows = TStatement(pConnection)
                                     .Build(lSql.arg(pLimite))
                                     .Bind(QStringLiteral("EVE_ID"), pEventoId)
                                     .AsIterator();

@@ -2,6 +2,7 @@
 
 #include "common/Windows1252.h"
 #include "db/DatabaseException.h"
+#include "db/FieldValue.h"
 
 namespace
 {
@@ -62,7 +63,7 @@ QString BytesCast(const QString& pExpression, int pSize)
 
 QString BytesCastText(const QVariant& pValue)
 {
-  return FromWindows1252(pValue.toString().toLatin1());
+  return TextFromBytes(pValue.toString().toLatin1(), int(TCharset::csIso8859_1));
 }
 
 TBoundSql BindNamed(const QString& pSql, const QVariantMap& pParams)

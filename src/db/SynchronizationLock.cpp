@@ -3,9 +3,10 @@
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "config/ServerConfig.h"
-#include "db/FirebirdStatus.h"
+#include "db/firebird/FirebirdStatus.h"
+#include "db/firebird/SyncTransaction.h"
 #include "db/ServerDatabase.h"
-#include "db/SyncTransaction.h"
+#include "db/Statement.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -211,7 +212,7 @@ QString SynchronizationLockHolder(TConnectionAdapter& pConnection)
 {
   // The holder's attachment is gone when its machine or process is: the lock
   // went with it, whatever the row still says.
-  TStatement lStatement = pConnection.Statement();
+  TStatement lStatement(pConnection);
   lStatement.Build(
       QStringLiteral("SELECT SIN_DETALHE, SIN_DATA_HORA FROM SINCRONIZACAO WHERE SIN_EVE_ID = 0 AND "
                      "SIN_TIPO = 'Dono da trava' AND EXISTS (SELECT 1 FROM MON$ATTACHMENTS WHERE "

@@ -1,4 +1,5 @@
 #include "db/VaduBaseDAO.h"
+#include "db/Statement.h"
 
 #include <QSet>
 #include <QStringList>
@@ -122,13 +123,13 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
     // lock that a terminal writing the same row would run into.
     const QString lNotIn = QStringLiteral("%1 NOT IN (%2) AND (%3 IS NULL OR %3 <> 1)")
                                .arg(pKeyColumn, IdList(pIds), pFlagColumn);
-    pConnection.Statement().Build(lUpdate + ScopedCondition(pScope, lNotIn)).Execute(false);
+    TStatement(pConnection).Build(lUpdate + ScopedCondition(pScope, lNotIn)).Execute(false);
     return;
   }
   const QSet<qint64> lKeep(pIds.cbegin(), pIds.cend());
   QList<qint64> lExclude;
   TIteratorDataSetPtr lRows =
-      pConnection.Statement()
+      TStatement(pConnection)
           .Build(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(pKeyColumn, pTable) +
                  ScopedCondition(pScope, QStringLiteral("(%1 IS NULL OR %1 <> 1)").arg(pFlagColumn)))
           .AsIterator();
@@ -142,7 +143,7 @@ void UpdateParaExcluidoNotInIds(TConnectionAdapter& pConnection, const QString& 
   {
     const QString lIn =
         QStringLiteral("%1 IN (%2)").arg(pKeyColumn, IdList(lExclude.mid(lFirst, CIdsPerStatement)));
-    pConnection.Statement().Build(lUpdate + lIn).Execute(false);
+    TStatement(pConnection).Build(lUpdate + lIn).Execute(false);
   }
 }
 
@@ -150,7 +151,7 @@ QSet<qint64> StoredIds(TConnectionAdapter& pConnection, const QString& pTable, c
 {
   QSet<qint64> lIds;
   TIteratorDataSetPtr lRows =
-      pConnection.Statement().Build(QStringLiteral("SELECT %1 FROM %2").arg(pKeyColumn, pTable)).AsIterator();
+      TStatement(pConnection).Build(QStringLiteral("SELECT %1 FROM %2").arg(pKeyColumn, pTable)).AsIterator();
   lIds.reserve(lRows->RecordCount());
   while (lRows->HasNext())
     lIds.insert(lRows->FieldByName(pKeyColumn).AsLargeInt());

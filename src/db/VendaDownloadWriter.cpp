@@ -2,7 +2,7 @@
 
 #include "db/ConnectionAdapter.h"
 #include "db/DatabaseException.h"
-#include "db/SyncTransaction.h"
+#include "db/firebird/SyncTransaction.h"
 
 #include <QHash>
 #include <QStringList>

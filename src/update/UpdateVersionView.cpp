@@ -8,9 +8,9 @@
 #include "config/WebConfig.h"
 #include "logging/Logger.h"
 #include "update/PackageInstall.h"
-#include "views/ButtonLook.h"
 #include "views/FileVersion.h"
 #include "views/Platform.h"
+#include "widgets/ButtonLook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,20 +107,7 @@ void TVaduUpdateVersionView::CreateComponents()
   lFormFont.setPointSize(12);
   setFont(lFormFont);
 
-  cxTabControl1 = new QFrame(this);
-  cxTabControl1->setObjectName(QStringLiteral("cxTabControl1"));
-  cxTabControl1->setFrameShape(QFrame::StyledPanel);
-  cxTabControl1->setFixedHeight(73);
-  ImgLogo = new QLabel(cxTabControl1);
-  ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
-  ImgLogo->setFixedWidth(179);
-  cxLabel3 = new QLabel(QStringLiteral("Atualização Automática de Sistema"), cxTabControl1);
-  cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
-  cxLabel3->setFont(TahomaFont(16));
-  cxLabel3->setAlignment(Qt::AlignCenter);
-  auto* lHeader = new QHBoxLayout(cxTabControl1);
-  lHeader->addWidget(ImgLogo);
-  lHeader->addWidget(cxLabel3, 1);
+  CreateHeader();
 
   cxLabel1 =
       new QLabel(QStringLiteral("Clique em Download e aguarde a conclusão depois clique em Instalar"), this);
@@ -141,21 +128,7 @@ void TVaduUpdateVersionView::CreateComponents()
   LblDownloadInfo->setFont(TahomaFont(12));
   LblDownloadInfo->setAlignment(Qt::AlignCenter);
 
-  BtnDownload = new QPushButton(QStringLiteral("Download"), this);
-  BtnDownload->setObjectName(QStringLiteral("BtnDownload"));
-  BtnInstall = new QPushButton(QStringLiteral("Instalar"), this);
-  BtnInstall->setObjectName(QStringLiteral("BtnInstall"));
-  for (QPushButton* lButton : {BtnDownload, BtnInstall})
-  {
-    lButton->setFixedSize(250, 75);
-    lButton->setFont(TahomaFont(16));
-    lButton->setAutoDefault(false);
-    UseDisabledLook(lButton);
-  }
-  auto* lButtons = new QHBoxLayout;
-  lButtons->addWidget(BtnDownload);
-  lButtons->addStretch(1);
-  lButtons->addWidget(BtnInstall);
+  QLayout* lButtons = CreateButtons();
 
   auto* lLayout = new QVBoxLayout(this);
   lLayout->setContentsMargins(0, 0, 0, 0);
@@ -180,6 +153,44 @@ void TVaduUpdateVersionView::CreateComponents()
     DownloadProgress(pBytesToDownload, pBytesDownloaded, pAverageSpeed, pSecondsLeft);
   };
   FDownload.OnAfterDownload = [this] { DownloadFinished(); };
+}
+
+void TVaduUpdateVersionView::CreateHeader()
+{
+  cxTabControl1 = new QFrame(this);
+  cxTabControl1->setObjectName(QStringLiteral("cxTabControl1"));
+  cxTabControl1->setFrameShape(QFrame::StyledPanel);
+  cxTabControl1->setFixedHeight(73);
+  ImgLogo = new QLabel(cxTabControl1);
+  ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
+  ImgLogo->setFixedWidth(179);
+  cxLabel3 = new QLabel(QStringLiteral("Atualização Automática de Sistema"), cxTabControl1);
+  cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
+  cxLabel3->setFont(TahomaFont(16));
+  cxLabel3->setAlignment(Qt::AlignCenter);
+  auto* lHeader = new QHBoxLayout(cxTabControl1);
+  lHeader->addWidget(ImgLogo);
+  lHeader->addWidget(cxLabel3, 1);
+}
+
+QLayout* TVaduUpdateVersionView::CreateButtons()
+{
+  BtnDownload = new QPushButton(QStringLiteral("Download"), this);
+  BtnDownload->setObjectName(QStringLiteral("BtnDownload"));
+  BtnInstall = new QPushButton(QStringLiteral("Instalar"), this);
+  BtnInstall->setObjectName(QStringLiteral("BtnInstall"));
+  for (QPushButton* lButton : {BtnDownload, BtnInstall})
+  {
+    lButton->setFixedSize(250, 75);
+    lButton->setFont(TahomaFont(16));
+    lButton->setAutoDefault(false);
+    UseDisabledLook(lButton);
+  }
+  auto* lButtons = new QHBoxLayout;
+  lButtons->addWidget(BtnDownload);
+  lButtons->addStretch(1);
+  lButtons->addWidget(BtnInstall);
+  return lButtons;
 }
 
 void TVaduUpdateVersionView::showEvent(QShowEvent* pEvent)

@@ -9,6 +9,7 @@
 
 class QFrame;
 class QLabel;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QShowEvent;
@@ -60,6 +61,10 @@ protected:
 
 private:
   void CreateComponents();
+  // The band with the logo and the title.
+  void CreateHeader();
+  // "Download" at the left, "Instalar" at the right.
+  QLayout* CreateButtons();
   void FormShow();
   void BtnDownloadClick();
   void BtnInstallClick();

@@ -1,7 +1,7 @@
 #include "views/Platform.h"
 
 #include "common/StopSignals.h"
-#include "views/FileDialogLocale.h"
+#include "widgets/FileDialogLocale.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -33,6 +33,7 @@
 #include "views/Preloader.h"
 #include "views/TerminationSignals.h"
 #include "web/Connectivity.h"
+#include "widgets/RecordNavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -968,7 +969,14 @@ void TShellTest::AnEventNoLongerOpenIsListedWhileItHasOfflineRowsAndOnlyUploaded
            QStringLiteral("Finalizado"));
   QCOMPARE(lView->PendenciasModel()->Pendencias(1)->TotalOffline(), 1);
 
-  lView->GrdEventos->selectRow(1);
+  // The navigator walks the grid and adds nothing: the events come from the web system.
+  auto* lNavigator = lView->findChild<TRecordNavigator*>(QStringLiteral("Navigator"));
+  QVERIFY(lNavigator);
+  QVERIFY(!lNavigator->findChild<QAction*>(QStringLiteral("Append"))->isEnabled());
+  lNavigator->findChild<QAction*>(QStringLiteral("Last"))->trigger();
+  QCOMPARE(lView->GrdEventos->currentIndex().row(), 1);
+  lNavigator->findChild<QAction*>(QStringLiteral("Next"))->trigger();
+  QCOMPARE(lView->GrdEventos->currentIndex().row(), 1);
   QTest::mouseClick(lView->BtnDownload, Qt::LeftButton);
   QCOMPARE(FAppender->Texts(),
            QStringList{QStringLiteral("ATENÇÃO! Você deve selecionar um evento ***Aberto***!")});

@@ -5,7 +5,7 @@
 #include "support/db/PrivateFirebirdServer.h"
 #include "support/db/TempDatabase.h"
 
-#include "db/FirebirdService.h"
+#include "db/firebird/FirebirdService.h"
 
 #include <QDir>
 #include <QElapsedTimer>

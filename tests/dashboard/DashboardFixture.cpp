@@ -2,13 +2,14 @@
 
 #include "common/Conversions.h"
 #include "db/ServerDatabase.h"
+#include "db/Statement.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
 void TDashboardFixture::Execute(const QString& pSql, const QVariantMap& pParams)
 {
-  TStatement lStatement = ServerConnection().Statement();
+  TStatement lStatement(ServerConnection());
   lStatement.Build(pSql);
   for (auto lIt = pParams.cbegin(); lIt != pParams.cend(); ++lIt)
     lStatement.Bind(lIt.key(), lIt.value());

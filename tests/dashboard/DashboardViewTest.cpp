@@ -10,9 +10,7 @@
 #include "dashboard/pivotviews/ServerPivotView.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
-#include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FechamentoDialog.h"
-#include "dashboard/views/FileDialogs.h"
 #include "dashboard/views/FilterEditorDialog.h"
 #include "dashboard/views/GroupByBox.h"
 #include "dashboard/views/ListTree.h"
@@ -22,6 +20,8 @@
 #include "support/RecordingAppender.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
+#include "widgets/DateTimeEdit.h"
+#include "widgets/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "db/LocalDatabase.h"
 #include "db/ServerCategoriaDAO.h"
 #include "db/ServerDatabase.h"
+#include "db/Statement.h"
 #include "logging/Logger.h"
 #include "support/Failure.h"
 
@@ -27,8 +28,7 @@ protected:
   // How this run's connection reaches the file: empty for the embedded engine.
   QString RemoteProtocol()
   {
-    return ServerConnection()
-        .Statement()
+    return TStatement(ServerConnection())
         .Build(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
                               "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
         .AsString()
@@ -48,7 +48,7 @@ TEST_F(ConnectionTest, FirstCallOpensAndUpgradesLaterCallsReturnTheSameAdapter)
   TConnectionAdapter& lFirst = ServerConnection();
   EXPECT_TRUE(lFirst.HasConnection());
   EXPECT_EQ(&lFirst, &ServerConnection());
-  EXPECT_EQ(lFirst.Statement()
+  EXPECT_EQ(TStatement(lFirst)
                 .Build(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
                                       "WHERE RDB$RELATION_NAME = 'FICHA_VIA'"))
                 .AsString()
@@ -166,8 +166,7 @@ TEST(LocalDatabasePath, ServerOrFile)
 
 TEST_F(ConnectionTest, OutsideATransactionEveryStatementIsCommittedAtOnce)
 {
-  ServerConnection()
-      .Statement()
+  TStatement(ServerConnection())
       .Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (1, 'A')"))
       .Execute(false);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 1);
@@ -184,7 +183,7 @@ TEST_F(ConnectionTest, RollbackUndoesEverythingSinceStartTransaction)
   lDao.Categoria().FieldByName(QStringLiteral("CAT_ID")).SetAsInteger(7);
   lDao.Categoria().FieldByName(QStringLiteral("CAT_DESCRICAO")).SetAsString(QStringLiteral("Shows"));
   lDao.Categoria().Post();
-  lConnection.Statement().Build(QStringLiteral("UPDATE CATEGORIA SET CAT_DESCRICAO = 'X'")).Execute(false);
+  TStatement(lConnection).Build(QStringLiteral("UPDATE CATEGORIA SET CAT_DESCRICAO = 'X'")).Execute(false);
   lConnection.Rollback();
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 0);
 
@@ -202,12 +201,12 @@ TEST_F(ConnectionTest, RollbackUndoesEverythingSinceStartTransaction)
 TEST_F(ConnectionTest, AutoCommitExecuteRollsBackItsOwnFailureAndRaisesIt)
 {
   TConnectionAdapter& lConnection = ServerConnection();
-  EXPECT_THROW(lConnection.Statement()
+  EXPECT_THROW(TStatement(lConnection)
                    .Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID) VALUES (1)"))
                    .Execute(true),
                EDatabaseError);
   EXPECT_FALSE(lConnection.InTransaction());
-  lConnection.Statement()
+  TStatement(lConnection)
       .Build(QStringLiteral("INSERT INTO CATEGORIA (CAT_ID, CAT_DESCRICAO) VALUES (2, 'B')"))
       .Execute(true);
   EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).toInt(), 1);

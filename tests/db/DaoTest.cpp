@@ -10,6 +10,7 @@
 #include "db/ServerReimpressaoDAO.h"
 #include "db/ServerServidorDAO.h"
 #include "db/ServerVendaDAO.h"
+#include "db/Statement.h"
 #include "support/CaseName.h"
 
 namespace

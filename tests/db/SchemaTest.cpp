@@ -4,6 +4,7 @@
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCaixaDAO.h"
 #include "db/ServerDatabase.h"
+#include "db/Statement.h"
 #include "support/CaseName.h"
 #include "support/Failure.h"
 
@@ -174,7 +175,7 @@ TEST_F(SchemaTest, FailedStatementKeepsWhatRanAndLeavesTheConnectionUsable)
   EXPECT_TRUE(HasTable(QStringLiteral("CAIXA")));
   EXPECT_FALSE(HasTable(QStringLiteral("INGRESSO_REIMPRESSAO")));
   EXPECT_TRUE(ServerConnection().HasConnection());
-  EXPECT_EQ(ServerConnection().Statement().Build(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).AsString(),
+  EXPECT_EQ(TStatement(ServerConnection()).Build(QStringLiteral("SELECT COUNT(*) FROM CATEGORIA")).AsString(),
             QStringLiteral("0"));
 }
 

@@ -5,6 +5,7 @@
 #include "db/ServerDatabase.h"
 #include "db/ServerEquipamentoDAO.h"
 #include "db/ServerEventoDAO.h"
+#include "db/Statement.h"
 
 #include <QProcess>
 
@@ -73,8 +74,7 @@ TEST_F(TextTest, RowWrittenByIsqlInWindows1252ReadsBack)
   TIteratorDataSetPtr lEventos = lDao.FindAllEventos();
   ASSERT_TRUE(lEventos->HasNext());
   EXPECT_EQ(lEventos->FieldByName(QStringLiteral("EVE_CIDADE")).AsString(), QStringLiteral("Belém"));
-  EXPECT_EQ(ServerConnection()
-                .Statement()
+  EXPECT_EQ(TStatement(ServerConnection())
                 .Build(QStringLiteral("SELECT EVE_NOME FROM EVENTO WHERE EVE_CIDADE = :CIDADE"))
                 .Bind(QStringLiteral("CIDADE"), QStringLiteral("Belém"))
                 .AsString(),

@@ -12,7 +12,7 @@
 #include "support/web/WebSimulator.h"
 
 #include "config/ServerConfig.h"
-#include "db/FirebirdService.h"
+#include "db/firebird/FirebirdService.h"
 
 #include <QElapsedTimer>
 #include <QFile>

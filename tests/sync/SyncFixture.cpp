@@ -131,7 +131,7 @@ qint64 TSyncTest::Count(const QString& pTable, const QString& pWhere)
 // Read through the data layer, which decodes the single-byte texts.
 TRows TSyncTest::Rows(const QString& pSql)
 {
-  TIteratorDataSetPtr lIterator = ServerConnection().Statement().Build(pSql).AsIterator();
+  TIteratorDataSetPtr lIterator = TStatement(ServerConnection()).Build(pSql).AsIterator();
   TDataSet& lDataSet = lIterator->Fields();
   TRows lRows;
   for (lDataSet.First(); !lDataSet.Eof(); lDataSet.Next())

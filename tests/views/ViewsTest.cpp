@@ -10,9 +10,9 @@
 #include "views/MessageAppender.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
-#include "views/ScreenFit.h"
 #include "views/ViewAction.h"
 #include "web/Connectivity.h"
+#include "widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -72,12 +72,17 @@ void TVenueTerminal::Work()
 
 void TVenueTerminal::CheckIn()
 {
-  if (FOptions.VendasWeb <= 0)
+  // Each gate reads tickets of its own, as people queue at one gate: two gates
+  // scanning the same ticket at the same moment is a fraud the database
+  // rightly refuses to one of them, not a fault of the synchronisation.
+  const int lGates = (FOptions.Terminals + 4) / 5;
+  const int lGate = FIndex / 5;
+  if (FOptions.VendasWeb <= lGate)
     return;
-  std::uniform_int_distribution<int> lVenda(1, FOptions.VendasWeb);
+  std::uniform_int_distribution<int> lVenda(0, (FOptions.VendasWeb - 1 - lGate) / lGates);
   Exec({{QStringLiteral(
              "UPDATE VENDA SET VEN_CHECKIN = 1, VEN_QTDE_LIDA = 1 WHERE VEN_EAN = ? AND VEN_CHECKIN = 0"),
-         {QStringLiteral("E%1").arg(lVenda(FRandom))}}});
+         {QStringLiteral("E%1").arg(1 + lGate + lVenda(FRandom) * lGates)}}});
 }
 
 void TVenueTerminal::SellTicket()
@@ -180,7 +185,7 @@ void TVenueTerminal::Exec(const QList<QPair<QString, QVariantList>>& pStatements
     for (const QVariant& lValue : lValues)
       lQuery.addBindValue(lValue);
     if (!lQuery.exec())
-      lError = lQuery.lastError().text();
+      lError = lQuery.lastError().text() + QStringLiteral(" [%1]").arg(lSql.section(QLatin1Char(' '), 0, 2));
   }
   if (lError.isEmpty() && !lDatabase.commit())
     lError = lDatabase.lastError().text();

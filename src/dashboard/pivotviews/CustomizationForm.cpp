@@ -1,6 +1,6 @@
 #include "dashboard/pivotviews/CustomizationForm.h"
 
-#include "views/ScreenFit.h"
+#include "widgets/ScreenFit.h"
 
 #include <QWidget>
 

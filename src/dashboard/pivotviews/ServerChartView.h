@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dashboard/DashboardDataSet.h"
+#include "dashboard/DashboardPageView.h"
 #include "dashboard/pivot/ChartData.h"
-#include "dashboard/views/DashboardPageView.h"
 
 #include <QImage>
 #include <QWidget>

@@ -310,90 +310,95 @@ void TServerPivotView::ShowFieldMenu(const QString& pField, const QPoint& pGloba
   if (!lField)
     return;
   const TPivotArea lArea = FLayout.AreaOf(pField);
-  const TPivotFieldOptions lOptions = FLayout.FieldOptions(pField);
   QMenu lMenu(this);
+  AddMoveMenu(lMenu, pField, lArea);
+  if (lArea == TPivotArea::paData)
+    AddSummaryItems(lMenu, *lField);
+  if (lField->Kind == TFieldKind::fkDateTime && lArea != TPivotArea::paData)
+    AddDateGroupMenu(lMenu, pField);
+  if (lArea == TPivotArea::paRow || lArea == TPivotArea::paColumn)
+    AddSortItems(lMenu, pField);
+  // A filter holds in every area, so it can be changed from every area.
+  AddFilterItems(lMenu, pField);
+  lMenu.exec(pGlobalPos);
+}
 
-  QMenu* lMove = lMenu.addMenu(QStringLiteral("Mover para"));
+QAction* TServerPivotView::AddCheckItem(QMenu& pMenu, const QString& pText, bool pChecked,
+                                        const std::function<void()>& pHandler)
+{
+  QAction* lAction = pMenu.addAction(pText);
+  lAction->setCheckable(true);
+  lAction->setChecked(pChecked);
+  connect(lAction, &QAction::triggered, this, pHandler);
+  return lAction;
+}
+
+void TServerPivotView::AddMoveMenu(QMenu& pMenu, const QString& pField, TPivotArea pArea)
+{
+  QMenu* lMove = pMenu.addMenu(QStringLiteral("Mover para"));
   for (const TPivotArea lTarget : {TPivotArea::paFilter, TPivotArea::paColumn, TPivotArea::paRow,
                                    TPivotArea::paData, TPivotArea::paHidden})
   {
     QAction* lAction = lMove->addAction(lTarget == TPivotArea::paHidden ? QStringLiteral("Lista de Campos")
                                                                         : AreaCaption(lTarget));
-    lAction->setEnabled(lTarget != lArea);
+    lAction->setEnabled(lTarget != pArea);
     connect(lAction, &QAction::triggered, this, [this, pField, lTarget] { MoveField(pField, lTarget); });
   }
+}
 
-  if (lArea == TPivotArea::paData)
+void TServerPivotView::AddSummaryItems(QMenu& pMenu, const TDashboardField& pField)
+{
+  const TPivotFieldOptions lOptions = FLayout.FieldOptions(pField.Name);
+  pMenu.addSeparator();
+  auto* lGroup = new QActionGroup(&pMenu);
+  for (const TPivotSummary lSummary : {TPivotSummary::psSum, TPivotSummary::psCount, TPivotSummary::psAverage,
+                                       TPivotSummary::psMin, TPivotSummary::psMax})
   {
-    lMenu.addSeparator();
-    auto* lGroup = new QActionGroup(&lMenu);
-    for (const TPivotSummary lSummary :
-         {TPivotSummary::psSum, TPivotSummary::psCount, TPivotSummary::psAverage, TPivotSummary::psMin,
-          TPivotSummary::psMax})
-    {
-      QAction* lAction = lMenu.addAction(PivotSummaryCaption(lSummary));
-      lAction->setCheckable(true);
-      lAction->setChecked(EffectiveSummary(lField->Kind, lOptions.Summary) == lSummary);
-      lAction->setEnabled(EffectiveSummary(lField->Kind, lSummary) == lSummary);
-      lGroup->addAction(lAction);
-      connect(lAction, &QAction::triggered, this, [this, pField, lSummary] { SetSummary(pField, lSummary); });
-    }
+    QAction* lAction = AddCheckItem(pMenu, PivotSummaryCaption(lSummary),
+                                    EffectiveSummary(pField.Kind, lOptions.Summary) == lSummary,
+                                    [this, lName = pField.Name, lSummary] { SetSummary(lName, lSummary); });
+    lAction->setEnabled(EffectiveSummary(pField.Kind, lSummary) == lSummary);
+    lGroup->addAction(lAction);
   }
+}
 
-  if (lField->Kind == TFieldKind::fkDateTime && lArea != TPivotArea::paData)
-  {
-    QMenu* lGrouping = lMenu.addMenu(QStringLiteral("Agrupar por"));
-    auto* lGroup = new QActionGroup(lGrouping);
-    for (const TPivotDateGroup lDateGroup :
-         {TPivotDateGroup::dgNone, TPivotDateGroup::dgYear, TPivotDateGroup::dgMonth, TPivotDateGroup::dgDay,
-          TPivotDateGroup::dgHour})
-    {
-      QAction* lAction = lGrouping->addAction(PivotDateGroupCaption(lDateGroup));
-      lAction->setCheckable(true);
-      lAction->setChecked(lOptions.DateGroup == lDateGroup);
-      lGroup->addAction(lAction);
-      connect(lAction, &QAction::triggered, this,
-              [this, pField, lDateGroup] { SetDateGroup(pField, lDateGroup); });
-    }
-  }
+void TServerPivotView::AddDateGroupMenu(QMenu& pMenu, const QString& pField)
+{
+  const TPivotFieldOptions lOptions = FLayout.FieldOptions(pField);
+  QMenu* lGrouping = pMenu.addMenu(QStringLiteral("Agrupar por"));
+  auto* lGroup = new QActionGroup(lGrouping);
+  for (const TPivotDateGroup lDateGroup :
+       {TPivotDateGroup::dgNone, TPivotDateGroup::dgYear, TPivotDateGroup::dgMonth, TPivotDateGroup::dgDay,
+        TPivotDateGroup::dgHour})
+    lGroup->addAction(AddCheckItem(*lGrouping, PivotDateGroupCaption(lDateGroup),
+                                   lOptions.DateGroup == lDateGroup,
+                                   [this, pField, lDateGroup] { SetDateGroup(pField, lDateGroup); }));
+}
 
-  if (lArea == TPivotArea::paRow || lArea == TPivotArea::paColumn)
-  {
-    lMenu.addSeparator();
-    QAction* lAscending = lMenu.addAction(QStringLiteral("Ordem crescente"));
-    lAscending->setCheckable(true);
-    lAscending->setChecked(lOptions.SortOrder == Qt::AscendingOrder);
-    connect(lAscending, &QAction::triggered, this,
-            [this, pField] { SetSortOrder(pField, Qt::AscendingOrder); });
-    QAction* lDescending = lMenu.addAction(QStringLiteral("Ordem decrescente"));
-    lDescending->setCheckable(true);
-    lDescending->setChecked(lOptions.SortOrder == Qt::DescendingOrder);
-    connect(lDescending, &QAction::triggered, this,
-            [this, pField] { SetSortOrder(pField, Qt::DescendingOrder); });
-    QMenu* lSortBy = lMenu.addMenu(QStringLiteral("Ordenar por"));
-    QAction* lByValue = lSortBy->addAction(QStringLiteral("Valores do campo"));
-    lByValue->setCheckable(true);
-    lByValue->setChecked(lOptions.SortByData.isEmpty());
-    connect(lByValue, &QAction::triggered, this, [this, pField] { SetSortByData(pField, QString()); });
-    for (const QString& lData : FLayout.DataArea)
-    {
-      QAction* lAction = lSortBy->addAction(QStringLiteral("Total de ") + Caption(lData));
-      lAction->setCheckable(true);
-      lAction->setChecked(lOptions.SortByData == lData);
-      connect(lAction, &QAction::triggered, this, [this, pField, lData] { SetSortByData(pField, lData); });
-    }
-  }
+void TServerPivotView::AddSortItems(QMenu& pMenu, const QString& pField)
+{
+  const TPivotFieldOptions lOptions = FLayout.FieldOptions(pField);
+  pMenu.addSeparator();
+  AddCheckItem(pMenu, QStringLiteral("Ordem crescente"), lOptions.SortOrder == Qt::AscendingOrder,
+               [this, pField] { SetSortOrder(pField, Qt::AscendingOrder); });
+  AddCheckItem(pMenu, QStringLiteral("Ordem decrescente"), lOptions.SortOrder == Qt::DescendingOrder,
+               [this, pField] { SetSortOrder(pField, Qt::DescendingOrder); });
+  QMenu* lSortBy = pMenu.addMenu(QStringLiteral("Ordenar por"));
+  AddCheckItem(*lSortBy, QStringLiteral("Valores do campo"), lOptions.SortByData.isEmpty(),
+               [this, pField] { SetSortByData(pField, QString()); });
+  for (const QString& lData : FLayout.DataArea)
+    AddCheckItem(*lSortBy, QStringLiteral("Total de ") + Caption(lData), lOptions.SortByData == lData,
+                 [this, pField, lData] { SetSortByData(pField, lData); });
+}
 
-  // A filter holds in every area, so it can be changed from every area.
-  {
-    lMenu.addSeparator();
-    connect(lMenu.addAction(QStringLiteral("Filtrar valores...")), &QAction::triggered, this,
-            [this, pField] { ShowFilter(pField); });
-    QAction* lClear = lMenu.addAction(QStringLiteral("Limpar filtro"));
-    lClear->setEnabled(!lOptions.Excluded.isEmpty());
-    connect(lClear, &QAction::triggered, this, [this, pField] { SetExcluded(pField, {}); });
-  }
-  lMenu.exec(pGlobalPos);
+void TServerPivotView::AddFilterItems(QMenu& pMenu, const QString& pField)
+{
+  pMenu.addSeparator();
+  connect(pMenu.addAction(QStringLiteral("Filtrar valores...")), &QAction::triggered, this,
+          [this, pField] { ShowFilter(pField); });
+  QAction* lClear = pMenu.addAction(QStringLiteral("Limpar filtro"));
+  lClear->setEnabled(!FLayout.FieldOptions(pField).Excluded.isEmpty());
+  connect(lClear, &QAction::triggered, this, [this, pField] { SetExcluded(pField, {}); });
 }
 
 TDashboardSheet TServerPivotView::Sheet() const

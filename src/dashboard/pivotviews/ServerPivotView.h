@@ -1,17 +1,20 @@
 #pragma once
 
 #include "dashboard/DashboardDataSet.h"
+#include "dashboard/DashboardPageView.h"
 #include "dashboard/pivot/PivotGrid.h"
 #include "dashboard/pivot/PivotLayout.h"
 #include "dashboard/pivot/PivotTable.h"
-#include "dashboard/views/DashboardPageView.h"
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QAction;
 class QDialog;
+class QMenu;
 class QTableView;
 class TPivotFieldArea;
 class TPivotGridModel;
@@ -76,7 +79,16 @@ private:
   void Rebuild();
   void FitColumns();
   void SyncAreas();
+  // A field's menu: where to move it, and what its area offers (summary,
+  // date grouping, sort order), and its filter.
   void ShowFieldMenu(const QString& pField, const QPoint& pGlobalPos);
+  QAction* AddCheckItem(QMenu& pMenu, const QString& pText, bool pChecked,
+                        const std::function<void()>& pHandler);
+  void AddMoveMenu(QMenu& pMenu, const QString& pField, TPivotArea pArea);
+  void AddSummaryItems(QMenu& pMenu, const TDashboardField& pField);
+  void AddDateGroupMenu(QMenu& pMenu, const QString& pField);
+  void AddSortItems(QMenu& pMenu, const QString& pField);
+  void AddFilterItems(QMenu& pMenu, const QString& pField);
   QString Caption(const QString& pField) const;
   const TDashboardField* Field(const QString& pName) const;
 

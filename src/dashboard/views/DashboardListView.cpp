@@ -6,6 +6,7 @@
 #include "dashboard/views/GroupByBox.h"
 #include "dashboard/views/ListTree.h"
 #include "dashboard/views/SummaryFooter.h"
+#include "widgets/RecordNavigator.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,37 +101,19 @@ TDashboardListView::TDashboardListView(TDashboardDataSet* pDataSet, TOptions pOp
 
 void TDashboardListView::BuildNavigator()
 {
-  FNavigator = new QToolBar(this);
-  FNavigator->setObjectName(QStringLiteral("Navigator"));
-  FNavigator->setIconSize(QSize(16, 16));
-  auto lPage = [this] {
-    return std::max(1, FTree->viewport()->height() / std::max(1, FTree->fontMetrics().height() + 4));
+  TRecordCursor lCursor;
+  lCursor.Count = [this] { return static_cast<int>(FModel->Order().size()); };
+  lCursor.Position = [this] { return CurrentPosition(); };
+  lCursor.MoveTo = [this](int pPosition) { MoveTo(pPosition); };
+  lCursor.PageRows = [this] {
+    return FTree->viewport()->height() / std::max(1, FTree->fontMetrics().height() + 4);
   };
-  auto lAdd = [this](const QString& pName, const QString& pText, const QString& pTip, auto pMove) {
-    QAction* lAction = FNavigator->addAction(pText);
-    lAction->setObjectName(pName);
-    lAction->setToolTip(pTip);
-    connect(lAction, &QAction::triggered, this, pMove);
-    return lAction;
-  };
-  auto lLast = [this] { return static_cast<int>(FModel->Order().size()) - 1; };
-  lAdd(QStringLiteral("First"), QStringLiteral("|◀"), QStringLiteral("Primeiro"), [this] { MoveTo(0); });
-  lAdd(QStringLiteral("PriorPage"), QStringLiteral("◀◀"), QStringLiteral("Página anterior"),
-       [this, lPage] { MoveTo(std::max(0, CurrentPosition() - lPage())); });
-  lAdd(QStringLiteral("Prior"), QStringLiteral("◀"), QStringLiteral("Anterior"),
-       [this] { MoveTo(std::max(0, CurrentPosition() - 1)); });
-  lAdd(QStringLiteral("Next"), QStringLiteral("▶"), QStringLiteral("Próximo"),
-       [this, lLast] { MoveTo(std::min(lLast(), CurrentPosition() + 1)); });
-  lAdd(QStringLiteral("NextPage"), QStringLiteral("▶▶"), QStringLiteral("Próxima página"),
-       [this, lLast, lPage] { MoveTo(std::min(lLast(), std::max(0, CurrentPosition()) + lPage())); });
-  lAdd(QStringLiteral("Last"), QStringLiteral("▶|"), QStringLiteral("Último"),
-       [this, lLast] { MoveTo(lLast()); });
-  lAdd(QStringLiteral("Filter"), QStringLiteral("Filtro..."), QStringLiteral("Editar o filtro"),
-       [this] { ShowFilterEditor(); });
-  FRecordInfo = new QLabel(FNavigator);
-  FRecordInfo->setObjectName(QStringLiteral("RecordInfo"));
-  FRecordInfo->setContentsMargins(8, 0, 0, 0);
-  FNavigator->addWidget(FRecordInfo);
+  FNavigator = new TRecordNavigator(std::move(lCursor), {.PageButtons = true, .RecordInfo = true}, this);
+  auto* lFilter = new QAction(QStringLiteral("Filtro..."), FNavigator);
+  lFilter->setObjectName(QStringLiteral("Filter"));
+  lFilter->setToolTip(QStringLiteral("Editar o filtro"));
+  connect(lFilter, &QAction::triggered, this, [this] { ShowFilterEditor(); });
+  FNavigator->AddTool(lFilter);
   connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TDashboardListView::UpdateRecordInfo);
 }
@@ -247,12 +229,8 @@ void TDashboardListView::AfterRebuild()
 void TDashboardListView::UpdateRecordInfo()
 {
   FTree->viewport()->update();
-  if (!FRecordInfo)
-    return;
-  const int lPosition = CurrentPosition();
-  const int lCount = static_cast<int>(FModel->Order().size());
-  FRecordInfo->setText(lPosition >= 0 ? QStringLiteral("Registro %1 de %2").arg(lPosition + 1).arg(lCount)
-                                      : QStringLiteral("%1 registros").arg(lCount));
+  if (FNavigator)
+    FNavigator->UpdateRecordInfo();
 }
 
 int TDashboardListView::CurrentPosition() const

@@ -2,7 +2,8 @@
 
 #include "dashboard/DashboardGroupingModel.h"
 #include "dashboard/DashboardListLayout.h"
-#include "dashboard/views/DashboardPageView.h"
+#include "dashboard/DashboardPageView.h"
+#include "widgets/RecordNavigator.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -11,7 +12,6 @@ class QDialog;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QToolBar;
 class TGroupByBox;
 class TListTree;
 class TSummaryFooter;
@@ -46,7 +46,7 @@ public:
   TListTree& Tree() { return *FTree; }
   TSummaryFooter& Footer() { return *FFooter; }
   TGroupByBox* GroupBox() { return FGroupBox; }
-  QToolBar* Navigator() { return FNavigator; }
+  TRecordNavigator* Navigator() { return FNavigator; }
   QDialog* ColumnChooser() { return FColumnChooser; }
   // The compact list of a row's detail rows once it was opened, or nullptr.
   TDashboardListView* DetailView(int pPosition) const;
@@ -116,8 +116,7 @@ private:
   TListTree* FTree;
   TGroupByBox* FGroupBox = nullptr;
   TSummaryFooter* FFooter;
-  QToolBar* FNavigator = nullptr;
-  QLabel* FRecordInfo = nullptr;
+  TRecordNavigator* FNavigator = nullptr;
   QLabel* FFilterLine = nullptr;
   QWidget* FFilterBar = nullptr;
   QDialog* FColumnChooser = nullptr;

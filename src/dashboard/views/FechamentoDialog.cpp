@@ -7,8 +7,8 @@
 #include "dashboard/export/DashboardExport.h"
 #include "dashboard/Fechamento.h"
 #include "dashboard/pivotviews/PagedPreview.h"
-#include "dashboard/views/FileDialogs.h"
 #include "db/ServerDatabase.h"
+#include "widgets/FileDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

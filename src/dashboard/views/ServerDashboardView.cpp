@@ -10,14 +10,14 @@
 #include "dashboard/pivotviews/DashboardPivotPages.h"
 #include "dashboard/ServerDashboardCTR.h"
 #include "dashboard/views/DashboardListView.h"
-#include "dashboard/views/DateTimeEdit.h"
 #include "dashboard/views/FechamentoDialog.h"
-#include "dashboard/views/FileDialogs.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/ViewAction.h"
+#include "widgets/DateTimeEdit.h"
+#include "widgets/FileDialogs.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -83,6 +83,37 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   setWindowTitle(QStringLiteral("Dashboard"));
   FDashboardCTR = new TServerDashboardCTR(this);
 
+  auto* lLayout = new QVBoxLayout(this);
+  lLayout->addLayout(CreatePeriodBar());
+  CreatePages();
+  lLayout->addWidget(FPcDashboard, 1);
+  lLayout->addLayout(CreateFooter());
+  // Seventeen columns need the room: the window opens maximised inside the
+  // main window and keeps this size for when the user restores it.
+  resize(1000, 640);
+  setWindowState(Qt::WindowMaximized);
+}
+
+QPushButton* TServerDashboardView::NewGuardedButton(const char* pName, const QString& pText,
+                                                    const char* pMethod,
+                                                    void (TServerDashboardView::*pHandler)())
+{
+  auto* lButton = new QPushButton(pText, this);
+  lButton->setObjectName(QString::fromLatin1(pName));
+  connect(lButton, &QPushButton::clicked, this,
+          [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
+  return lButton;
+}
+
+void TServerDashboardView::AddShortcut(const QKeySequence& pKeys, const std::function<void()>& pHandler)
+{
+  auto* lKeys = new QShortcut(pKeys, this);
+  lKeys->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(lKeys, &QShortcut::activated, this, pHandler);
+}
+
+QLayout* TServerDashboardView::CreatePeriodBar()
+{
   auto* lTop = new QHBoxLayout;
   lTop->addWidget(new QLabel(QStringLiteral("Período: "), this));
   FEdtDtHrInicio = new TDateTimeEdit(this);
@@ -93,48 +124,40 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   FEdtDtHrFim->setObjectName(QStringLiteral("EdtDtHrFim"));
   FEdtDtHrFim->SetPickedTime(QTime(23, 59, 59));
   lTop->addWidget(FEdtDtHrFim);
-  auto* lPesquisar = new QPushButton(QStringLiteral("Pesquisar..."), this);
-  lPesquisar->setObjectName(QStringLiteral("BtnPesquisar"));
+  QPushButton* lPesquisar = NewGuardedButton("BtnPesquisar", QStringLiteral("Pesquisar..."),
+                                             "BtnPesquisarClick", &TServerDashboardView::BtnPesquisarClick);
   lTop->addWidget(lPesquisar);
-  connect(lPesquisar, &QPushButton::clicked, this,
-          [this] { Guarded("BtnPesquisarClick", [this] { BtnPesquisarClick(); }); });
   // The periods an operator asks for most, each searched at once.
-  auto lPeriodButton = [this, lTop](const char* pName, const char* pText, const QString& pTip,
-                                    const char* pMethod, void (TServerDashboardView::*pHandler)()) {
-    auto* lButton = new QPushButton(QString::fromUtf8(pText), this);
-    lButton->setObjectName(QString::fromLatin1(pName));
-    lButton->setToolTip(pTip);
-    connect(lButton, &QPushButton::clicked, this,
-            [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
-    lTop->addWidget(lButton);
-  };
   const QString lVirada = QTime(CHoraInicioDia, 0).toString(QStringLiteral("hh:mm:ss"));
-  lPeriodButton(
-      "BtnHoje", "Hoje",
+  QPushButton* lHoje = NewGuardedButton("BtnHoje", QStringLiteral("Hoje"), "BtnHojeClick",
+                                        &TServerDashboardView::BtnHojeClick);
+  lHoje->setToolTip(
       QStringLiteral("Pesquisa as vendas do dia do local: das %1 de hoje às %2 de amanhã (de madrugada, "
                      "a noite que começou ontem)")
-          .arg(lVirada, QTime(CHoraInicioDia, 0).addSecs(-1).toString(QStringLiteral("hh:mm:ss"))),
-      "BtnHojeClick", &TServerDashboardView::BtnHojeClick);
-  lPeriodButton("BtnEstaNoite", "Esta noite",
-                QStringLiteral("Pesquisa as vendas desta noite do evento, da sua hora de início até as %1 da "
-                               "manhã seguinte")
-                    .arg(lVirada),
-                "BtnEstaNoiteClick", &TServerDashboardView::BtnEstaNoiteClick);
-  lPeriodButton(
-      "BtnPeriodoEvento", "Período do evento",
-      QStringLiteral("Pesquisa as vendas do evento desta noite, do seu início ao fim da sua última noite"),
-      "BtnPeriodoEventoClick", &TServerDashboardView::BtnPeriodoEventoClick);
+          .arg(lVirada, QTime(CHoraInicioDia, 0).addSecs(-1).toString(QStringLiteral("hh:mm:ss"))));
+  QPushButton* lEstaNoite = NewGuardedButton("BtnEstaNoite", QStringLiteral("Esta noite"),
+                                             "BtnEstaNoiteClick", &TServerDashboardView::BtnEstaNoiteClick);
+  lEstaNoite->setToolTip(
+      QStringLiteral(
+          "Pesquisa as vendas desta noite do evento, da sua hora de início até as %1 da manhã seguinte")
+          .arg(lVirada));
+  QPushButton* lPeriodoEvento =
+      NewGuardedButton("BtnPeriodoEvento", QStringLiteral("Período do evento"), "BtnPeriodoEventoClick",
+                       &TServerDashboardView::BtnPeriodoEventoClick);
+  lPeriodoEvento->setToolTip(
+      QStringLiteral("Pesquisa as vendas do evento desta noite, do seu início ao fim da sua última noite"));
+  for (QPushButton* lButton : {lHoje, lEstaNoite, lPeriodoEvento})
+    lTop->addWidget(lButton);
   lTop->addStretch();
-  // Enter in either end of the period searches, as does F5; Ctrl+P prints.
+  // Enter in either end of the period searches, as does F5.
   for (TDateTimeEdit* lEdit : {FEdtDtHrInicio, FEdtDtHrFim})
     connect(lEdit, &QLineEdit::returnPressed, lPesquisar, &QPushButton::click);
-  auto lShortcut = [this](const QKeySequence& pKeys, const std::function<void()>& pHandler) {
-    auto* lKeys = new QShortcut(pKeys, this);
-    lKeys->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(lKeys, &QShortcut::activated, this, pHandler);
-  };
-  lShortcut(QKeySequence(Qt::Key_F5), [lPesquisar] { lPesquisar->click(); });
+  AddShortcut(QKeySequence(Qt::Key_F5), [lPesquisar] { lPesquisar->click(); });
+  return lTop;
+}
 
+void TServerDashboardView::CreatePages()
+{
   TDashboardListView::TOptions lIngressos;
   lIngressos.Layout = IngressosListLayout();
   lIngressos.LayoutFile = ListLayoutFile(QStringLiteral("Ingresso_Listagem"));
@@ -160,34 +183,32 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   FPcDashboard->addTab(FGrdEquipamentos, QStringLiteral("Equipamentos"));
 
   BuildPopupMenu();
-  // One filter per page: the list's reaches the pivot table and the chart.
-  auto lSalesViews = [this](TPage pPage, TDashboardListView* pList, TServerPivotView* pPivot,
-                            TServerChartView* pChart) {
-    SetInnerPageView(pPage, ipOLAP, pPivot);
-    SetInnerPageView(pPage, ipGrafico, pChart);
-    pPivot->SetRowFilter(pList->Model().Layout().Filter);
-    pChart->SetRowFilter(pList->Model().Layout().Filter);
-    connect(pList, &TDashboardListView::FilterChanged, pPivot, &TServerPivotView::SetRowFilter);
-    connect(pList, &TDashboardListView::FilterChanged, pChart, &TServerChartView::SetRowFilter);
-  };
-  lSalesViews(pgIngressos, FGrdIngListagem, NewIngressosPivotView(&FDashboardCTR->Ingressos(), this),
-              NewIngressosChartView(&FDashboardCTR->Ingressos(), this));
-  lSalesViews(pgFichas, FGrdFichasListagem, NewFichasPivotView(&FDashboardCTR->Fichas(), this),
-              NewFichasChartView(&FDashboardCTR->Fichas(), this));
+  SetSalesViews(pgIngressos, FGrdIngListagem, NewIngressosPivotView(&FDashboardCTR->Ingressos(), this),
+                NewIngressosChartView(&FDashboardCTR->Ingressos(), this));
+  SetSalesViews(pgFichas, FGrdFichasListagem, NewFichasPivotView(&FDashboardCTR->Fichas(), this),
+                NewFichasChartView(&FDashboardCTR->Fichas(), this));
   for (TDashboardListView* lList : {FGrdIngListagem, FGrdFichasListagem, FGrdEquipamentos})
     connect(lList, &TDashboardListView::ContextMenuRequested, this,
             [this](const QPoint& pAt) { FPopupMenuExp->popup(pAt); });
+}
 
+void TServerDashboardView::SetSalesViews(TPage pPage, TDashboardListView* pList, TServerPivotView* pPivot,
+                                         TServerChartView* pChart)
+{
+  SetInnerPageView(pPage, ipOLAP, pPivot);
+  SetInnerPageView(pPage, ipGrafico, pChart);
+  // One filter per page: the list's reaches the pivot table and the chart.
+  pPivot->SetRowFilter(pList->Model().Layout().Filter);
+  pChart->SetRowFilter(pList->Model().Layout().Filter);
+  connect(pList, &TDashboardListView::FilterChanged, pPivot, &TServerPivotView::SetRowFilter);
+  connect(pList, &TDashboardListView::FilterChanged, pChart, &TServerChartView::SetRowFilter);
+}
+
+QLayout* TServerDashboardView::CreateFooter()
+{
   auto* lFooter = new QHBoxLayout;
-  auto lButton = [this, lFooter](const char* pName, const char* pText, const char* pMethod, auto pHandler) {
-    auto* lButton = new QPushButton(QString::fromUtf8(pText), this);
-    lButton->setObjectName(QString::fromLatin1(pName));
-    connect(lButton, &QPushButton::clicked, this,
-            [this, pMethod, pHandler] { Guarded(pMethod, [this, pHandler] { (this->*pHandler)(); }); });
-    lFooter->addWidget(lButton);
-    return lButton;
-  };
-  lButton("BtnFechar", "Fechar", "BtnFecharClick", &TServerDashboardView::BtnFecharClick);
+  lFooter->addWidget(NewGuardedButton("BtnFechar", QStringLiteral("Fechar"), "BtnFecharClick",
+                                      &TServerDashboardView::BtnFecharClick));
   // What the last action did (a file written, the event searched), without a box.
   FLblResultado = new QLabel(this);
   FLblResultado->setObjectName(QStringLiteral("LblResultado"));
@@ -196,26 +217,22 @@ TServerDashboardView::TServerDashboardView(QWidget* pParent) : TServerBaseMDIChi
   connect(FLblResultado, &QLabel::linkActivated, this,
           [](const QString& pLink) { ShellLauncher().OpenDocument(QUrl(pLink).toLocalFile()); });
   lFooter->addWidget(FLblResultado, 1);
-  lButton("BtnFiltro", "Aplicar Filtro", "BtnFiltroClick", &TServerDashboardView::BtnFiltroClick);
-  lButton("BtnProcedimentos", "Procedimentos", "BtnProcedimentosClick",
-          &TServerDashboardView::BtnProcedimentosClick);
+  lFooter->addWidget(NewGuardedButton("BtnFiltro", QStringLiteral("Aplicar Filtro"), "BtnFiltroClick",
+                                      &TServerDashboardView::BtnFiltroClick));
+  lFooter->addWidget(NewGuardedButton("BtnProcedimentos", QStringLiteral("Procedimentos"),
+                                      "BtnProcedimentosClick", &TServerDashboardView::BtnProcedimentosClick));
   auto* lExportar = new QPushButton(QStringLiteral("Exportar"), this);
   lExportar->setObjectName(QStringLiteral("BtnExportar"));
   lExportar->setMenu(FMenuExportar);
   lFooter->addWidget(lExportar);
-  lButton("BtnImprimir", "Imprimir", "BtnImprimirClick", &TServerDashboardView::BtnImprimirClick)
-      ->setToolTip(QStringLiteral("Imprimir (Ctrl+P)"));
-  lButton("BtnFechamento", "Fechamento", "BtnFechamentoClick", &TServerDashboardView::BtnFechamentoClick);
-  lShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
-
-  auto* lLayout = new QVBoxLayout(this);
-  lLayout->addLayout(lTop);
-  lLayout->addWidget(FPcDashboard, 1);
-  lLayout->addLayout(lFooter);
-  // Seventeen columns need the room: the window opens maximised inside the
-  // main window and keeps this size for when the user restores it.
-  resize(1000, 640);
-  setWindowState(Qt::WindowMaximized);
+  QPushButton* lImprimir = NewGuardedButton("BtnImprimir", QStringLiteral("Imprimir"), "BtnImprimirClick",
+                                            &TServerDashboardView::BtnImprimirClick);
+  lImprimir->setToolTip(QStringLiteral("Imprimir (Ctrl+P)"));
+  lFooter->addWidget(lImprimir);
+  lFooter->addWidget(NewGuardedButton("BtnFechamento", QStringLiteral("Fechamento"), "BtnFechamentoClick",
+                                      &TServerDashboardView::BtnFechamentoClick));
+  AddShortcut(QKeySequence::Print, [this] { Guarded("BtnImprimirClick", [this] { BtnImprimirClick(); }); });
+  return lFooter;
 }
 
 TServerDashboardView::~TServerDashboardView()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dashboard/DashboardPageView.h"
 #include "dashboard/DashboardPeriod.h"
-#include "dashboard/views/DashboardPageView.h"
 #include "views/BaseViews.h"
 
 #include <QString>
@@ -10,13 +10,17 @@
 #include <functional>
 #include <vector>
 
+class QKeySequence;
 class QLabel;
+class QLayout;
 class QMenu;
 class QPushButton;
 class QTabWidget;
 class TDashboardListView;
 class TDateTimeEdit;
+class TServerChartView;
 class TServerDashboardCTR;
+class TServerPivotView;
 
 // The dashboard window: the sales of a period as lists (and, beside them,
 // pivot tables and charts), the equipment with their cash sessions, and the
@@ -98,7 +102,19 @@ private:
   std::vector<IDashboardPageView*> SessionViews() const;
   void RestoreSession();
   void SaveSession();
+  // The parts of the window, built once by the constructor: the period with
+  // its search buttons, the pages with their views, the footer's buttons.
+  QLayout* CreatePeriodBar();
+  void CreatePages();
+  QLayout* CreateFooter();
   QWidget* NewSalesPage(TPage pPage, TDashboardListView* pList);
+  // The pivot table and the chart of a sales page, which follow its list's filter.
+  void SetSalesViews(TPage pPage, TDashboardListView* pList, TServerPivotView* pPivot,
+                     TServerChartView* pChart);
+  // A button whose click runs pHandler guarded, logged as pMethod.
+  QPushButton* NewGuardedButton(const char* pName, const QString& pText, const char* pMethod,
+                                void (TServerDashboardView::*pHandler)());
+  void AddShortcut(const QKeySequence& pKeys, const std::function<void()>& pHandler);
   void BuildPopupMenu();
   // Exports a list behind the busy window with Cancelar, other views at once;
   // false when the user cancelled (the file was not written).

@@ -1,6 +1,6 @@
 #include "db/schema/DatabaseCreator.h"
 
-#include "db/FirebirdApi.h"
+#include "db/firebird/FirebirdApi.h"
 #include "db/schema/BaseSchemaSql.h"
 
 #include <QFileInfo>

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+// Internal to the db layer (db/firebird): no other folder of src/ includes it.
+
 // One attachment to a Firebird services manager ("host/port:service_mgr" of a
 // server, or "service_mgr" of the embedded engine), for the engine's own
 // backup, restore and validation. The backup file travels through this

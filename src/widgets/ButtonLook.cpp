@@ -1,4 +1,4 @@
-#include "views/ButtonLook.h"
+#include "widgets/ButtonLook.h"
 
 #include <QPushButton>
 

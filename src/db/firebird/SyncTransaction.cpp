@@ -1,15 +1,15 @@
-#include "db/SyncTransaction.h"
+#include "db/firebird/SyncTransaction.h"
 
-#include "common/Windows1252.h"
 #include "db/ConnectionAdapter.h"
-#include "db/FirebirdSqlda.h"
-#include "db/FirebirdStatus.h"
+#include "db/FieldValue.h"
+#include "db/firebird/FirebirdApi.h"
+#include "db/firebird/FirebirdSqlda.h"
+#include "db/firebird/FirebirdStatus.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,67 +31,82 @@ void Check(const ISC_STATUS* pStatus)
 // Days between the engine's day zero (17 November 1858) and the Julian day 0.
 constexpr qint64 CEngineDayZero = 2400001;
 
-ISC_TIMESTAMP EngineTimestamp(const QDateTime& pValue)
+ISC_DATE EngineDate(const QDate& pValue)
 {
-  ISC_TIMESTAMP lTimestamp;
-  lTimestamp.timestamp_date = ISC_DATE(pValue.date().toJulianDay() - CEngineDayZero);
-  lTimestamp.timestamp_time = ISC_TIME(pValue.time().msecsSinceStartOfDay()) * 10;
-  return lTimestamp;
+  return ISC_DATE(pValue.toJulianDay() - CEngineDayZero);
 }
 
-qint64 Power10(int pExponent)
+// The engine keeps times in tenths of a millisecond; the program in milliseconds.
+ISC_TIME EngineTime(const QTime& pValue)
 {
-  qint64 lValue = 1;
-  for (int i = 0; i < pExponent; ++i)
-    lValue *= 10;
-  return lValue;
+  return ISC_TIME(pValue.msecsSinceStartOfDay()) * 10;
 }
 
-// The bytes of a text as the engine expects them for a marker of pCharset.
-QByteArray TextBytes(const QString& pText, short pCharset)
+QDate DateOf(ISC_DATE pValue)
 {
-  switch (pCharset & 0xFF)
-  {
-  case 0:  // NONE: the database's own single-byte text
-  case 1:  // OCTETS: the bytes of such a text
-  case 53: // WIN1252
-    return ToWindows1252(pText);
-  default:
-    return pText.toUtf8();
-  }
+  return QDate::fromJulianDay(qint64(pValue) + CEngineDayZero);
+}
+
+QTime TimeOf(ISC_TIME pValue)
+{
+  return QTime::fromMSecsSinceStartOfDay(int(pValue / 10));
+}
+
+// Room in pBuffer for a fixed-size value typed pType (nullable).
+template <typename TValue> void ReserveScalar(XSQLVAR& pVar, QByteArray& pBuffer, short pType)
+{
+  pBuffer.resize(sizeof(TValue));
+  pVar.sqltype = short(pType | 1);
+  pVar.sqllen = short(sizeof(TValue));
 }
 
 // A fixed-size value as the engine reads it, in pBuffer, typed pType.
 template <typename TValue>
 void StoreScalar(XSQLVAR& pVar, QByteArray& pBuffer, const TValue& pValue, short pType)
 {
-  pBuffer.resize(sizeof(TValue));
+  ReserveScalar<TValue>(pVar, pBuffer, pType);
   std::memcpy(pBuffer.data(), &pValue, sizeof(TValue));
-  pVar.sqltype = short(pType | 1);
-  pVar.sqllen = short(sizeof(TValue));
 }
 
-// One marker's value in the form the engine reads it; the buffer lives in
-// pStorage until the statement ran.
-void BindValue(XSQLVAR& pVar, const QVariant& pValue, std::vector<QByteArray>& pStorage, short& pNull)
+template <typename TValue> TValue LoadScalar(const XSQLVAR& pVar)
 {
+  TValue lValue{};
+  std::memcpy(&lValue, pVar.sqldata, sizeof lValue);
+  return lValue;
+}
+
+// The marker as a field: its held form decides how a value is taken. Texts
+// keep no size of their own here: one too long is the engine's to refuse.
+TFieldDef MarkerField(const XSQLVAR& pVar)
+{
+  TFieldDef lField = FieldOfColumn(ColumnOf(pVar));
+  lField.Size = 0;
+  return lField;
+}
+
+// One marker's value in the form the engine reads it, taken through the held
+// form (StoredValue) as a dataset takes it; the buffer lives in pStorage
+// until the statement ran.
+void BindValue(XSQLVAR& pVar, const TFieldDef& pField, const QVariant& pValue,
+               std::vector<QByteArray>& pStorage, short& pNull)
+{
+  const QVariant lHeld = StoredValue(pValue, pField);
   pNull = 0;
   pVar.sqlind = &pNull;
-  if (pValue.isNull() || !pValue.isValid())
+  if (lHeld.isNull())
   {
     pNull = -1;
     pVar.sqltype = short((pVar.sqltype & ~1) | 1);
     pVar.sqldata = nullptr;
     return;
   }
-  const int lType = pVar.sqltype & ~1;
   QByteArray lBuffer;
-  switch (lType)
+  switch (pField.Type)
   {
-  case SQL_TEXT:
-  case SQL_VARYING:
+  case TFieldType::ftString:
+  case TFieldType::ftFixedChar:
   {
-    const QByteArray lBytes = TextBytes(pValue.toString(), pVar.sqlsubtype);
+    const QByteArray lBytes = TextToBytes(lHeld.toString(), pVar.sqlsubtype);
     const short lLength = short(std::min<qsizetype>(lBytes.size(), 32765));
     lBuffer.resize(sizeof(short) + lLength);
     std::memcpy(lBuffer.data(), &lLength, sizeof(short));
@@ -100,83 +115,115 @@ void BindValue(XSQLVAR& pVar, const QVariant& pValue, std::vector<QByteArray>& p
     pVar.sqllen = lLength;
     break;
   }
-  case SQL_SHORT:
-  case SQL_LONG:
-  case SQL_INT64:
+  case TFieldType::ftSmallInt:
+  case TFieldType::ftInteger:
+  case TFieldType::ftLargeInt:
+    StoreScalar(pVar, lBuffer, ISC_INT64(lHeld.toLongLong()), SQL_INT64);
+    break;
+  case TFieldType::ftMoney:
+    // The scale stays the marker's: the integer is the amount times ten to it.
+    StoreScalar(pVar, lBuffer, ISC_INT64(MoneyToScaled(TMoney::FromCents(lHeld.toLongLong()), pVar.sqlscale)),
+                SQL_INT64);
+    break;
+  case TFieldType::ftFloat:
+    StoreScalar(pVar, lBuffer, lHeld.toDouble(), SQL_DOUBLE);
+    break;
+  case TFieldType::ftDateTime:
   {
-    const int lScale = -pVar.sqlscale;
-    qint64 lNumber = 0;
-    if (pValue.typeId() == QMetaType::Double || pValue.typeId() == QMetaType::Float)
-      lNumber = std::llround(pValue.toDouble() * double(Power10(lScale)));
-    else
-      lNumber = pValue.toLongLong() * Power10(lScale);
-    StoreScalar(pVar, lBuffer, ISC_INT64(lNumber), SQL_INT64);
+    const QDateTime lValue = lHeld.toDateTime();
+    StoreScalar(pVar, lBuffer, ISC_TIMESTAMP{EngineDate(lValue.date()), EngineTime(lValue.time())},
+                SQL_TIMESTAMP);
     break;
   }
-  case SQL_FLOAT:
-  case SQL_DOUBLE:
-  case SQL_D_FLOAT:
-  {
-    StoreScalar(pVar, lBuffer, pValue.toDouble(), SQL_DOUBLE);
+  case TFieldType::ftDate:
+    StoreScalar(pVar, lBuffer, EngineDate(lHeld.toDate()), SQL_TYPE_DATE);
     break;
-  }
-  case SQL_TIMESTAMP:
-  {
-    StoreScalar(pVar, lBuffer, EngineTimestamp(pValue.toDateTime()), SQL_TIMESTAMP);
+  case TFieldType::ftTime:
+    StoreScalar(pVar, lBuffer, EngineTime(lHeld.toTime()), SQL_TYPE_TIME);
     break;
-  }
-  case SQL_TYPE_DATE:
-  {
-    StoreScalar(pVar, lBuffer, ISC_DATE(pValue.toDate().toJulianDay() - CEngineDayZero), SQL_TYPE_DATE);
-    break;
-  }
-  case SQL_TYPE_TIME:
-  {
-    StoreScalar(pVar, lBuffer, ISC_TIME(pValue.toTime().msecsSinceStartOfDay()) * 10, SQL_TYPE_TIME);
-    break;
-  }
-  default:
-    throw EDatabaseError(QStringLiteral("Tipo de parâmetro não suportado: %1").arg(lType));
+  case TFieldType::ftMemo:
+  case TFieldType::ftBlob:
+    throw EDatabaseError(QStringLiteral("Tipo de parâmetro não suportado: %1").arg(pVar.sqltype & ~1));
   }
   pStorage.push_back(std::move(lBuffer));
   pVar.sqldata = pStorage.back().data();
 }
 
-// Output columns are read as 64-bit integers or varying texts.
-void PrepareOutput(XSQLVAR& pVar, std::vector<QByteArray>& pStorage, std::vector<short>& pNulls,
-                   size_t pIndex)
+// An output column as the engine hands it over: texts as varying text in
+// their own character set, whole and scaled numbers as 64-bit integers at
+// their scale, other numbers as doubles, moments as time stamps.
+void PrepareOutput(XSQLVAR& pVar, const TFieldDef& pField, QByteArray& pStorage, short& pNull)
 {
-  const int lType = pVar.sqltype & ~1;
-  QByteArray lBuffer;
-  if (lType == SQL_TEXT || lType == SQL_VARYING)
+  switch (pField.Type)
   {
+  case TFieldType::ftString:
+  case TFieldType::ftFixedChar:
     pVar.sqltype = SQL_VARYING | 1;
-    lBuffer.resize(sizeof(short) + pVar.sqllen);
+    pStorage.resize(sizeof(short) + pVar.sqllen);
+    break;
+  case TFieldType::ftFloat:
+    if (pVar.sqlscale == 0)
+    {
+      ReserveScalar<double>(pVar, pStorage, SQL_DOUBLE);
+      break;
+    }
+    [[fallthrough]];
+  case TFieldType::ftSmallInt:
+  case TFieldType::ftInteger:
+  case TFieldType::ftLargeInt:
+  case TFieldType::ftMoney:
+    ReserveScalar<ISC_INT64>(pVar, pStorage, SQL_INT64);
+    break;
+  case TFieldType::ftDate:
+  case TFieldType::ftTime:
+  case TFieldType::ftDateTime:
+    ReserveScalar<ISC_TIMESTAMP>(pVar, pStorage, SQL_TIMESTAMP);
+    break;
+  case TFieldType::ftMemo:
+  case TFieldType::ftBlob:
+    throw EDatabaseError(QStringLiteral("Tipo de coluna não suportado: %1").arg(pVar.sqltype & ~1));
   }
-  else
-  {
-    pVar.sqltype = SQL_INT64 | 1;
-    pVar.sqllen = sizeof(ISC_INT64);
-    lBuffer.resize(sizeof(ISC_INT64));
-  }
-  pStorage[pIndex] = lBuffer;
-  pVar.sqldata = pStorage[pIndex].data();
-  pVar.sqlind = &pNulls[pIndex];
+  pVar.sqldata = pStorage.data();
+  pVar.sqlind = &pNull;
 }
 
-QVariant OutputValue(const XSQLVAR& pVar)
+// An output column's value as a dataset's field gives it (TField::Value).
+QVariant OutputValue(const XSQLVAR& pVar, const TFieldDef& pField)
 {
   if (*pVar.sqlind < 0)
     return QVariant();
-  if ((pVar.sqltype & ~1) == SQL_VARYING)
+  QVariant lValue;
+  switch (pVar.sqltype & ~1)
+  {
+  case SQL_VARYING:
   {
     short lLength = 0;
     std::memcpy(&lLength, pVar.sqldata, sizeof(short));
-    return QString::fromUtf8(pVar.sqldata + sizeof(short), lLength);
+    lValue = TextFromBytes(QByteArrayView(pVar.sqldata + sizeof(short), lLength), pVar.sqlsubtype);
+    break;
   }
-  ISC_INT64 lNumber = 0;
-  std::memcpy(&lNumber, pVar.sqldata, sizeof lNumber);
-  return QVariant(qlonglong(lNumber));
+  case SQL_INT64:
+  {
+    const ISC_INT64 lNumber = LoadScalar<ISC_INT64>(pVar);
+    if (pField.Type == TFieldType::ftMoney)
+      return PublicValue(QVariant(qlonglong(MoneyFromScaled(lNumber, pVar.sqlscale).Cents())), pField);
+    if (pVar.sqlscale < 0)
+      lValue = double(lNumber) / std::pow(10.0, -pVar.sqlscale);
+    else
+      lValue = qlonglong(lNumber);
+    break;
+  }
+  case SQL_DOUBLE:
+    lValue = LoadScalar<double>(pVar);
+    break;
+  case SQL_TIMESTAMP:
+  {
+    const auto lStamp = LoadScalar<ISC_TIMESTAMP>(pVar);
+    lValue = QDateTime(DateOf(lStamp.timestamp_date), TimeOf(lStamp.timestamp_time));
+    break;
+  }
+  }
+  return PublicValue(ValueFromDatabase(lValue, pField), pField);
 }
 } // namespace
 
@@ -262,6 +309,9 @@ struct TSyncStatement::TState
   TSqldaPtr Input;
   TSqldaPtr Output;
   std::vector<XSQLVAR> InputTypes;
+  // The markers and columns as the engine describes them.
+  QList<TFieldDef> InputFields;
+  QList<TFieldDef> OutputFields;
 };
 
 TSyncStatement::TSyncStatement(TSyncTransaction& pTransaction, const QString& pSql)
@@ -282,6 +332,8 @@ TSyncStatement::TSyncStatement(TSyncTransaction& pTransaction, const QString& pS
     isc_dsql_describe(lStatus, &FState->Statement, SQL_DIALECT_V6, FState->Output.get());
     Check(lStatus);
   }
+  for (int i = 0; i < FState->Output->sqld; ++i)
+    FState->OutputFields.append(FieldOfColumn(ColumnOf(FState->Output->sqlvar[i])));
   FState->Input = NewSqlda(8);
   isc_dsql_describe_bind(lStatus, &FState->Statement, SQL_DIALECT_V6, FState->Input.get());
   Check(lStatus);
@@ -292,6 +344,8 @@ TSyncStatement::TSyncStatement(TSyncTransaction& pTransaction, const QString& pS
     Check(lStatus);
   }
   FState->InputTypes.assign(FState->Input->sqlvar, FState->Input->sqlvar + FState->Input->sqld);
+  for (const XSQLVAR& lMarker : FState->InputTypes)
+    FState->InputFields.append(MarkerField(lMarker));
 }
 
 TSyncStatement::~TSyncStatement()
@@ -320,13 +374,14 @@ QVariantList TSyncStatement::Execute(TSyncTransaction& pTransaction, const QVari
   for (int i = 0; i < lInput.sqld; ++i)
   {
     lInput.sqlvar[i] = FState->InputTypes[size_t(i)];
-    BindValue(lInput.sqlvar[i], pValues.at(i), lStorage, lNulls[size_t(i)]);
+    BindValue(lInput.sqlvar[i], FState->InputFields.at(i), pValues.at(i), lStorage, lNulls[size_t(i)]);
   }
   XSQLDA& lOutput = *FState->Output;
   std::vector<QByteArray> lOutputStorage(size_t(lOutput.sqld));
   std::vector<short> lOutputNulls(size_t(lOutput.sqld));
   for (int i = 0; i < lOutput.sqld; ++i)
-    PrepareOutput(lOutput.sqlvar[i], lOutputStorage, lOutputNulls, size_t(i));
+    PrepareOutput(lOutput.sqlvar[i], FState->OutputFields.at(i), lOutputStorage[size_t(i)],
+                  lOutputNulls[size_t(i)]);
 
   ISC_STATUS_ARRAY lStatus;
   isc_dsql_execute2(lStatus, &pTransaction.FHandles->Transaction, &FState->Statement, SQL_DIALECT_V6,
@@ -334,6 +389,6 @@ QVariantList TSyncStatement::Execute(TSyncTransaction& pTransaction, const QVari
   Check(lStatus);
   QVariantList lRow;
   for (int i = 0; i < lOutput.sqld; ++i)
-    lRow.append(OutputValue(lOutput.sqlvar[i]));
+    lRow.append(OutputValue(lOutput.sqlvar[i], FState->OutputFields.at(i)));
   return lRow;
 }

@@ -1,7 +1,7 @@
-#include "dashboard/views/FileDialogs.h"
+#include "widgets/FileDialogs.h"
 
 #include "common/ProgramFolder.h"
-#include "views/FileDialogLocale.h"
+#include "widgets/FileDialogLocale.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "db/FirebirdSqlda.h"
+#include "db/firebird/FirebirdSqlda.h"
 
 #include <algorithm>
 #include <cstdlib>

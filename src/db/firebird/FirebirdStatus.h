@@ -4,6 +4,8 @@
 
 #include <ibase.h>
 
+// Internal to the db layer (db/firebird): no other folder of src/ includes it.
+
 // Reading the status vector the Firebird client library fills on each call.
 
 // True when the call the vector belongs to failed.

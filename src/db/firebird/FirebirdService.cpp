@@ -1,7 +1,7 @@
-#include "db/FirebirdService.h"
+#include "db/firebird/FirebirdService.h"
 
 #include "db/DatabaseException.h"
-#include "db/FirebirdStatus.h"
+#include "db/firebird/FirebirdStatus.h"
 #include "db/LocalDatabase.h"
 
 #include <QFileInfo>

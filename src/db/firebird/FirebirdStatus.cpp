@@ -1,4 +1,4 @@
-#include "db/FirebirdStatus.h"
+#include "db/firebird/FirebirdStatus.h"
 
 bool FirebirdFailed(const ISC_STATUS* pStatus)
 {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// The file choosers of the dashboard: they start in a folder of the program
+// The file choosers of the dashboard and its reports: they start in a folder of the program
 // folder (created, one level, when missing) and take filters in the notation
 // "Listagem (*.lst)|*.lst" (pairs of description and pattern separated by
 // vertical bars). Tests script the answers through SetFileChooser.

@@ -1,9 +1,9 @@
-#include "dashboard/views/DateTimeEdit.h"
+#include "widgets/DateTimeEdit.h"
 
 #include "common/Clock.h"
 #include "common/Conversions.h"
 #include "common/Exception.h"
-#include "views/ScreenFit.h"
+#include "widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,24 +1,9 @@
-#include "app/ServerStep.h"
+#include "app/BackgroundSynchronization.h"
 
-#include "db/ServerDatabase.h"
-#include "db/SynchronizationLock.h"
-#include "sync/ServerServidorBC.h"
+#include "app/WorkerConnection.h"
+#include "common/Exception.h"
 #include "views/Preloader.h"
 #include "web/Connectivity.h"
-#include "web/WebTimeouts.h"
-
-#include <QScopeGuard>
-
-#include <optional>
-
-void WithThreadConnection(const std::function<void()>& pWork)
-{
-  const auto lFree = qScopeGuard([] {
-    FreeServerServidorBC();
-    FreeServerConnection();
-  });
-  pWork();
-}
 
 namespace
 {
@@ -36,15 +21,6 @@ TSynchronizeShell BackgroundSynchronizeShell(const TProgress& pProgress)
   return lShell;
 }
 } // namespace
-
-TSynchronizeShell PreloaderSynchronizeShell()
-{
-  TSynchronizeShell lShell;
-  lShell.IsConnectedInternet = [] { return Preloader::IsConnectedInternet(); };
-  lShell.WebServerOnline = [] { return Preloader::WebServerOnline(); };
-  lShell.Run = [](const std::function<void()>& pProc, const QString& pText) { Preloader::Run(pProc, pText); };
-  return lShell;
-}
 
 TSynchronizeOutcome PerformSynchronizeInBackground(
     const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
@@ -68,14 +44,6 @@ TSynchronizeOutcome PerformSynchronizeInBackground(
   return lOutcome;
 }
 
-TSynchronizeResult
-RunSynchronizeInBackground(const std::function<TSynchronizeAction(const TProgress* pProgress)>& pMakeAction)
-{
-  const TSynchronizeOutcome lOutcome = PerformSynchronizeInBackground(pMakeAction);
-  ReportSynchronizeOutcome(pMakeAction(nullptr), lOutcome);
-  return lOutcome.Result;
-}
-
 TSynchronizeAllResult
 RunSynchronizeAllInBackground(const std::function<void(const TSynchronizeAllStep& pStep)>& pOnStep)
 {
@@ -94,29 +62,4 @@ RunSynchronizeAllInBackground(const std::function<void(const TSynchronizeAllStep
     lResult = {TSynchronizeResult::srFailed, CurrentExceptionMessage()};
   }
   return lResult;
-}
-
-void RunServerStep()
-{
-  ServerServidorBC();
-  Preloader::RunInBackground(
-      [](const TProgress& pProgress) {
-        const TWebTimeoutCap lCap = StartupTimeoutCap();
-        if (!CheckInternet(&pProgress) || !CheckWebServer(&pProgress))
-          return;
-        pProgress.Report(QStringLiteral("Atualizando servidor..."), 0, 0);
-        try
-        {
-          WithThreadConnection([] {
-            std::optional<TSynchronizationLock> lLock;
-            LockSynchronization(lLock);
-            ServerServidorBC().Download();
-          });
-        }
-        catch (...)
-        {
-          // The record stays as the last download left it; the next start tries again.
-        }
-      },
-      CVerificandoInternet);
 }

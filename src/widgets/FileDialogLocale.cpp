@@ -1,4 +1,4 @@
-#include "views/FileDialogLocale.h"
+#include "widgets/FileDialogLocale.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>

@@ -1,8 +1,9 @@
-#include "db/FirebirdApi.h"
+#include "db/firebird/FirebirdApi.h"
 
 #include "db/DatabaseException.h"
-#include "db/FirebirdSqlda.h"
-#include "db/FirebirdStatus.h"
+#include "db/FieldValue.h"
+#include "db/firebird/FirebirdSqlda.h"
+#include "db/firebird/FirebirdStatus.h"
 
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -27,7 +28,77 @@ void AppendInteger(QByteArray& pDpb, char pTag, quint32 pValue)
   for (int lByte = 0; lByte < 4; ++lByte)
     pDpb.append(char((pValue >> (8 * lByte)) & 0xFF));
 }
+
+TFieldType TypeOfColumn(const TColumnInfo& pColumn)
+{
+  switch (pColumn.SqlType)
+  {
+  case SQL_VARYING:
+    return TFieldType::ftString;
+  case SQL_TEXT:
+    return TFieldType::ftFixedChar;
+  case SQL_SHORT:
+  case SQL_LONG:
+  case SQL_INT64:
+    if (pColumn.Scale == 0)
+      return pColumn.SqlType == SQL_SHORT  ? TFieldType::ftSmallInt
+             : pColumn.SqlType == SQL_LONG ? TFieldType::ftInteger
+                                           : TFieldType::ftLargeInt;
+    return pColumn.Scale == -2 ? TFieldType::ftMoney : TFieldType::ftFloat;
+  case SQL_FLOAT:
+  case SQL_DOUBLE:
+  case SQL_D_FLOAT:
+    return TFieldType::ftFloat;
+  case SQL_TIMESTAMP:
+    return TFieldType::ftDateTime;
+  case SQL_TYPE_DATE:
+    return TFieldType::ftDate;
+  case SQL_TYPE_TIME:
+    return TFieldType::ftTime;
+  case SQL_BLOB:
+    return pColumn.SubType == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
+  case SQL_BOOLEAN:
+    return TFieldType::ftSmallInt;
+  default:
+    return TFieldType::ftString;
+  }
+}
+
+int TextSize(const TColumnInfo& pColumn)
+{
+  switch (pColumn.SubType & 0xFF)
+  {
+  case 4: // UTF8
+    return pColumn.Length / 4;
+  case 3: // UNICODE_FSS
+    return pColumn.Length / 3;
+  default:
+    return pColumn.Length;
+  }
+}
 } // namespace
+
+TColumnInfo ColumnOf(const XSQLVAR& pVar)
+{
+  TColumnInfo lColumn;
+  lColumn.Alias = QString::fromUtf8(pVar.aliasname, pVar.aliasname_length);
+  lColumn.SqlType = pVar.sqltype & ~1;
+  lColumn.SubType = pVar.sqlsubtype;
+  lColumn.Scale = pVar.sqlscale;
+  lColumn.Length = pVar.sqllen;
+  return lColumn;
+}
+
+TFieldDef FieldOfColumn(const TColumnInfo& pColumn)
+{
+  TFieldDef lField;
+  lField.Name = pColumn.Alias;
+  lField.Type = TypeOfColumn(pColumn);
+  lField.Size = IsTextField(lField.Type) && lField.Type != TFieldType::ftMemo ? TextSize(pColumn) : 0;
+  lField.Caption = pColumn.Alias;
+  lField.Flags = TFieldFlags::None;
+  return lField;
+}
 
 QList<TColumnInfo> DescribeColumns(const QSqlQuery& pQuery)
 {
@@ -47,16 +118,7 @@ QList<TColumnInfo> DescribeColumns(const QSqlQuery& pQuery)
     throw EDatabaseError(FirebirdStatusMessage(lStatus));
   QList<TColumnInfo> lColumns;
   for (int lIndex = 0; lIndex < lSqlda->sqld; ++lIndex)
-  {
-    const XSQLVAR& lVar = lSqlda->sqlvar[lIndex];
-    TColumnInfo lColumn;
-    lColumn.Alias = QString::fromUtf8(lVar.aliasname, lVar.aliasname_length);
-    lColumn.SqlType = lVar.sqltype & ~1;
-    lColumn.SubType = lVar.sqlsubtype;
-    lColumn.Scale = lVar.sqlscale;
-    lColumn.Length = lVar.sqllen;
-    lColumns.append(lColumn);
-  }
+    lColumns.append(ColumnOf(lSqlda->sqlvar[lIndex]));
   return lColumns;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "db/FieldDef.h"
+
 #include <QList>
 #include <QString>
+
+#include <ibase.h>
 
 class QSqlQuery;
 
 // The few things the data access classes ask the Firebird client library
-// directly, where the Qt driver offers no way; not part of the layer's API.
+// directly, where the Qt driver offers no way. Internal to the db layer: code
+// outside src/db reaches the database through its public classes.
 
 // One column of a prepared statement's result as the engine describes it.
 struct TColumnInfo
@@ -17,6 +22,13 @@ struct TColumnInfo
   int Scale = 0;
   int Length = 0; // in bytes
 };
+
+// A column or marker of a descriptor area.
+TColumnInfo ColumnOf(const XSQLVAR& pVar);
+// The column as a field of the held form (FieldValue): texts as ftString with
+// their size in characters, scale-2 numbers as ftMoney, other scaled numbers
+// as ftFloat, and so on; read-only.
+TFieldDef FieldOfColumn(const TColumnInfo& pColumn);
 
 // The result columns of a prepared QIBASE query. Raises EDatabaseError.
 QList<TColumnInfo> DescribeColumns(const QSqlQuery& pQuery);

@@ -13,6 +13,8 @@
 
 class TConnectionAdapter;
 
+// Internal to the db layer (db/firebird): no other folder of src/ includes it.
+
 // Whether a transaction may write. A read-only one commits without a write to
 // the disk, which a transaction that may write costs even when it wrote
 // nothing.
@@ -56,14 +58,16 @@ private:
 };
 
 // A statement prepared once on a connection's attachment and executed in any
-// TSyncTransaction of it with values bound in marker order ('?'). Texts are
-// sent as the engine asks for them (a marker cast to WIN1252 stores the
-// database's single-byte text), money as a double or whole cents of a scaled
-// integer, date-times to the millisecond. Execute returns the output row of
-// an EXECUTE BLOCK ... RETURNS that suspends once (integers and texts), empty for
-// other statements. A lock conflict raises ERegistroOcupado (the statement's
-// own changes are undone, the transaction goes on); other failures raise
-// EDatabaseError.
+// TSyncTransaction of it with values bound in marker order ('?'). A value is
+// taken for its marker as a dataset's field takes it (StoredValue in
+// db/FieldValue): money from a TMoney, a double, a decimal text or a whole
+// number of units (12 is 12.00, never 12 cents); texts keep what
+// Windows-1252 holds and are sent in the marker's character set;
+// date-times to the millisecond; a null or empty value as NULL. Execute
+// returns the output row of an EXECUTE BLOCK ... RETURNS that suspends once,
+// each value as a dataset's field gives it (money as its double, texts decoded
+// by their column's character set), empty for other statements. A lock conflict raises ERegistroOcupado (the
+// statement's own changes are undone, the transaction goes on); other failures raise EDatabaseError.
 class TSyncStatement
 {
 public:

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+// Internal to the db layer (db/firebird): no other folder of src/ includes it.
+
 // A statement's descriptor area for the Firebird client library's DSQL calls.
 struct TSqldaDeleter
 {
