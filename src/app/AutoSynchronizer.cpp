@@ -7,6 +7,7 @@
 #include "logging/Logger.h"
 #include "sync/ServerServidorBC.h"
 #include "views/Preloader.h"
+#include "web/Connectivity.h"
 
 #include <QApplication>
 #include <QThread>
@@ -78,8 +79,8 @@ bool TAutoSynchronizer::RunNow()
     try
     {
       TSynchronizeShell lChecks;
-      lChecks.IsConnectedInternet = [] { return Preloader::CheckInternet(); };
-      lChecks.WebServerOnline = [] { return Preloader::CheckWebServer(); };
+      lChecks.IsConnectedInternet = [] { return CheckInternet(); };
+      lChecks.WebServerOnline = [] { return CheckWebServer(); };
       FResult = SynchronizeAll(lChecks, lProgress, [](const TSynchronizeAllStep& pStep) {
         if (pStep.Outcome.Result != TSynchronizeResult::srDone)
           Logger().Error(

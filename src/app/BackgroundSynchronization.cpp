@@ -3,6 +3,7 @@
 #include "app/WorkerConnection.h"
 #include "common/Exception.h"
 #include "views/Preloader.h"
+#include "web/Connectivity.h"
 
 namespace
 {
@@ -11,8 +12,8 @@ namespace
 TSynchronizeShell BackgroundSynchronizeShell(const TProgress& pProgress)
 {
   TSynchronizeShell lShell;
-  lShell.IsConnectedInternet = [&pProgress] { return Preloader::CheckInternet(&pProgress); };
-  lShell.WebServerOnline = [&pProgress] { return Preloader::CheckWebServer(&pProgress); };
+  lShell.IsConnectedInternet = [&pProgress] { return CheckInternet(&pProgress); };
+  lShell.WebServerOnline = [&pProgress] { return CheckWebServer(&pProgress); };
   lShell.Run = [&pProgress](const std::function<void()>& pProc, const QString& pText) {
     pProgress.Report(pText, 0, 0);
     pProc();
@@ -34,7 +35,7 @@ TSynchronizeOutcome PerformSynchronizeInBackground(
                 PerformSynchronizeAction(pMakeAction(&pProgress), BackgroundSynchronizeShell(pProgress));
           });
         },
-        Preloader::CVerificandoInternet);
+        CVerificandoInternet);
   }
   catch (...)
   {
@@ -54,7 +55,7 @@ RunSynchronizeAllInBackground(const std::function<void(const TSynchronizeAllStep
           WithThreadConnection(
               [&] { lResult = SynchronizeAll(BackgroundSynchronizeShell(pProgress), &pProgress, pOnStep); });
         },
-        Preloader::CVerificandoInternet);
+        CVerificandoInternet);
   }
   catch (...)
   {

@@ -4,6 +4,7 @@
 #include "db/SynchronizationLock.h"
 #include "sync/ServerServidorBC.h"
 #include "views/Preloader.h"
+#include "web/Connectivity.h"
 #include "web/WebTimeouts.h"
 
 #include <optional>
@@ -14,7 +15,7 @@ void RunServerStep()
   Preloader::RunInBackground(
       [](const TProgress& pProgress) {
         const TWebTimeoutCap lCap = StartupTimeoutCap();
-        if (!Preloader::CheckInternet(&pProgress) || !Preloader::CheckWebServer(&pProgress))
+        if (!CheckInternet(&pProgress) || !CheckWebServer(&pProgress))
           return;
         pProgress.Report(QStringLiteral("Atualizando servidor..."), 0, 0);
         try
@@ -30,5 +31,5 @@ void RunServerStep()
           // The record stays as the last download left it; the next start tries again.
         }
       },
-      Preloader::CVerificandoInternet);
+      CVerificandoInternet);
 }

@@ -4,7 +4,7 @@
 #include "common/Clock.h"
 #include "db/ServerDatabase.h"
 #include "db/ServerSincronizacao.h"
-#include "views/Preloader.h"
+#include "web/Connectivity.h"
 #include "web/WebTimeouts.h"
 
 #include <QLocale>
@@ -114,7 +114,7 @@ void TWebStatusMonitor::CheckNow()
     const TProgressScope lScope(*lProgress);
     const TWebTimeoutCap lCap = StartupTimeoutCap();
     TWebStatus lStatus;
-    lStatus.Online = Preloader::CheckInternet() && Preloader::CheckWebServer();
+    lStatus.Online = CheckInternet() && CheckWebServer();
     ReadPendencias(lStatus);
     lStatus.Checked = true;
     FResult = lStatus;

@@ -1,6 +1,7 @@
 #include "app/ServerProcess.h"
 #include "app/Startup.h"
 #include "common/StopSignals.h"
+#include "db/FirebirdShutdown.h"
 #include "views/TerminationSignals.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
   QApplication lApplication(argc, argv);
   // The installed menu entry: the desktop shows its name and icon for the windows.
   QGuiApplication::setDesktopFileName(QStringLiteral("vaduserver"));
+  // The database library's handlers now, the program's back in front of them.
+  KeepConnectionsOnSignals();
+  InstallStopSignals();
   QuitOnTerminationSignals();
   ApplyServerStyle(lApplication);
   SetUpServerProcess();

@@ -3,6 +3,7 @@
 #include "cli/RootRefusal.h"
 #include "common/ProgramFolder.h"
 #include "common/StopSignals.h"
+#include "db/FirebirdShutdown.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -29,6 +30,10 @@ int main(int argc, char* argv[])
     return 1;
   }
   SetUpCliProcess();
+  // A stop signal cancels the synchronisation in hand, which then ends in
+  // order: the database library's handlers now, the program's back in front.
+  KeepConnectionsOnSignals();
+  InstallStopSignals();
   TCliOutput lOutput{lOut, lErr};
   return RunCli(lApplication.arguments().mid(1), lOutput);
 }

@@ -3,7 +3,6 @@
 #include "cli/StdErrAppender.h"
 #include "common/MessageContext.h"
 #include "common/ProgramLocale.h"
-#include "db/FirebirdShutdown.h"
 #include "logging/Interception.h"
 #include "logging/Logger.h"
 
@@ -14,6 +13,4 @@ void SetUpCliProcess()
   ConfigureLogger();
   TLoggingAspect::Register();
   MessageContext().RegisterAppender([] { return std::make_shared<TStdErrAppender>(); });
-  // A stop signal cancels the synchronisation in hand, which then ends in order.
-  KeepConnectionsOnSignals();
 }

@@ -2,15 +2,12 @@
 
 #include "cli/CliProgress.h"
 #include "common/MessageContext.h"
-#include "config/ServerConfig.h"
 #include "db/DataSet.h"
 #include "db/ServerDatabase.h"
-#include "logging/Logger.h"
 #include "sync/OpenEventos.h"
 #include "sync/ServerServidorBC.h"
 #include "sync/SynchronizeActions.h"
-#include "web/Internet.h"
-#include "web/StatusResource.h"
+#include "web/Connectivity.h"
 
 #include <QFile>
 
@@ -20,30 +17,9 @@ TSynchronizeShell CliShell(QString& pCause)
 {
   TSynchronizeShell lShell;
   lShell.IsConnectedInternet = [&pCause] {
-    try
-    {
-      const bool lOnline = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &pCause);
-      if (!lOnline)
-        Logger().Error(QStringLiteral("TServerSyncCommands.IsConnectedInternet: ") + pCause);
-      return lOnline;
-    }
-    catch (...)
-    {
-      pCause = CurrentExceptionMessage();
-      return false;
-    }
+    return CheckInternet(nullptr, QStringLiteral("TServerSyncCommands.IsConnectedInternet"), &pCause);
   };
-  lShell.WebServerOnline = [&pCause] {
-    try
-    {
-      return NewStatusResource()->Online(&pCause);
-    }
-    catch (...)
-    {
-      pCause = CurrentExceptionMessage();
-      return false;
-    }
-  };
+  lShell.WebServerOnline = [&pCause] { return CheckWebServer(nullptr, &pCause); };
   return lShell;
 }
 

@@ -4,9 +4,10 @@
 // stopped, SIGINT from the terminal, SIGHUP when the terminal goes away) end
 // the work in hand, not the process: the handlers only note the request, every
 // running operation takes it as its cancel (TProgress), and the program closes
-// once that work ended in order. Call first thing in main(), before any
-// thread starts: the signals are then taken by one thread of their own.
-// Calling again puts the handlers back in front of others installed meanwhile.
+// once that work ended in order. Only the programs' main() installs them:
+// first thing, before any thread starts, so that the signals are taken by one
+// thread of their own, and again once the database library installed its own
+// (KeepConnectionsOnSignals), which puts the program's back in front.
 void InstallStopSignals();
 // True once such a signal arrived.
 bool StopRequested();

@@ -1,6 +1,5 @@
 #include "db/FirebirdShutdown.h"
 
-#include "common/StopSignals.h"
 #include "db/firebird/FirebirdStatus.h"
 #include "logging/Logger.h"
 
@@ -35,5 +34,4 @@ void KeepConnectionsOnSignals()
   if (FirebirdFailed(lStatus))
     Logger().Error(QStringLiteral("KeepConnectionsOnSignals: ") + FirebirdStatusMessage(lStatus));
   InstallLibraryHandlers();
-  InstallStopSignals();
 }

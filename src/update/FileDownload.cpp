@@ -1,15 +1,13 @@
 #include "update/FileDownload.h"
 
 #include "common/Exception.h"
-#include "web/WebTls.h"
+#include "web/WebHandles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 
 #include <curl/curl.h>
-
-#include <memory>
 
 namespace
 {
@@ -18,17 +16,23 @@ VADU_DECLARE_EXCEPTION(EFileDownloadError, Exception)
 const QString CMsgStopped = QStringLiteral("O download foi interrompido.");
 const QString CMsgSha256 = QStringLiteral("O arquivo baixado não confere com o sha256 publicado: ");
 const QString CPartSuffix = QStringLiteral(".part");
-// Without a single byte for this long the transfer is given up.
-constexpr long CStallSeconds = 60;
-constexpr long CConnectTimeoutMs = 30000;
+// The download's request policy: without a single byte for a minute the
+// transfer is given up; only https, also for redirects.
+TWebTransferPolicy DownloadPolicy(const QString& pCAFile)
+{
+  TWebTransferPolicy lPolicy;
+  lPolicy.Protocols = "https";
+  lPolicy.ConnectTimeoutMs = 30000;
+  lPolicy.ReadTimeoutSeconds = 60;
+  lPolicy.CAFile = pCAFile;
+  return lPolicy;
+}
 
 // What the libcurl callbacks of one transfer work on.
 struct TTransfer
 {
   QFile File;
   QCryptographicHash Hash{QCryptographicHash::Sha256};
-  // False ends the transfer.
-  std::function<bool(qint64 pTotal, qint64 pNow)> Progress;
 };
 
 size_t WriteToFile(char* pData, size_t pSize, size_t pCount, void* pTransfer)
@@ -39,18 +43,6 @@ size_t WriteToFile(char* pData, size_t pSize, size_t pCount, void* pTransfer)
     return 0; // libcurl ends the transfer with a write error
   lTransfer->Hash.addData(QByteArrayView(pData, lSize));
   return static_cast<size_t>(lSize);
-}
-
-int ReportProgress(void* pTransfer, curl_off_t pTotal, curl_off_t pNow, curl_off_t, curl_off_t)
-{
-  return static_cast<TTransfer*>(pTransfer)->Progress(pTotal, pNow) ? 0 : 1;
-}
-
-template <typename T> void SetOption(CURL* pCurl, CURLoption pOption, T pValue)
-{
-  const CURLcode lCode = curl_easy_setopt(pCurl, pOption, pValue);
-  if (lCode != CURLE_OK)
-    throw EFileDownloadError(QString::fromUtf8(curl_easy_strerror(lCode)));
 }
 
 curl_off_t Info(CURL* pCurl, CURLINFO pInfo)
@@ -107,16 +99,12 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
   lTransfer.File.setFileName(pPartPath);
   if (!lTransfer.File.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw EFileDownloadError(lTransfer.File.errorString());
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> lHandle(curl_easy_init(), &curl_easy_cleanup);
-  if (!lHandle)
-    throw EFileDownloadError(QStringLiteral("libcurl could not create a connection handle"));
-  CURL* lCurl = lHandle.get();
+  TWebHandle lWeb(DownloadPolicy(FCAFile));
+  CURL* lCurl = lWeb.Get();
   const QByteArray lUrl = FUrl.toUtf8();
-  const QByteArray lCAFile = QFile::encodeName(FCAFile);
-  char lErrorBuffer[CURL_ERROR_SIZE] = {};
 
   qint64 lReported = -1;
-  lTransfer.Progress = [&](qint64 pTotal, qint64 pNow) {
+  lWeb.Watch().OnProgress = [&](qint64 pTotal, qint64 pNow) {
     if (pNow != lReported)
     {
       lReported = pNow;
@@ -130,34 +118,19 @@ qint64 TFileDownload::Transfer(const QString& pPartPath)
     return !FStopRequested;
   };
 
-  SetOption(lCurl, CURLOPT_URL, lUrl.constData());
-  SetOption(lCurl, CURLOPT_PROTOCOLS_STR, "https");
-  SetOption(lCurl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  SetOption(lCurl, CURLOPT_FOLLOWLOCATION, 1L);
-  SetOption(lCurl, CURLOPT_MAXREDIRS, 10L);
-  SetOption(lCurl, CURLOPT_FAILONERROR, 1L);
-  SetOption(lCurl, CURLOPT_NOSIGNAL, 1L);
-  SetOption(lCurl, CURLOPT_CONNECTTIMEOUT_MS, CConnectTimeoutMs);
-  SetOption(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  SetOption(lCurl, CURLOPT_LOW_SPEED_TIME, CStallSeconds);
-  SetOption(lCurl, CURLOPT_ERRORBUFFER, lErrorBuffer);
-  SetOption(lCurl, CURLOPT_WRITEFUNCTION, &WriteToFile);
-  SetOption(lCurl, CURLOPT_WRITEDATA, &lTransfer);
-  SetOption(lCurl, CURLOPT_NOPROGRESS, 0L);
-  SetOption(lCurl, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
-  SetOption(lCurl, CURLOPT_XFERINFODATA, &lTransfer);
-  const CURLcode lTls = ApplyWebTls(lCurl, lCAFile);
-  if (lTls != CURLE_OK)
-    throw EFileDownloadError(QString::fromUtf8(curl_easy_strerror(lTls)));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_URL, lUrl.constData()));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_FOLLOWLOCATION, 1L));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_MAXREDIRS, 10L));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_FAILONERROR, 1L));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &WriteToFile));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lTransfer));
 
-  const CURLcode lCode = curl_easy_perform(lCurl);
-  if (lCode == CURLE_ABORTED_BY_CALLBACK && FStopRequested)
+  const CURLcode lCode = lWeb.Perform();
+  // StopDownload (the window closed), or a cancel of the work in hand (a stop signal).
+  if (lCode == CURLE_ABORTED_BY_CALLBACK)
     throw EFileDownloadError(CMsgStopped);
   if (lCode != CURLE_OK)
-  {
-    const QString lDetail = QString::fromUtf8(lErrorBuffer);
-    throw EFileDownloadError(lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail);
-  }
+    throw EFileDownloadError(lWeb.Cause(lCode));
   if (!lTransfer.File.flush())
     throw EFileDownloadError(lTransfer.File.errorString());
   lTransfer.File.close();

@@ -23,7 +23,10 @@ enum class TDownloadState
 // StartDownload returns when the transfer has ended. Meanwhile the handlers are
 // called on the same thread and pending window events are processed after each
 // progress report, so windows repaint and buttons react; StopDownload (from
-// such an event) ends the transfer at the next report.
+// such an event) ends the transfer at the next report, and so does a cancel of
+// the calling thread's work (a stop signal). The transfer follows the web
+// client's request policy (WebHandles): without a byte for a minute it is
+// given up.
 //
 // The file arrives under a temporary name beside the target and takes the
 // target name only when it is complete, the server answered with success and,

@@ -5,6 +5,7 @@
 #include "logging/Logger.h"
 #include "views/FileVersion.h"
 #include "views/Preloader.h"
+#include "web/Connectivity.h"
 #include "web/VersaoResource.h"
 #include "web/WebTimeouts.h"
 
@@ -34,12 +35,12 @@ std::optional<TUpdateOffer> CheckVersion(TVaduAplicacao pAplicacao)
   Preloader::RunInBackground(
       [pAplicacao, &lOnline, &lVersao](const TProgress& pProgress) {
         const TWebTimeoutCap lCap = StartupTimeoutCap();
-        if (!Preloader::CheckInternet(&pProgress) || !Preloader::CheckWebServer(&pProgress))
+        if (!CheckInternet(&pProgress) || !CheckWebServer(&pProgress))
           return;
         lOnline = true;
         lVersao = NewVersaoResource()->FindUltimaVersao(pAplicacao);
       },
-      Preloader::CVerificandoInternet);
+      CVerificandoInternet);
   if (!lOnline)
     return std::nullopt;
   const QString lVersaoAtual = ExecutableVersion(QCoreApplication::applicationFilePath());

@@ -1,11 +1,8 @@
 #include "views/Preloader.h"
 
 #include "common/Progress.h"
-#include "config/ServerConfig.h"
-#include "logging/Logger.h"
 #include "views/Resources.h"
-#include "web/Internet.h"
-#include "web/StatusResource.h"
+#include "web/Connectivity.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -142,18 +139,6 @@ std::unique_ptr<TPreloaderView>& ViewSlot()
 {
   static std::unique_ptr<TPreloaderView> lView;
   return lView;
-}
-
-std::function<bool()>& WebServerCheckSlot()
-{
-  static std::function<bool()> lCheck;
-  return lCheck;
-}
-
-// Asks the web system's status resource whether it answers.
-bool IsWebServerOnline()
-{
-  return NewStatusResource()->Online();
 }
 
 void CenterOnScreen(QWidget& pWidget)
@@ -294,77 +279,18 @@ bool Preloader::IsBusy()
   return GBusy;
 }
 
-const QString Preloader::CVerificandoInternet = QStringLiteral("Verificando conexão de internet...");
-const QString Preloader::CVerificandoServidor = QStringLiteral("Verificando situação do servidor...");
-
+// The checks never raise, so nothing leaves Run here.
 bool Preloader::IsConnectedInternet()
 {
   bool lResult = false;
-  try
-  {
-    QString lCause;
-    Run([&lResult,
-         &lCause] { lResult = IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl(), &lCause); },
-        CVerificandoInternet);
-    if (!lResult)
-      Logger().Error(QStringLiteral("Preloader.IsConnectedInternet: ") + lCause);
-  }
-  catch (...)
-  {
-    lResult = false;
-  }
+  Run([&lResult] { lResult = CheckInternet(nullptr, QStringLiteral("Preloader.IsConnectedInternet")); },
+      CVerificandoInternet);
   return lResult;
 }
 
 bool Preloader::WebServerOnline()
 {
   bool lResult = false;
-  try
-  {
-    Run(
-        [&lResult] {
-          const auto& lCheck = WebServerCheckSlot();
-          lResult = lCheck ? lCheck() : IsWebServerOnline();
-        },
-        CVerificandoServidor);
-  }
-  catch (...)
-  {
-    lResult = false;
-  }
+  Run([&lResult] { lResult = CheckWebServer(); }, CVerificandoServidor);
   return lResult;
-}
-
-bool Preloader::CheckInternet(const TProgress* pProgress)
-{
-  if (pProgress)
-    pProgress->Report(CVerificandoInternet, 0, 0);
-  try
-  {
-    return IsInternetAvailable(TServerConfig::Instance().InternetCheckUrl());
-  }
-  catch (...)
-  {
-    return false;
-  }
-}
-
-bool Preloader::CheckWebServer(const TProgress* pProgress)
-{
-  if (pProgress)
-    pProgress->Report(CVerificandoServidor, 0, 0);
-  try
-  {
-    const auto& lCheck = WebServerCheckSlot();
-    return lCheck ? lCheck() : IsWebServerOnline();
-  }
-  catch (...)
-  {
-    return false;
-  }
-}
-
-void Preloader::SetWebServerCheck(std::function<bool()> pCheck)
-{
-  WebServerCheckSlot() = std::move(pCheck);
 }

@@ -36,8 +36,8 @@ private:
   TProgress* FProgress = nullptr;
 };
 
-// The busy facility and the two checks that precede every exchange with the
-// web system. One busy window for the whole process, created hidden at start.
+// The busy facility, and the two checks that precede every exchange with the
+// web system shown under it. One busy window for the whole process, created hidden at start.
 // Run calls do not nest: an inner Run replaces the text and hides the window
 // when it ends.
 class Preloader final
@@ -67,18 +67,8 @@ public:
   // True while Run or RunInBackground works.
   static bool IsBusy();
 
-  // Never fail: every problem is the answer false.
+  // The two checks of web/Connectivity under the busy window, which says
+  // what is checked. Never fail: every problem is the answer false.
   static bool IsConnectedInternet();
   static bool WebServerOnline();
-  // The same two checks without the busy window, for work on a worker thread;
-  // given a progress, each first reports what it checks.
-  static bool CheckInternet(const TProgress* pProgress = nullptr);
-  static bool CheckWebServer(const TProgress* pProgress = nullptr);
-  // What the two checks say while they run.
-  static const QString CVerificandoInternet;
-  static const QString CVerificandoServidor;
-
-  // Replaces the question "is the web system up" (tests); an empty function
-  // restores the web system's status resource.
-  static void SetWebServerCheck(std::function<bool()> pCheck);
 };

@@ -1,7 +1,6 @@
 #include "views/TerminationSignals.h"
 
 #include "common/StopSignals.h"
-#include "db/FirebirdShutdown.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -14,7 +13,6 @@ void QuitOnTerminationSignals()
   if (lInstalled)
     return;
   lInstalled = true;
-  KeepConnectionsOnSignals();
   // The handler only notes the signal; the event loop does the rest on the GUI thread.
   auto* lNotifier = new QSocketNotifier(StopSignalDescriptor(), QSocketNotifier::Read, qApp);
   QObject::connect(lNotifier, &QSocketNotifier::activated, qApp, [] {

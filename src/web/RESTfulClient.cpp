@@ -2,11 +2,9 @@
 
 #include "common/Progress.h"
 #include "logging/Logger.h"
-#include "web/WebCancel.h"
 #include "web/WebExceptions.h"
 #include "web/WebHandles.h"
 #include "web/WebRetry.h"
-#include "web/WebTls.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -60,12 +58,6 @@ size_t ReceiveBody(char* pData, size_t pSize, size_t pCount, void* pTarget)
     lTarget->Failure = std::current_exception();
     return CURL_WRITEFUNC_ERROR;
   }
-}
-
-void Check(CURLcode pCode)
-{
-  if (pCode != CURLE_OK)
-    throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(pCode)));
 }
 
 // The charset parameter of a Content-Type value, or empty.
@@ -135,16 +127,12 @@ bool IsHiccup(CURLcode pCode, bool pConnected, bool pAnswered)
 
 struct TRESTfulClient::TCurl
 {
-  explicit TCurl(const QByteArray& pServer) : Web(pServer), Handle(Web.Get()) {}
+  TCurl(const TWebTransferPolicy& pPolicy, const QByteArray& pServer) : Web(pPolicy, pServer) {}
 
   // Kept for the next client of the same server, connections and all.
   TWebHandle Web;
-  CURL* Handle;
   curl_slist* Headers = nullptr;
   curl_slist* ForeignHeaders = nullptr; // for a host the request was redirected to
-  QByteArray CAFile;
-  TTransferCancel Cancel;
-  char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
   ~TCurl()
   {
@@ -155,8 +143,7 @@ struct TRESTfulClient::TCurl
 };
 
 TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
-    : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port),
-      FReadTimeoutSeconds(pSettings.ReadTimeoutSeconds), FRetryHiccups(pSettings.RetryHiccups)
+    : FScheme(QStringLiteral("http")), FServer(pSettings.Host), FPort(pSettings.Port)
 {
   const qsizetype lSeparator = pSettings.Host.indexOf(QLatin1String("://"));
   if (lSeparator >= 0)
@@ -166,8 +153,9 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   }
 
   // Connections and TLS sessions are only reused for the same server under the same trust.
-  FCurl = std::make_unique<TCurl>(Url().toUtf8() + '\n' + QFile::encodeName(pSettings.CAFile));
-  CURL* lCurl = FCurl->Handle;
+  FCurl = std::make_unique<TCurl>(pSettings.Transfer,
+                                  Url().toUtf8() + '\n' + QFile::encodeName(pSettings.Transfer.CAFile));
+  CURL* lCurl = FCurl->Web.Get();
 
   for (const auto& [lName, lValue] : pSettings.Headers)
   {
@@ -187,27 +175,13 @@ TRESTfulClient::TRESTfulClient(const TSettings& pSettings)
   FCurl->Headers = curl_slist_append(FCurl->Headers, "Expect:");
   FCurl->ForeignHeaders = curl_slist_append(FCurl->ForeignHeaders, "Expect:");
 
-  Check(curl_easy_setopt(lCurl, CURLOPT_ERRORBUFFER, FCurl->ErrorBuffer));
-  Check(curl_easy_setopt(lCurl, CURLOPT_NOSIGNAL, 1L));
-  Check(curl_easy_setopt(lCurl, CURLOPT_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(lCurl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
   // Redirects are followed by Perform, which decides what may go where.
-  Check(curl_easy_setopt(lCurl, CURLOPT_FOLLOWLOCATION, 0L));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_FOLLOWLOCATION, 0L));
   // The path goes out exactly as composed.
-  Check(curl_easy_setopt(lCurl, CURLOPT_PATH_AS_IS, 1L));
-  Check(curl_easy_setopt(lCurl, CURLOPT_CONNECTTIMEOUT_MS, pSettings.ConnectTimeoutMs));
-  // The read time-out limits each wait for data, not the whole transfer: no
-  // byte (less than one a second) for that long aborts.
-  Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_LIMIT, 1L));
-  Check(curl_easy_setopt(lCurl, CURLOPT_LOW_SPEED_TIME, pSettings.ReadTimeoutSeconds));
-  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &ReceiveBody));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_PATH_AS_IS, 1L));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_WRITEFUNCTION, &ReceiveBody));
   // Every encoding this libcurl decodes is offered; the web system chooses.
-  Check(curl_easy_setopt(lCurl, CURLOPT_ACCEPT_ENCODING, ""));
-  FCurl->Cancel.Handle = lCurl;
-  Check(EndTransferOnCancel(FCurl->Cancel));
-
-  FCurl->CAFile = QFile::encodeName(pSettings.CAFile);
-  Check(ApplyWebTls(lCurl, FCurl->CAFile));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_ACCEPT_ENCODING, ""));
 }
 
 TRESTfulClient::~TRESTfulClient() = default;
@@ -241,7 +215,7 @@ bool TRESTfulClient::IsConfiguredServer(const QUrl& pUrl) const
 TRESTfulResponse TRESTfulClient::Perform(const QByteArray* pBody, const TBodyStream* pStream)
 {
   const TWebRetryPlan& lPlan = WebRetryPlan();
-  const int lRetries = FRetryHiccups ? int(lPlan.Pauses.size()) : 0;
+  const int lRetries = FCurl->Web.Policy().RetryHiccups ? int(lPlan.Pauses.size()) : 0;
   for (int lRetry = 1;; ++lRetry)
   {
     QString lCause;
@@ -309,41 +283,39 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
                                              const TBodyStream* pStream, bool pConfiguredServer,
                                              QByteArray& pRedirect)
 {
-  CURL* lCurl = FCurl->Handle;
+  TWebHandle& lWeb = FCurl->Web;
+  CURL* lCurl = lWeb.Get();
   TRESTfulResponse lResponse;
   TBodyTarget lTarget{lCurl, &lResponse, pStream, false, nullptr};
-  Check(curl_easy_setopt(lCurl, CURLOPT_URL, pUrl.constData()));
-  Check(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER,
-                         pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
-  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lTarget));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_URL, pUrl.constData()));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_HTTPHEADER,
+                             pConfiguredServer ? FCurl->Headers : FCurl->ForeignHeaders));
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, &lTarget));
   // Once the web system began to answer a send, it decided: its answer is read.
-  FCurl->Cancel.KeepStartedAnswer = pBody != nullptr;
-  FCurl->Cancel.Reported = 0;
+  lWeb.Watch().KeepStartedAnswer = pBody != nullptr;
   if (pBody)
   {
-    Check(curl_easy_setopt(lCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pBody->size())));
-    Check(curl_easy_setopt(lCurl, CURLOPT_POSTFIELDS, pBody->constData()));
+    CheckCurl(curl_easy_setopt(lCurl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pBody->size())));
+    CheckCurl(curl_easy_setopt(lCurl, CURLOPT_POSTFIELDS, pBody->constData()));
   }
   else
   {
-    Check(curl_easy_setopt(lCurl, CURLOPT_HTTPGET, 1L));
+    CheckCurl(curl_easy_setopt(lCurl, CURLOPT_HTTPGET, 1L));
   }
 
-  FCurl->ErrorBuffer[0] = '\0';
-  const CURLcode lCode = curl_easy_perform(lCurl);
-  Check(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, nullptr));
+  const CURLcode lCode = lWeb.Perform();
+  CheckCurl(curl_easy_setopt(lCurl, CURLOPT_WRITEDATA, nullptr));
   if (lTarget.Failure)
     std::rethrow_exception(lTarget.Failure);
   // libcurl only says its TLS set-up failed; name the file that could not be read.
-  if (lCode == CURLE_SSL_CACERT_BADFILE && !FCurl->CAFile.isEmpty())
+  if (lCode == CURLE_SSL_CACERT_BADFILE && !lWeb.CAFile().isEmpty())
   {
     throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(CURLE_SSL_CACERT_BADFILE)) +
-                                 QStringLiteral(": ") + QFile::decodeName(FCurl->CAFile));
+                                 QStringLiteral(": ") + QFile::decodeName(lWeb.CAFile()));
   }
   if (lCode == CURLE_ABORTED_BY_CALLBACK)
     throw EOperacaoCancelada(OperacaoCanceladaText());
-  const QString lDetail = QString::fromUtf8(FCurl->ErrorBuffer);
-  const QString lCause = lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(lCode)) : lDetail;
+  const QString lCause = lWeb.Cause(lCode);
   curl_off_t lConnected = 0;
   curl_easy_getinfo(lCurl, CURLINFO_CONNECT_TIME_T, &lConnected);
   long lAnswered = 0;
@@ -358,7 +330,7 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
       throw EVaduWebException(
           QStringLiteral("O servidor Web não enviou dados por %1 segundos (tempo limite de "
                          "leitura, Web.ReadTimeout)! Causa: %2")
-              .arg(FReadTimeoutSeconds)
+              .arg(lWeb.Policy().ReadTimeoutSeconds)
               .arg(lCause));
     }
   }
@@ -366,13 +338,13 @@ TRESTfulResponse TRESTfulClient::PerformOnce(const QByteArray& pUrl, const QByte
     throw EWebTransportException(lCause);
 
   long lStatus = 0;
-  Check(curl_easy_getinfo(lCurl, CURLINFO_RESPONSE_CODE, &lStatus));
+  CheckCurl(curl_easy_getinfo(lCurl, CURLINFO_RESPONSE_CODE, &lStatus));
   lResponse.StatusCode = static_cast<int>(lStatus);
   const char* lContentType = nullptr;
-  Check(curl_easy_getinfo(lCurl, CURLINFO_CONTENT_TYPE, &lContentType));
+  CheckCurl(curl_easy_getinfo(lCurl, CURLINFO_CONTENT_TYPE, &lContentType));
   lResponse.ContentType = QByteArray(lContentType);
   const char* lRedirect = nullptr;
-  Check(curl_easy_getinfo(lCurl, CURLINFO_REDIRECT_URL, &lRedirect));
+  CheckCurl(curl_easy_getinfo(lCurl, CURLINFO_REDIRECT_URL, &lRedirect));
   pRedirect = QByteArray(lRedirect);
   return lResponse;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/WebTransferPolicy.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -7,7 +9,6 @@
 #include <QUrl>
 
 #include <functional>
-
 #include <memory>
 
 // The answer of the web system to one request: any status, with its body.
@@ -50,8 +51,8 @@ struct TBodyStream
 // TLS 1.2 at least (1.3 when the server offers it); the server's certificate and
 // host name are always verified against the system's trusted certificates and,
 // when set, the PEM file of extra trusted certificates. Connection time-out and
-// the longest wait for data are fixed by the caller; every encoding libcurl
-// decodes is offered. A header value with a line break or another control character is
+// the longest wait for data are fixed by the caller (TSettings::Transfer);
+// every encoding libcurl decodes is offered. A header value with a line break or another control character is
 // refused at construction (EVaduWebException), so no setting can add headers.
 //
 // Redirects of a GET are followed up to five times, never from https to
@@ -67,12 +68,13 @@ struct TBodyStream
 // EOperacaoCancelada, except a send whose answer began to arrive, which is
 // read to its end.
 //
-// The client's libcurl handle comes from the handles kept for its server
-// (WebHandles): the requests of a run share one connection. A request that
-// met a hiccup (refused, reset, no connection in time, 502, 503, 504) is tried
-// again as WebRetryPlan() says, each new attempt logged; the answer of the last
-// attempt, or its transport failure, is the request's. One client is used by
-// one thread at a time.
+// The client's libcurl handle comes from the handles kept for its server and
+// is set up by the request policy (WebHandles): the requests of a run share
+// one connection, and the calling thread's TWebTimeoutCap caps its time-outs.
+// A request that met a hiccup (refused, reset, no connection in time, 502,
+// 503, 504) is tried again as WebRetryPlan() says, each new attempt logged;
+// the answer of the last attempt, or its transport failure, is the request's.
+// One client is used by one thread at a time.
 class TRESTfulClient
 {
 public:
@@ -81,10 +83,8 @@ public:
     QString Host; // server name, optionally preceded by "scheme://"
     quint16 Port = 0;
     QList<QPair<QByteArray, QByteArray>> Headers;
-    long ConnectTimeoutMs = 3000;
-    long ReadTimeoutSeconds = 600;
-    QString CAFile; // extra trusted certificates (PEM); empty for none
-    bool RetryHiccups = true;
+    // Time-outs, retries and trust; the protocols are always http and https.
+    TWebTransferPolicy Transfer;
   };
 
   explicit TRESTfulClient(const TSettings& pSettings);
@@ -117,8 +117,6 @@ private:
   QString FScheme;
   QString FServer;
   quint16 FPort;
-  long FReadTimeoutSeconds;
-  bool FRetryHiccups;
   QString FResource;
   std::unique_ptr<TCurl> FCurl;
 };

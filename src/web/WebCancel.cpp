@@ -30,11 +30,14 @@ bool AnswerStarted(CURL* pHandle)
 }
 
 // libcurl calls this about once a second at least, also while no byte moves:
-// it reports a long answer's bytes and ends the transfer on a cancel.
+// it reports a long answer's bytes, passes them to the handle's own listener
+// and ends the transfer on a cancel.
 int WatchTransfer(void* pCancel, curl_off_t pDownloadTotal, curl_off_t pDownloaded, curl_off_t, curl_off_t)
 {
   auto* lCancel = static_cast<TTransferCancel*>(pCancel);
   ReportReceived(*lCancel, pDownloadTotal, pDownloaded);
+  if (lCancel->OnProgress && !lCancel->OnProgress(pDownloadTotal, pDownloaded))
+    return 1;
   if (!WorkCancelled() || (pDownloadTotal > 0 && pDownloaded >= pDownloadTotal))
     return 0;
   return lCancel->KeepStartedAnswer && AnswerStarted(lCancel->Handle) ? 0 : 1;

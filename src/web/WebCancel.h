@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <functional>
+
 // What a cancel of the calling thread's work (WorkCancelled: the operation's
 // "Cancelar", a stop signal) does to the transfers of one handle, and what
 // they tell that work's progress.
@@ -14,6 +16,9 @@ struct TTransferCancel
   bool KeepStartedAnswer = false;
   // The bytes of the answer last reported; 0 before each transfer.
   qint64 Reported = 0;
+  // Called at each look at the transfer with the bytes announced (0 while
+  // unknown) and received; false ends it like a cancel. Empty for none.
+  std::function<bool(qint64 pTotal, qint64 pReceived)> OnProgress;
 };
 
 // The step a long answer reports while it arrives: bytes received of the
@@ -25,5 +30,5 @@ extern const QString CMsgRecebendoDados;
 // CURLE_ABORTED_BY_CALLBACK. An answer that arrived whole is kept. An answer
 // of more than a few hundred kilobytes reports its bytes to the calling
 // thread's progress (CurrentProgress) as they arrive. pCancel must outlive
-// the handle's transfers.
+// the handle's transfers. TWebHandle sets every handle up so.
 CURLcode EndTransferOnCancel(TTransferCancel& pCancel);

@@ -1,7 +1,10 @@
 #include "web/WebHandles.h"
 
 #include "web/WebExceptions.h"
+#include "web/WebTimeouts.h"
+#include "web/WebTls.h"
 
+#include <QFile>
 #include <QList>
 
 #include <mutex>
@@ -9,8 +12,9 @@
 namespace
 {
 // Idle handles kept for the next request: enough for the GUI thread and the
-// synchronisation worker. A third thread at the same moment (the status
-// monitor's probe) opens a handle of its own, closed again after its request.
+// synchronisation worker. Another thread at the same moment (the status
+// monitor's probe, the automatic synchronisation) opens a handle of its own,
+// closed again after its request.
 constexpr qsizetype CMaxIdleHandles = 2;
 
 struct TIdleHandles
@@ -38,10 +42,11 @@ CURL* NewHandle()
     throw EWebTransportException(QStringLiteral("libcurl could not create a connection handle"));
   return lHandle;
 }
-} // namespace
 
-TWebHandle::TWebHandle(const QByteArray& pServer) : FServer(pServer), FHandle(nullptr)
+// A kept handle of pServer, or nullptr; the handles of another server are closed.
+CURL* TakeIdleHandle(const QByteArray& pServer)
 {
+  CURL* lHandle = nullptr;
   QList<CURL*> lStale;
   {
     TIdleHandles& lIdle = Idle();
@@ -53,20 +58,46 @@ TWebHandle::TWebHandle(const QByteArray& pServer) : FServer(pServer), FHandle(nu
     }
     else if (!lIdle.Handles.isEmpty())
     {
-      FHandle = lIdle.Handles.takeLast();
+      lHandle = lIdle.Handles.takeLast();
     }
   }
-  for (CURL* lHandle : lStale)
-    curl_easy_cleanup(lHandle);
+  for (CURL* lOld : lStale)
+    curl_easy_cleanup(lOld);
+  return lHandle;
+}
+} // namespace
+
+void CheckCurl(CURLcode pCode)
+{
+  if (pCode != CURLE_OK)
+    throw EWebTransportException(QString::fromUtf8(curl_easy_strerror(pCode)));
+}
+
+TWebHandle::TWebHandle(const TWebTransferPolicy& pPolicy, const QByteArray& pServer)
+    : FServer(pServer), FHandle(nullptr), FPolicy(pPolicy), FCAFile(QFile::encodeName(pPolicy.CAFile))
+{
+  TWebTimeoutCap::Apply(FPolicy.ConnectTimeoutMs, FPolicy.ReadTimeoutSeconds, FPolicy.RetryHiccups);
+  if (!FServer.isEmpty())
+    FHandle = TakeIdleHandle(FServer);
   if (!FHandle)
     FHandle = NewHandle();
+  try
+  {
+    SetUp();
+  }
+  catch (...)
+  {
+    curl_easy_cleanup(FHandle);
+    throw;
+  }
 }
 
 TWebHandle::~TWebHandle()
 {
-  // The client's options point into the client, which is going away.
-  curl_easy_reset(FHandle);
+  if (!FServer.isEmpty())
   {
+    // The options point into this object and its client, which are going away.
+    curl_easy_reset(FHandle);
     TIdleHandles& lIdle = Idle();
     const std::lock_guard<std::mutex> lLock(lIdle.Mutex);
     if (lIdle.Server == FServer && lIdle.Handles.size() < CMaxIdleHandles)
@@ -76,4 +107,32 @@ TWebHandle::~TWebHandle()
     }
   }
   curl_easy_cleanup(FHandle);
+}
+
+void TWebHandle::SetUp()
+{
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_ERRORBUFFER, FErrorBuffer));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_NOSIGNAL, 1L));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_PROTOCOLS_STR, FPolicy.Protocols.constData()));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_REDIR_PROTOCOLS_STR, FPolicy.Protocols.constData()));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_CONNECTTIMEOUT_MS, FPolicy.ConnectTimeoutMs));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_LOW_SPEED_LIMIT, 1L));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_LOW_SPEED_TIME, FPolicy.ReadTimeoutSeconds));
+  CheckCurl(curl_easy_setopt(FHandle, CURLOPT_TIMEOUT_MS, FPolicy.TotalTimeoutMs));
+  FWatch.Handle = FHandle;
+  CheckCurl(EndTransferOnCancel(FWatch));
+  CheckCurl(ApplyWebTls(FHandle, FCAFile));
+}
+
+CURLcode TWebHandle::Perform()
+{
+  FErrorBuffer[0] = '\0';
+  FWatch.Reported = 0;
+  return curl_easy_perform(FHandle);
+}
+
+QString TWebHandle::Cause(CURLcode pCode) const
+{
+  const QString lDetail = QString::fromUtf8(FErrorBuffer);
+  return lDetail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(pCode)) : lDetail;
 }

@@ -1,7 +1,6 @@
 #include "web/WebResource.h"
 
 #include "config/WebConfig.h"
-#include "web/WebTimeouts.h"
 
 #include <QUrl>
 
@@ -49,11 +48,10 @@ TWebResource::TWebResource(TRetry pRetry)
   // Without a key the web system answers 401, which the user then sees.
   if (!lConfig.ServiceKey().isEmpty())
     lSettings.Headers.append({QByteArrayLiteral("serviceKey"), lConfig.ServiceKey().toUtf8()});
-  lSettings.ConnectTimeoutMs = 3000;
-  lSettings.ReadTimeoutSeconds = lConfig.ReadTimeout();
-  lSettings.CAFile = lConfig.CAFile();
-  lSettings.RetryHiccups = pRetry == TRetry::reHiccups;
-  TWebTimeoutCap::Apply(lSettings.ConnectTimeoutMs, lSettings.ReadTimeoutSeconds, lSettings.RetryHiccups);
+  lSettings.Transfer.ConnectTimeoutMs = 3000;
+  lSettings.Transfer.ReadTimeoutSeconds = lConfig.ReadTimeout();
+  lSettings.Transfer.CAFile = lConfig.CAFile();
+  lSettings.Transfer.RetryHiccups = pRetry == TRetry::reHiccups;
   FRESTClient = std::make_unique<TRESTfulClient>(lSettings);
 }
 

@@ -2,8 +2,9 @@
 
 #include <chrono>
 
-// Caps the connect and read time-outs of the web resources the calling thread
-// creates while the object lives. Work that must not hold the program (the
+// Caps the connect and read time-outs of the transfers (TWebHandle: web
+// resources, the internet check, a download) the calling thread sets up while
+// the object lives. Work that must not hold the program (the
 // update check and the server step when the main window is first shown) gives
 // up after a few seconds instead of waiting as long as a sales download may,
 // and does not try a request again after a hiccup.
@@ -16,7 +17,7 @@ public:
   TWebTimeoutCap(const TWebTimeoutCap&) = delete;
   TWebTimeoutCap& operator=(const TWebTimeoutCap&) = delete;
 
-  // The calling thread's cap applied to a resource's time-outs and retries.
+  // The calling thread's cap applied to a transfer's time-outs and retries.
   static void Apply(long& pConnectTimeoutMs, long& pReadTimeoutSeconds, bool& pRetryHiccups);
 
 private:

@@ -17,6 +17,7 @@
 #include "common/ProgramLocale.h"
 #include "common/StopSignals.h"
 #include "config/PropertiesFile.h"
+#include "db/FirebirdShutdown.h"
 #include "db/schema/DatabaseCreator.h"
 #include "db/ServerDatabase.h"
 #include "logging/Logger.h"
@@ -31,6 +32,7 @@
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/TerminationSignals.h"
+#include "web/Connectivity.h"
 #include "widgets/RecordNavigator.h"
 
 #include <QAction>
@@ -128,6 +130,16 @@ QByteArray PropertiesLines(const QList<QByteArray>& pLines)
   for (const QByteArray& lLine : pLines)
     lText += lLine + "\r\n";
   return lText;
+}
+
+// What the program's main() installs before its windows: the database
+// library's signal handlers with the program's own in front of them, and the
+// windows' reaction to a stop request.
+void InstallProgramSignalHandling()
+{
+  KeepConnectionsOnSignals();
+  InstallStopSignals();
+  QuitOnTerminationSignals();
 }
 } // namespace
 
@@ -540,7 +552,7 @@ void TShellTest::LockThatCannotBeTakenIsNotASecondInstance()
 void TShellTest::SigtermClosesTheStartupDialog()
 {
   FFolder->WriteFile(QStringLiteral("VaduServer.properties"), "Server.Database=/nao/existe/BANCO.FDB\r\n");
-  QuitOnTerminationSignals();
+  InstallProgramSignalHandling();
   bool lDialogShown = false;
   OnNextDialog<TServerDatabaseConfigView>(FWatchers.get(), [&lDialogShown](TServerDatabaseConfigView&) {
     lDialogShown = true;
@@ -1010,8 +1022,8 @@ void TShellTest::InitialSynchronizationWithTheWebSystemDownOpensTheWindowReadOnl
 {
   PrepareSynchronization(true);
   WaitForFormShow();
-  Preloader::SetWebServerCheck([] { return false; });
-  const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
+  SetWebServerCheck([] { return false; });
+  const auto lRestore = qScopeGuard([] { SetWebServerCheck({}); });
   // Only the question: the warning is inside the window, not in a box.
   TServerSynchronizeView* lView = SynchronizeFromTheMainWindow();
   QVERIFY(lView);
@@ -1132,8 +1144,8 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
   PrepareSynchronization(true, 600);
   SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(23, 40)); });
   const auto lRestoreClock = qScopeGuard([] { SetClock({}); });
-  Preloader::SetWebServerCheck([] { return false; });
-  const auto lRestore = qScopeGuard([] { Preloader::SetWebServerCheck({}); });
+  SetWebServerCheck([] { return false; });
+  const auto lRestore = qScopeGuard([] { SetWebServerCheck({}); });
   QSignalSpy lChanged(FPrincipal->WebStatusMonitor(), &TWebStatusMonitor::Changed);
   WaitForFormShow();
   QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 1, 20000);
@@ -1168,7 +1180,7 @@ void TShellTest::StatusStripTurnsRedWhileTheWebSystemIsDown()
   // Back: a window opened meanwhile read-only works again, the strip is plain.
   auto* lView = FPrincipal->ShowSynchronizeView();
   lView->ShowOffline(QStringLiteral("ATENÇÃO! O servidor Web está fora do ar! Tente mais tarde!"));
-  Preloader::SetWebServerCheck([] { return true; });
+  SetWebServerCheck([] { return true; });
   FPrincipal->WebStatusMonitor()->CheckNow();
   QTRY_COMPARE_WITH_TIMEOUT(lChanged.count(), 2, 20000);
   QCOMPARE(FPrincipal->LblWebStatus->text(),
@@ -1318,7 +1330,7 @@ void TShellTest::HeldUploadEndsSoonAfterACancel()
   WaitForFormShow();
   FWeb->SetResponse(QStringLiteral("/rest/caixa/add"), 200, QByteArray(), {{"X-Websim-Delay-Ms", "120000"}});
   if (Stop == QLatin1String("sigterm"))
-    QuitOnTerminationSignals();
+    InstallProgramSignalHandling();
   QPointer<TServerSynchronizeView> lView = FPrincipal->ShowChildView<TServerSynchronizeView>();
   QTimer::singleShot(1500, FWatchers.get(), [Stop, lView] {
     if (Stop == QLatin1String("sigterm"))

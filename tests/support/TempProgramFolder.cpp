@@ -60,3 +60,13 @@ QByteArray TTempProgramFolder::ReadFile(const QString& pName) const
     return QByteArray();
   return lFile.readAll();
 }
+
+QStringList TTempProgramFolder::LogMessages() const
+{
+  QStringList lMessages;
+  const QStringList lLines =
+      QString::fromUtf8(ReadFile(QStringLiteral("Logs/Logs.txt"))).split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& lLine : lLines)
+    lMessages.append(lLine.mid(lLine.indexOf(QLatin1String("Message:")) + 8).trimmed());
+  return lMessages;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A throw-away program folder for one test: VADUSERVER_HOME points at it while
@@ -17,6 +18,8 @@ public:
   // Writes a file in the program folder, creating its folders; returns its path.
   QString WriteFile(const QString& pName, const QByteArray& pContent) const;
   QByteArray ReadFile(const QString& pName) const;
+  // The messages of the log's lines (Logs/Logs.txt), without time and level.
+  QStringList LogMessages() const;
 
 private:
   QTemporaryDir FDir;

@@ -129,12 +129,7 @@ QString TUpdateFixture::InstallerFile() const
 
 QStringList TUpdateFixture::LogMessages() const
 {
-  QStringList lMessages;
-  const QStringList lLines =
-      QString::fromUtf8(FFolder.ReadFile(QStringLiteral("Logs/Logs.txt"))).split(u'\n', Qt::SkipEmptyParts);
-  for (const QString& lLine : lLines)
-    lMessages.append(lLine.mid(lLine.indexOf(QLatin1String("Message:")) + 8).trimmed());
-  return lMessages;
+  return FFolder.LogMessages();
 }
 
 bool TUpdateFixture::RunCheck(const std::function<void(TWindow&)>& pOnWindow)

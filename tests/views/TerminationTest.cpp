@@ -1,5 +1,7 @@
 #include "views/TerminationSignals.h"
 
+#include "common/StopSignals.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +18,8 @@ namespace
 // leave its event loop instead of ignoring the request.
 TEST(QuitOnTerminationSignals, SigtermClosesTheWindowsAndEndsTheEventLoop)
 {
+  // As main() does: the handlers first, then the reaction to what they note.
+  InstallStopSignals();
   QuitOnTerminationSignals();
   QWidget lWindow;
   lWindow.show();

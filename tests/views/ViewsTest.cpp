@@ -11,6 +11,7 @@
 #include "views/Platform.h"
 #include "views/Preloader.h"
 #include "views/ViewAction.h"
+#include "web/Connectivity.h"
 #include "widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -193,12 +194,12 @@ void TViewsTest::ChecksAnswerFalseWhenNothingAnswers()
                     "Server.InternetCheckUrl=http://127.0.0.1:" + lPort + "/\r\n");
   lFolder.WriteFile(QStringLiteral("VaduWeb.properties"),
                     "Web.Host=http://127.0.0.1\r\nWeb.Port=" + lPort + "\r\nWeb.AppPath=/vadu\r\n");
-  Preloader::SetWebServerCheck({});
+  SetWebServerCheck({});
   QVERIFY(!Preloader::IsConnectedInternet());
   QVERIFY(!Preloader::WebServerOnline());
-  Preloader::SetWebServerCheck([]() -> bool { throw Exception(QStringLiteral("sem resposta")); });
+  SetWebServerCheck([]() -> bool { throw Exception(QStringLiteral("sem resposta")); });
   QVERIFY(!Preloader::WebServerOnline());
-  Preloader::SetWebServerCheck({});
+  SetWebServerCheck({});
   QVERIFY(!Preloader::View()->isVisible());
 }
 
