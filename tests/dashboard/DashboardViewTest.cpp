@@ -1049,7 +1049,7 @@ TEST(FileChooserTest, ListsFilesInTheProgramsLanguage)
     if (!lDialog)
       return;
     auto* lList = lDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-    QTest::qWaitFor([lList] { return lList->model()->rowCount(lList->rootIndex()) >= 2; });
+    EXPECT_TRUE(QTest::qWaitFor([lList] { return lList->model()->rowCount(lList->rootIndex()) >= 2; }));
     for (int r = 0; r < lList->model()->rowCount(lList->rootIndex()); ++r)
     {
       QStringList lCells;

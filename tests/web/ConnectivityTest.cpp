@@ -70,8 +70,7 @@ TEST_P(InternetCheck, WithoutConnectionSaysWhyUnderTheCallersName)
   ASSERT_EQ(lLog.size(), 1) << lLog.join(u'|').toStdString();
   const QString lPrefix = QString::fromUtf8(lCase.LogName) + QStringLiteral(": ");
   EXPECT_TRUE(lLog[0].startsWith(lPrefix) && lLog[0].size() > lPrefix.size()) << lLog[0].toStdString();
-  if (lCase.WantsCause)
-    EXPECT_EQ(lLog[0], lPrefix + lCause);
+  EXPECT_TRUE(!lCase.WantsCause || lLog[0] == lPrefix + lCause) << lLog[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, InternetCheck,
