@@ -155,3 +155,72 @@ TEST_F(TSalesDownloadTest, SalesAreStoredWhileTheAnswerIsStillOnItsWay)
   EXPECT_EQ(lCommittedWhileHeld, 1000);
   EXPECT_EQ(Count("VENDA", "VEN_EAN LIKE 'S%' AND VEN_ONLINE = 1"), 2500);
 }
+
+namespace
+{
+// A sale as the web system sends back the row "UPLOADED" of the fixture, with
+// one of its values changed (or none).
+struct TOneColumn
+{
+  const char* Name;
+  const char* Key;
+  const char* Value;
+  bool Written;
+};
+
+QByteArray UploadedJson(const TOneColumn& pChange)
+{
+  QList<QPair<QByteArray, QByteArray>> lValues{{"eventoId", "10"},
+                                               {"ingressoId", "100"},
+                                               {"pontoVendaId", "1"},
+                                               {"ean", "'UPLOADED'"},
+                                               {"valor", "50"},
+                                               {"tipo", "'Inteira'"},
+                                               {"dtHr", "'01/02/2024 20:00:00'"},
+                                               {"checkin", "false"},
+                                               {"origem", "'PDV'"},
+                                               {"qtdeEntrada", "1"}};
+  QByteArrayList lItems;
+  for (const auto& [lKey, lValue] : lValues)
+    lItems.append("'" + lKey + "':" + (lKey == pChange.Key ? QByteArray(pChange.Value) : lValue));
+  return "{" + lItems.join(',') + "}";
+}
+} // namespace
+
+class TSalesDownloadColumnTest : public TSalesDownloadTest, public testing::WithParamInterface<TOneColumn>
+{
+};
+
+// Whatever answers for a sale, the database or what the download read of the
+// event before it began, a sale differing in one column is written and one
+// equal at the web system's precision is not.
+TEST_P(TSalesDownloadColumnTest, OnlyASaleThatDiffersIsWritten)
+{
+  // The row's moment with a fraction of a second, as a terminal stores it;
+  // written as the synchronisation writes, so the row stays online.
+  Exec(QStringLiteral(
+      "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN "
+      "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'VADU_SINCRONIZACAO', '1'); "
+      "UPDATE VENDA SET VEN_DTHR = '2024-02-01 20:00:00.5678' WHERE VEN_EAN = 'UPLOADED'; END"));
+  const auto lVersion = [this] {
+    return Scalar(QStringLiteral("SELECT RDB$RECORD_VERSION FROM VENDA WHERE VEN_EAN = 'UPLOADED'"));
+  };
+  const QVariant lBefore = lVersion();
+  Web().SetJson(CVendasPath, Json("[" + UploadedJson(GetParam()) + "]"));
+
+  DownloadVendas(10);
+
+  EXPECT_EQ(lVersion() != lBefore, GetParam().Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, TSalesDownloadColumnTest,
+    testing::Values(
+        TOneColumn{"nothing", "", "", false}, TOneColumn{"valor", "valor", "50.01", true},
+        TOneColumn{"tipo", "tipo", "'Inteirã'", true}, TOneColumn{"origem", "origem", "'PDV '", false},
+        TOneColumn{"origem_case", "origem", "'pdv'", true},
+        TOneColumn{"moment_same_second", "dtHr", "'01/02/2024 20:00:00'", false},
+        TOneColumn{"moment_next_second", "dtHr", "'01/02/2024 20:00:01'", true},
+        TOneColumn{"no_moment", "dtHr", "''", false}, TOneColumn{"count", "qtdeEntrada", "2", true},
+        TOneColumn{"checkin", "checkin", "true", true}, TOneColumn{"ponto_venda", "pontoVendaId", "2", true}),
+    [](const testing::TestParamInfo<TOneColumn>& pInfo) { return std::string(pInfo.param.Name); });
