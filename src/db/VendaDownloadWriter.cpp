@@ -4,7 +4,6 @@
 #include "db/DatabaseException.h"
 #include "db/firebird/SyncTransaction.h"
 #include "db/MovementTables.h"
-#include "db/VendasLocais.h"
 
 #include <QHash>
 #include <QStringList>
@@ -194,15 +193,7 @@ QList<bool> RepeatedEans(const QList<TVendaBaixada>& pVendas)
 }
 } // namespace
 
-TVendaDownloadWriter::TVendaDownloadWriter(TConnectionAdapter& pConnection)
-    : FConnection(pConnection), FLocais(std::make_unique<TVendasLocais>())
-{
-}
-
-void TVendaDownloadWriter::LoadLocal(qint64 pEventoId)
-{
-  FLocais->Load(FConnection, pEventoId);
-}
+TVendaDownloadWriter::TVendaDownloadWriter(TConnectionAdapter& pConnection) : FConnection(pConnection) {}
 
 TVendaDownloadWriter::~TVendaDownloadWriter() = default;
 
@@ -222,28 +213,6 @@ QList<TVendaGravacao> TVendaDownloadWriter::Store(const QList<TVendaBaixada>& pV
 {
   if (!FParteAberta)
     throw EDatabaseError(QStringLiteral("Nenhuma transação de download foi iniciada!"));
-  QList<TVendaGravacao> lResults(pVendas.size(), TVendaGravacao::vgStored);
-  QList<TVendaBaixada> lAsk;
-  QList<qsizetype> lAskAt;
-  for (qsizetype i = 0; i < pVendas.size(); ++i)
-    if (const std::optional<TVendaGravacao> lLocal = FLocais->Decide(pVendas.at(i)))
-      lResults[i] = *lLocal;
-    else
-    {
-      lAsk.append(pVendas.at(i));
-      lAskAt.append(i);
-    }
-  if (lAsk.isEmpty())
-    return lResults;
-  const QList<TVendaGravacao> lAsked = StoreInDatabase(lAsk, pAgora);
-  for (qsizetype i = 0; i < lAskAt.size(); ++i)
-    lResults[lAskAt.at(i)] = lAsked.at(i);
-  return lResults;
-}
-
-QList<TVendaGravacao> TVendaDownloadWriter::StoreInDatabase(const QList<TVendaBaixada>& pVendas,
-                                                            const QDateTime& pAgora)
-{
   QList<TVendaGravacao> lResults(pVendas.size(), TVendaGravacao::vgStored);
   QList<TVendaBaixada> lToWrite;
   QList<qsizetype> lWhere;

@@ -11,7 +11,6 @@
 class TConnectionAdapter;
 class TSyncStatement;
 class TSyncTransaction;
-class TVendasLocais;
 
 // A ticket sale as the web system holds it, ready to be stored.
 struct TVendaBaixada
@@ -58,10 +57,6 @@ public:
   explicit TVendaDownloadWriter(TConnectionAdapter& pConnection);
   ~TVendaDownloadWriter();
 
-  // Reads pEventoId's sales as the database holds them now, before the
-  // download's first part: a sale sent as one of them already is, is answered
-  // without the database (TVendasLocais).
-  void LoadLocal(qint64 pEventoId);
   // Opens a part: the sales stored until Commit or Rollback.
   void Begin();
   // What storing each of pVendas did, in order. pAgora: the moment stored for
@@ -71,8 +66,6 @@ public:
   void Rollback();
 
 private:
-  QList<TVendaGravacao> StoreInDatabase(const QList<TVendaBaixada>& pVendas, const QDateTime& pAgora);
-
   TConnectionAdapter& FConnection;
   // The part's transaction that writes, once a sale needs a write.
   std::unique_ptr<TSyncTransaction> FTransaction;
@@ -81,5 +74,4 @@ private:
   std::unique_ptr<TSyncTransaction> FLookTransaction;
   std::unique_ptr<TSyncStatement> FLookStatement;
   bool FParteAberta = false;
-  std::unique_ptr<TVendasLocais> FLocais;
 };

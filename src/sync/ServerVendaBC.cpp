@@ -8,8 +8,6 @@
 #include "web/VendaResource.h"
 #include "web/WebExceptions.h"
 
-#include <QSet>
-
 namespace
 {
 // Sales stored per transaction: a gate waits at most for one part when it
@@ -55,9 +53,6 @@ public:
     if (FParte.size() == CVendasPorParte)
       StoreParte();
   }
-
-  // Before the first sale: the events' sales as the database holds them.
-  void LoadLocal(qint64 pEventoId) { FWriter.LoadLocal(pEventoId); }
 
   void Finish()
   {
@@ -130,7 +125,6 @@ void TServerVendaBC::Download(qint64 pEventoId, const TProgress* pProgress)
     TVendaPartes lPartes(Persistence().Connection(), pProgress);
     try
     {
-      lPartes.LoadLocal(pEventoId);
       // Each part is stored while the rest of the answer is still on its way.
       NewVendaResource()->FindAll(pEventoId, [&lPartes](TVendaDTO&& pVenda) { lPartes.Add(pVenda); });
       lPartes.Finish();
@@ -147,11 +141,6 @@ TVendaDownloadCount TServerVendaBC::Save(const QList<TVendaDTO>& pObjList, const
   TVendaPartes lPartes(Persistence().Connection(), pProgress);
   try
   {
-    QSet<qint64> lEventos;
-    for (const TVendaDTO& lVenda : pObjList)
-      lEventos.insert(lVenda.eventoId);
-    for (const qint64 lEvento : lEventos)
-      lPartes.LoadLocal(lEvento);
     for (const TVendaDTO& lVenda : pObjList)
       lPartes.Add(lVenda);
     lPartes.Finish();

@@ -191,9 +191,9 @@ class TSalesDownloadColumnTest : public TSalesDownloadTest, public testing::With
 {
 };
 
-// Whatever answers for a sale, the database or what the download read of the
-// event before it began, a sale differing in one column is written and one
-// equal at the web system's precision is not.
+// A sale differing from its row in one column is written; one equal at the
+// web system's precision (a moment to the whole second, texts as the engine
+// compares them) is not.
 TEST_P(TSalesDownloadColumnTest, OnlyASaleThatDiffersIsWritten)
 {
   // The row's moment with a fraction of a second, as a terminal stores it;
