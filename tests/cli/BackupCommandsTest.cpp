@@ -65,10 +65,7 @@ protected:
   TCliRun Run(const QStringList& pArgs) const
   {
     QProcess lProcess;
-    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
-    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FDb->Folder().Path());
-    lProcess.setProcessEnvironment(lEnvironment);
-    lProcess.start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    FDb->Folder().Start(lProcess, QStringLiteral(VADU_CLI_PATH), pArgs);
     EXPECT_TRUE(lProcess.waitForFinished(300000));
     return {lProcess.exitCode(), QString::fromUtf8(lProcess.readAllStandardOutput()),
             ProgramLines(lProcess.readAllStandardError())};

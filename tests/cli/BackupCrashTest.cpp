@@ -80,10 +80,7 @@ protected:
   QProcess* StartCli(const QStringList& pArgs)
   {
     FProcess = std::make_unique<QProcess>();
-    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
-    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FDb->Folder().Path());
-    FProcess->setProcessEnvironment(lEnvironment);
-    FProcess->start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    FDb->Folder().Start(*FProcess, QStringLiteral(VADU_CLI_PATH), pArgs);
     EXPECT_TRUE(FProcess->waitForStarted());
     return FProcess.get();
   }

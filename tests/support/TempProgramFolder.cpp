@@ -70,3 +70,11 @@ QStringList TTempProgramFolder::LogMessages() const
     lMessages.append(lLine.mid(lLine.indexOf(QLatin1String("Message:")) + 8).trimmed());
   return lMessages;
 }
+
+void TTempProgramFolder::Start(QProcess& pProcess, const QString& pProgram, const QStringList& pArgs) const
+{
+  QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
+  lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), Path());
+  pProcess.setProcessEnvironment(lEnvironment);
+  pProcess.start(pProgram, pArgs);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ public:
   QByteArray ReadFile(const QString& pName) const;
   // The messages of the log's lines (Logs/Logs.txt), without time and level.
   QStringList LogMessages() const;
+  // Starts pProgram in pProcess with this folder as its program folder.
+  void Start(QProcess& pProcess, const QString& pProgram, const QStringList& pArgs) const;
 
 private:
   QTemporaryDir FDir;

@@ -29,10 +29,7 @@ protected:
     FreeServerServidorBC();
     FreeServerConnection();
     QProcess lProcess;
-    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
-    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), Folder().Path());
-    lProcess.setProcessEnvironment(lEnvironment);
-    lProcess.start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    Folder().Start(lProcess, QStringLiteral(VADU_CLI_PATH), pArgs);
     lProcess.write(pInput);
     lProcess.closeWriteChannel();
     EXPECT_TRUE(lProcess.waitForFinished(120000));

@@ -110,8 +110,7 @@ protected:
       lDatabase.setPassword(FPassword);
     }
     QSqlDatabase lDatabase = QSqlDatabase::database(QStringLiteral("Disaster"), false);
-    if (!lDatabase.isOpen())
-      EXPECT_TRUE(lDatabase.open()) << lDatabase.lastError().text().toStdString();
+    EXPECT_TRUE(lDatabase.isOpen() || lDatabase.open()) << lDatabase.lastError().text().toStdString();
     return lDatabase;
   }
 
@@ -159,10 +158,7 @@ protected:
   QProcess* Start(const QStringList& pArgs)
   {
     FProcess = std::make_unique<QProcess>();
-    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
-    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FDb->Folder().Path());
-    FProcess->setProcessEnvironment(lEnvironment);
-    FProcess->start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    FDb->Folder().Start(*FProcess, QStringLiteral(VADU_CLI_PATH), pArgs);
     EXPECT_TRUE(FProcess->waitForStarted());
     return FProcess.get();
   }

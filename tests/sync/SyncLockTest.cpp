@@ -70,10 +70,7 @@ protected:
   {
     auto* lProcess = new QProcess();
     FProcesses.emplace_back(lProcess);
-    QProcessEnvironment lEnvironment = QProcessEnvironment::systemEnvironment();
-    lEnvironment.insert(QStringLiteral("VADUSERVER_HOME"), FDb->Folder().Path());
-    lProcess->setProcessEnvironment(lEnvironment);
-    lProcess->start(QStringLiteral(VADU_CLI_PATH), pArgs);
+    FDb->Folder().Start(*lProcess, QStringLiteral(VADU_CLI_PATH), pArgs);
     EXPECT_TRUE(lProcess->waitForStarted());
     return lProcess;
   }
